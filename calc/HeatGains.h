@@ -1,0 +1,74 @@
+// The heat-gain calculation of one room: peak hour, window, opaque and internal gains, total.
+#pragma once
+
+#include "model/Fixed4.h"
+#include "model/Records.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class TableSet;
+
+// The main window's values that the calculation takes when "Oblicz" is pressed.
+struct CalcInputs
+{
+    Fixed4 OutdoorTemp = 0;            // summer design temperature
+    Fixed4 IndoorTemp = 0;
+    long double IndoorTempValue = 0;   // the indoor field's value before conversion (table key)
+    std::int32_t SurroundingsIndex = 1;
+    QString TownName;
+    std::int32_t RoomTypeIndex = 0;
+    std::int32_t ActivityIndex = -1;
+    long double PeopleCount = 0;
+    long double LightingPower = 0;
+    long double LightingSimultaneity = 0;
+    long double DevicePower = 0;
+    long double DeviceSimultaneity = 0;
+    long double MoistureLoad = 0;
+    long double AirFlow = 0;
+
+    // Sets OutdoorTemp, IndoorTemp and IndoorTempValue from the two fields' values.
+    void SetTemperatures(long double outdoor, long double indoor);
+};
+
+// Table code of a surface's orientation name ("Pn-Wsch" -> "NE", "dach" -> "DACH";
+// "podloga" and any other text -> empty).
+QByteArray TableCodeOf(const QString &orientation);
+
+// Decimal text of SurroundingsIndex + 3.
+QByteArray SurroundingsKeyOf(std::int32_t surroundingsIndex);
+
+struct PeakHourResult
+{
+    int PeakHour = 0;
+    Fixed4 PeakSum = 0;
+};
+
+Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArray &key, int hour, std::int32_t kind);
+PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByteArray &key);
+void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour);
+void ComputeOpaqueGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour);
+void ComputeInternalGains(TableSet &tables, RoomState &state, const CalcInputs &in);
+
+// The eleven whole-watt terms of the total, in the order they are added.
+enum TermIndex {
+    TermWall1, TermWall2, TermWall3, TermWall4, TermRoof, TermFloor,
+    TermMoisture, TermDevices, TermLighting, TermVentilation, TermPeople,
+    TermCount
+};
+
+struct RunDetails
+{
+    PeakHourResult Peak;
+    std::array<std::int64_t, TermCount> Terms{};
+};
+
+// The eleven terms of an already computed state (each rounded on its own).
+std::array<std::int64_t, TermCount> TotalTerms(const RoomState &state);
+
+// The whole run on refreshed records: writes every gain into state and returns
+// TotalGain in whole watts. A table that cannot be read or a malformed number
+// throws EngineError; the gains written before that point stay.
+std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, TableSet &tables, RunDetails *details = nullptr);
+std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, const QString &folder, RunDetails *details = nullptr);

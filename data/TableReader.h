@@ -1,0 +1,50 @@
+// TableReader: the text format of the reference tables (lines, fields, numbers).
+#pragma once
+
+#include "model/Fixed4.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+namespace TableReader {
+
+// Splits file bytes into lines at CR LF, a lone CR or a lone LF. A final line end
+// does not make an empty last line; a last line without a line end is still a line.
+QList<QByteArray> SplitLines(const QByteArray &bytes);
+
+// Removes every byte with code 32 or below from both ends.
+QByteArrayView Trimmed(QByteArrayView text);
+
+// Walks one line from the left, field by field.
+class FieldCursor
+{
+public:
+    explicit FieldCursor(QByteArrayView line) : m_rest(line) {}
+    // Removes the text up to and including the first ';' (nothing when there is none).
+    void Drop();
+    void Drop(int count);
+    // The text before the first ';' (empty when there is none).
+    QByteArrayView Next() const;
+    // The whole remaining line, trimmed.
+    QByteArrayView Rest() const { return Trimmed(m_rest); }
+    QByteArrayView Remaining() const { return m_rest; }
+
+private:
+    QByteArrayView m_rest;
+};
+
+// A table number: digits with an optional decimal comma ("0,5", "171"), read exactly
+// into Fixed4. Anything else throws EngineError
+// "'<text>' is not a valid floating point value".
+Fixed4 ParseTableNumber(QByteArrayView text);
+
+// A whole number: optional minus, decimal digits, within 32 bits; anything else is 0.
+int ParseWholeNumber(QByteArrayView text);
+
+// Table bytes as text (Windows-1250), and text as table bytes.
+QString DecodeTableText(QByteArrayView bytes);
+QByteArray EncodeTableText(const QString &text);
+
+} // namespace TableReader

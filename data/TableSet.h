@@ -1,0 +1,42 @@
+// TableSet: the ten reference tables as seen by one calculation run, read from a folder.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+enum class TableId { M_S, S_C_P, T_Z, W_1, W_3, W_A, W_I, W_N, W_P_O, W_P_S };
+
+struct TableInfo
+{
+    TableId Id;
+    const char *EmbeddedName;  // upper case, as carried inside the program
+    const char *FileName;      // name of the file in TempFolder
+};
+
+// The ten tables in the order start-up writes them.
+extern const std::array<TableInfo, 10> AllTables;
+const TableInfo &InfoOf(TableId id);
+
+// Each table is read from the folder the first time it is asked for and then kept
+// for the life of this object. A new TableSet per run therefore sees the files as
+// they are at that run. A failed read is not kept: it fails again next time.
+class TableSet
+{
+public:
+    // refusal, when not empty, is why the folder must not be read (an unsafe
+    // temporary folder): every read then fails with that reason.
+    explicit TableSet(QString folder, QString refusal = {});
+
+    // The file's lines; throws EngineError "Cannot open file "<path>". <reason>".
+    const QList<QByteArray> &Lines(TableId id);
+    QString PathOf(TableId id) const;
+    const QString &Folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+    QString m_refusal;
+    std::array<std::optional<QList<QByteArray>>, 10> m_lines;
+};
