@@ -1,0 +1,384 @@
+// The heat-gain calculation: peak hour, window gains, opaque gains, internal gains and the total.
+#include "calc/HeatGains.h"
+
+#include "data/EngineError.h"
+#include "data/TableReader.h"
+#include "data/TableSet.h"
+
+using TableReader::FieldCursor;
+using TableReader::ParseTableNumber;
+
+void CalcInputs::SetTemperatures(long double outdoor, long double indoor)
+{
+    OutdoorTemp = ToFixed4(outdoor);
+    IndoorTemp = ToFixed4(indoor);
+    IndoorTempValue = indoor;
+}
+
+QByteArray TableCodeOf(const QString &orientation)
+{
+    static const struct { const char *name; const char *code; } codes[] = {
+        {"Pn-Wsch", "NE"}, {"Wsch", "E"}, {"Pd-Wsch", "SE"}, {"Pd", "S"},
+        {"Pd-Zach", "SW"}, {"Zach", "W"}, {"Pn-Zach", "NW"}, {"Pn", "N"}, {"dach", "DACH"},
+    };
+    for (const auto &c : codes) {
+        if (orientation == QLatin1String(c.name))
+            return QByteArray(c.code);
+    }
+    return QByteArray();
+}
+
+QByteArray SurroundingsKeyOf(std::int32_t surroundingsIndex)
+{
+    return QByteArray::number(static_cast<qlonglong>(surroundingsIndex) + 3);
+}
+
+namespace {
+
+// A line taken by its position (counted from 1); a position past the file's end is
+// reported like the platform's list error rather than read out of bounds.
+const QByteArray &LineAt(TableSet &tables, TableId id, int lineNumber)
+{
+    const QList<QByteArray> &lines = tables.Lines(id);
+    if (lineNumber < 1 || lineNumber > lines.size())
+        throw EngineError(QStringLiteral("List index out of bounds (%1) in \"%2\"")
+                              .arg(lineNumber - 1)
+                              .arg(tables.PathOf(id)));
+    return lines[lineNumber - 1];
+}
+
+// The values after a line's title: every field up to the last, which is the trimmed rest.
+QList<Fixed4> ValuesAfterTitle(QByteArrayView line)
+{
+    FieldCursor cursor(line);
+    cursor.Drop();
+    QList<Fixed4> values;
+    while (cursor.Remaining().contains(';')) {
+        values.append(ParseTableNumber(cursor.Next()));
+        cursor.Drop();
+    }
+    values.append(ParseTableNumber(cursor.Rest()));
+    return values;
+}
+
+Fixed4 ValueAt(const QList<Fixed4> &values, int column, TableSet &tables, TableId id)
+{
+    if (column < 1 || column > values.size())
+        throw EngineError(QStringLiteral("List index out of bounds (%1) in \"%2\"")
+                              .arg(column - 1)
+                              .arg(tables.PathOf(id)));
+    return values[column - 1];
+}
+
+Fixed4 WindowAreaOf(const TOkno &window)
+{
+    return RoundHalfEven(static_cast<long double>(window.Height) * window.Width / 10000.0L);
+}
+
+int FrameRowOf(int frameIndex)
+{
+    static const int rows[] = {1, 2, 1, 2, 3};
+    return rows[frameIndex];
+}
+
+// Column of the frame-factor table for a window area; areas under 0.5 m2, for which
+// the table has no band, take the first band.
+int FrameColumnOf(Fixed4 area)
+{
+    static const Fixed4 bounds[] = {10000, 15000, 20000, 25000, 30000, 40000, 50000, 60000, 80000};
+    int column = 1;
+    for (Fixed4 bound : bounds) {
+        if (area >= bound)
+            ++column;
+    }
+    return column;
+}
+
+int ShadingRowOf(int glazingIndex, int glassIndex)
+{
+    if (glassIndex == 2)
+        return 5;
+    if (glazingIndex == 1)
+        return glassIndex == 0 ? 3 : 4;
+    return glassIndex == 0 ? 1 : 2;
+}
+
+Fixed4 DampingFactorOf(const TSciana &surface)
+{
+    static const Fixed4 factors[] = {6100, 2200, 1000, 9000};
+    if (surface.ThicknessIndex < 0 || surface.ThicknessIndex > 3)
+        throw EngineError(QStringLiteral("Wall thickness index %1 of surface \"%2\" is outside 0..3")
+                              .arg(surface.ThicknessIndex)
+                              .arg(surface.Orientation));
+    return factors[surface.ThicknessIndex];
+}
+
+// The window's list choices that the tables have no entry for cannot come from the
+// windows or the command line; such a record is refused instead of guessed at.
+void CheckWindowRecord(const TSciana &surface)
+{
+    const TOkno &w = surface.Window;
+    if (w.GlazingIndex < 0 || w.GlazingIndex > 3)
+        throw EngineError(QStringLiteral("Window kind index %1 of surface \"%2\" is outside 0..3")
+                              .arg(w.GlazingIndex).arg(surface.Orientation));
+    if (w.GlassIndex < 0 || w.GlassIndex > 2)
+        throw EngineError(QStringLiteral("Glass index %1 of surface \"%2\" is outside 0..2")
+                              .arg(w.GlassIndex).arg(surface.Orientation));
+    if (w.ShadingIndex < -1 || w.ShadingIndex > 8)
+        throw EngineError(QStringLiteral("Sun-protection index %1 of surface \"%2\" is outside -1..8")
+                              .arg(w.ShadingIndex).arg(surface.Orientation));
+}
+
+} // namespace
+
+Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArray &key, int hour, std::int32_t kind)
+{
+    const QByteArray prefix = code + ';' + key;
+    const QByteArray roofPrefix = QByteArray("DACH;") + key;
+    const bool ceilingBelowUnconditioned = kind == skCeilingUnconditioned;
+    Fixed4 value = 0;
+    for (const QByteArray &line : tables.Lines(TableId::W_I)) {
+        const bool roofLine = line.startsWith(roofPrefix);
+        if (!line.startsWith(prefix) && !(ceilingBelowUnconditioned && roofLine))
+            continue;
+        FieldCursor cursor(line);
+        cursor.Drop(hour + 1);
+        const Fixed4 v = ParseTableNumber(TableReader::Trimmed(cursor.Next()));
+        // A ceiling below an unconditioned room always takes the roof line of its key.
+        if (!ceilingBelowUnconditioned || roofLine || code == "DACH")
+            value = v;
+    }
+    return value;
+}
+
+PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByteArray &key)
+{
+    const TSciana *surfaces[] = {&state.Walls[0], &state.Walls[1], &state.Walls[2], &state.Walls[3], &state.Roof};
+    QByteArray codes[5];
+    for (int i = 0; i < 5; ++i)
+        codes[i] = TableCodeOf(surfaces[i]->Orientation);
+    PeakHourResult r;
+    for (int hour = 1; hour <= 15; ++hour) {
+        Fixed4 sum = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (surfaces[i]->Kind == skExposed)
+                sum += RadiationLookup(tables, codes[i], key, hour, surfaces[i]->Kind);
+        }
+        if (sum >= r.PeakSum) {
+            r.PeakSum = sum;
+            r.PeakHour = hour;
+        }
+    }
+    return r;
+}
+
+void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour)
+{
+    CheckWindowRecord(surface);
+    const TOkno &w = surface.Window;
+    const QByteArray code = TableCodeOf(surface.Orientation);
+    const bool framed = w.FrameIndex >= 0 && w.FrameIndex <= 4;
+
+    // 1. area of one window
+    const Fixed4 area = WindowAreaOf(w);
+
+    // 2. frame factor by frame kind and area band
+    Fixed4 frameFactor = 0;
+    if (framed) {
+        const QList<Fixed4> values = ValuesAfterTitle(LineAt(tables, TableId::W_1, FrameRowOf(w.FrameIndex)));
+        frameFactor = ValueAt(values, FrameColumnOf(area), tables, TableId::W_1);
+    }
+
+    // 3. altitude
+    const Fixed4 altitudeFactor = in.TownName == QLatin1String("Zakopane") ? 10400 : 10200;
+
+    // 4. sun protection: every non-blank line is read into the grid; no selection counts as "Brak"
+    const QList<QByteArray> &shadingLines = tables.Lines(TableId::W_3);
+    QList<QList<Fixed4>> grid;
+    grid.reserve(shadingLines.size());
+    for (const QByteArray &line : shadingLines) {
+        if (TableReader::Trimmed(line).isEmpty())
+            grid.append(QList<Fixed4>());
+        else
+            grid.append(ValuesAfterTitle(line));
+    }
+    const int shadingRow = ShadingRowOf(w.GlazingIndex, w.GlassIndex);
+    if (shadingRow > grid.size())
+        throw EngineError(QStringLiteral("List index out of bounds (%1) in \"%2\"")
+                              .arg(shadingRow - 1).arg(tables.PathOf(TableId::W_3)));
+    const int shadingColumn = (w.ShadingIndex < 0 ? 0 : w.ShadingIndex) + 1;
+    const Fixed4 shadingFactor = ValueAt(grid[shadingRow - 1], shadingColumn, tables, TableId::W_3);
+
+    // 5. blind kind: inside blinds and curtains, otherwise outside
+    const bool inside = w.ShadingIndex == 1 || w.ShadingIndex == 2 || w.ShadingIndex == 7 || w.ShadingIndex == 8;
+    const QByteArray blindKind = inside ? QByteArray("ZALUZJE_WEW") : QByteArray("ZALUZJE_ZEW");
+
+    // 6. accumulation: the last "KC" line of the blind kind and code wins
+    Fixed4 accumulation = code == "DACH" ? 10000 : 0;
+    for (const QByteArray &line : tables.Lines(TableId::W_A)) {
+        FieldCursor cursor(line);
+        const QByteArrayView kindField = cursor.Next();
+        cursor.Drop();
+        const QByteArrayView blindField = cursor.Next();
+        cursor.Drop();
+        const QByteArrayView codeField = cursor.Next();
+        cursor.Drop();
+        if (kindField != QByteArrayView("KC") || blindField != QByteArrayView(blindKind) || codeField != QByteArrayView(code))
+            continue;
+        if (w.MassIndex < 0 || w.MassIndex > 2)
+            continue;
+        cursor.Drop(w.MassIndex);
+        accumulation = ParseTableNumber(w.MassIndex == 2 ? cursor.Rest() : cursor.Next());
+    }
+
+    // 7. radiation at the peak hour
+    const Fixed4 radiation = RadiationLookup(tables, code, key, peakHour, surface.Kind);
+
+    // 8. heat transfer coefficient of the window
+    Fixed4 windowU = 0;
+    if (framed) {
+        FieldCursor cursor(LineAt(tables, TableId::W_P_O, w.GlazingIndex + 1));
+        cursor.Drop();
+        if (w.FrameIndex == 3) {
+            cursor.Drop();
+            windowU = ParseTableNumber(cursor.Rest());
+        } else {
+            windowU = ParseTableNumber(cursor.Next());
+        }
+    }
+
+    // 9. the gain, in extended precision in the order written, rounded once
+    const long double factors = static_cast<long double>(frameFactor) * altitudeFactor * shadingFactor;
+    const long double bracket = static_cast<long double>(accumulation) * radiation * 10000.0L
+                              + static_cast<long double>(in.OutdoorTemp - in.IndoorTemp) * windowU * 10000.0L;
+    surface.WindowGain = RoundHalfEven(factors * bracket * area / 1e24L);
+}
+
+void ComputeOpaqueGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour)
+{
+    const long double outdoor = in.OutdoorTemp;
+    const long double indoor = in.IndoorTemp;
+    if (surface.Kind == skExposed || surface.Kind == skCeilingUnconditioned) {
+        const Fixed4 radiation = RadiationLookup(tables, TableCodeOf(surface.Orientation), key, peakHour, surface.Kind);
+        const long double absorption = surface.Kind >= 3 ? 0.9L : 0.4L;
+        const Fixed4 solAir = RoundHalfEven(absorption * radiation / 23.0L + outdoor);
+        const Fixed4 reference = RoundHalfEven((15.0L * outdoor + radiation) / 15.0L);
+        const Fixed4 damping = DampingFactorOf(surface);
+        const Fixed4 windowArea = WindowAreaOf(surface.Window);
+        const Fixed4 netArea = RoundHalfEven((static_cast<long double>(surface.Height) * surface.Width
+                                              - static_cast<long double>(surface.WindowCount) * windowArea * 10000.0L)
+                                             / 10000.0L);
+        const long double half = netArea * 0.5L;
+        surface.SurfaceGain = RoundHalfEven((static_cast<long double>(reference - in.IndoorTemp) * half * 10000.0L
+                                             + static_cast<long double>(solAir - reference) * half * damping)
+                                            / 1e8L);
+    } else if (surface.Kind == skUnconditioned || surface.Kind == skFloorUnconditioned) {
+        const Fixed4 grossArea = RoundHalfEven(static_cast<long double>(surface.Height) * surface.Width / 10000.0L);
+        if (surface.Kind == skUnconditioned)
+            surface.SurfaceGain = RoundHalfEven((outdoor - indoor) * (grossArea * 1.0L) / 10000.0L);
+        else
+            surface.SurfaceGain = RoundHalfEven((outdoor - indoor) * (0.35L * grossArea) / 10000.0L);
+    }
+    // Any other kind: no gain; SurfaceGain keeps the 0 set when the surface's turn began.
+}
+
+void ComputeInternalGains(TableSet &tables, RoomState &state, const CalcInputs &in)
+{
+    // 1. room type
+    static const Fixed4 roomTypeFactors[] = {8000, 5000, 8500, 9000, 10000};
+    const Fixed4 roomTypeFactor = (in.RoomTypeIndex >= 0 && in.RoomTypeIndex <= 4) ? roomTypeFactors[in.RoomTypeIndex] : 0;
+
+    // 2. sensible heat from the first line of the indoor temperature
+    const QList<QByteArray> &lines = tables.Lines(TableId::S_C_P);
+    const QByteArray temperatureKey = QByteArray::number(static_cast<qlonglong>(RoundHalfEven(in.IndoorTempValue)));
+    const int k = in.ActivityIndex;
+    const bool activity = k >= 0 && k <= 7;
+    auto valueOf = [k](const QByteArray &line) {
+        FieldCursor cursor(line);
+        cursor.Drop(k + 1);
+        return ParseTableNumber(k == 7 ? cursor.Rest() : cursor.Next());
+    };
+    auto matches = [&temperatureKey](const QByteArray &line) { return line.left(2) == temperatureKey; };
+
+    Fixed4 sensible = 0;
+    bool looking = true;
+    for (const QByteArray &line : lines) {
+        if (looking && activity && matches(line)) {
+            sensible = valueOf(line);
+            looking = false;
+        }
+    }
+
+    // 3. sensible part
+    Fixed4 people = RoundHalfEven(in.PeopleCount * roomTypeFactor * sensible / 10000.0L);
+    state.PeopleGain = people;
+
+    // 4. vapour: every matching line after the first, the last one winning
+    Fixed4 vapour = 0;
+    looking = true;
+    for (const QByteArray &line : lines) {
+        if (!activity || !matches(line))
+            continue;
+        if (!looking)
+            vapour = valueOf(line);
+        looking = false;
+    }
+
+    // 5. latent part
+    people = RoundHalfEven((in.PeopleCount * roomTypeFactor * vapour / 3600.0L * 2567.24L
+                            + static_cast<long double>(people) * 10000.0L)
+                           / 10000.0L);
+    state.PeopleGain = people;
+
+    // 6..9. lighting, devices, moisture, ventilation
+    state.LightingGain = RoundHalfEven(in.LightingSimultaneity / 100.0L * in.LightingPower * 10000.0L);
+    state.DeviceGain = RoundHalfEven(in.DeviceSimultaneity / 100.0L * in.DevicePower * 10000.0L);
+    state.MoistureGain = RoundHalfEven(in.MoistureLoad * 10000.0L);
+    state.VentilationGain = RoundHalfEven(in.AirFlow * 0.33L * static_cast<long double>(in.OutdoorTemp - in.IndoorTemp));
+}
+
+std::array<std::int64_t, TermCount> TotalTerms(const RoomState &state)
+{
+    std::array<std::int64_t, TermCount> t{};
+    for (int i = 0; i < 4; ++i) {
+        const TSciana &w = state.Walls[i];
+        t[TermWall1 + i] = Fixed4ToWhole(static_cast<std::int64_t>(w.WindowCount) * w.WindowGain + w.SurfaceGain);
+    }
+    t[TermRoof] = Fixed4ToWhole(static_cast<std::int64_t>(state.Roof.WindowCount) * state.Roof.WindowGain + state.Roof.SurfaceGain);
+    t[TermFloor] = Fixed4ToWhole(state.Floor.SurfaceGain);
+    t[TermMoisture] = Fixed4ToWhole(state.MoistureGain);
+    t[TermDevices] = Fixed4ToWhole(state.DeviceGain);
+    t[TermLighting] = Fixed4ToWhole(state.LightingGain);
+    t[TermVentilation] = Fixed4ToWhole(state.VentilationGain);
+    t[TermPeople] = Fixed4ToWhole(state.PeopleGain);
+    return t;
+}
+
+std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, TableSet &tables, RunDetails *details)
+{
+    const QByteArray key = SurroundingsKeyOf(in.SurroundingsIndex);
+    const PeakHourResult peak = FindPeakHour(tables, state, key);
+    TSciana *surfaces[] = {&state.Walls[0], &state.Walls[1], &state.Walls[2], &state.Walls[3], &state.Roof, &state.Floor};
+    for (TSciana *surface : surfaces) {
+        surface->SurfaceGain = 0;
+        if (surface->Kind == skExposed || surface->Kind == skCeilingUnconditioned)
+            ComputeWindowGain(tables, *surface, in, key, peak.PeakHour);
+        ComputeOpaqueGain(tables, *surface, in, key, peak.PeakHour);
+    }
+    ComputeInternalGains(tables, state, in);
+    const auto terms = TotalTerms(state);
+    std::int64_t total = 0;
+    for (std::int64_t term : terms)
+        total += term;
+    if (details) {
+        details->Peak = peak;
+        details->Terms = terms;
+    }
+    return total;
+}
+
+std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, const QString &folder, RunDetails *details)
+{
+    TableSet tables(folder);
+    return CalculateHeatGains(state, in, tables, details);
+}

@@ -1,0 +1,57 @@
+// RoomRun: the "Oblicz" flow on plain values, shared by the command-line tool and the tests.
+#include "calc/RoomRun.h"
+
+#include "data/TableSet.h"
+#include "model/DesignClimate.h"
+#include "model/RoomRecords.h"
+
+#include <algorithm>
+
+namespace {
+
+// The temperature fields show no decimals: a written value is clamped and rounded.
+long double WriteWholeField(long double v, long double minValue, long double maxValue)
+{
+    return static_cast<long double>(RoundHalfEven(std::clamp(v, minValue, maxValue)));
+}
+
+} // namespace
+
+RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables)
+{
+    RoomRunResult result;
+    const MainWindowValues &m = room.Main;
+
+    // The town's design temperatures replace the typed ones wherever the lookup gives one.
+    long double summer = m.SummerTemp;
+    long double winter = m.WinterTemp;
+    const ClimateLookupResult climate = DesignClimateLookup(m.TownName, m.TownIndex, tables);
+    if (climate.WinterTemp)
+        winter = WriteWholeField(*climate.WinterTemp, WinterTempMin, WinterTempMax);
+    if (climate.SummerTemp)
+        summer = WriteWholeField(*climate.SummerTemp, SummerTempMin, SummerTempMax);
+    result.SummerTemp = summer;
+    result.WinterTemp = winter;
+
+    RoomState &state = result.State;
+    state.OrientationIndex = room.OrientationIndex;
+    state.RoomDataEntered = true;
+    UpdateRoomRecords(state, room.Envelope);
+
+    CalcInputs in;
+    in.SetTemperatures(summer, m.IndoorTemp);
+    in.SurroundingsIndex = m.SurroundingsIndex;
+    in.TownName = m.TownName;
+    in.RoomTypeIndex = m.RoomTypeIndex;
+    in.ActivityIndex = m.ActivityIndex;
+    in.PeopleCount = m.PeopleCount;
+    in.LightingPower = m.LightingPower;
+    in.LightingSimultaneity = m.LightingSimultaneity;
+    in.DevicePower = m.DevicePower;
+    in.DeviceSimultaneity = m.DeviceSimultaneity;
+    in.MoistureLoad = m.MoistureLoad;
+    in.AirFlow = m.AirFlow;
+
+    result.TotalGain = CalculateHeatGains(state, in, tables, &result.Details);
+    return result;
+}

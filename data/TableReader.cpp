@@ -1,0 +1,154 @@
+// The text format of the reference tables: line splitting, fields, table and whole numbers.
+#include "data/TableReader.h"
+
+#include "data/EngineError.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <limits>
+
+namespace TableReader {
+
+QList<QByteArray> SplitLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    const char *data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+            lines.append(QByteArray(data + start, i - start));
+            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n)
+        lines.append(QByteArray(data + start, n - start));
+    return lines;
+}
+
+QByteArrayView Trimmed(QByteArrayView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
+        --e;
+    return text.sliced(b, e - b);
+}
+
+void FieldCursor::Drop()
+{
+    const qsizetype pos = m_rest.indexOf(';');
+    if (pos >= 0)
+        m_rest = m_rest.sliced(pos + 1);
+}
+
+void FieldCursor::Drop(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Drop();
+}
+
+QByteArrayView FieldCursor::Next() const
+{
+    const qsizetype pos = m_rest.indexOf(';');
+    return pos >= 0 ? m_rest.first(pos) : QByteArrayView();
+}
+
+static EngineError NotANumber(QByteArrayView text)
+{
+    return EngineError(QStringLiteral("'%1' is not a valid floating point value").arg(DecodeTableText(text)));
+}
+
+Fixed4 ParseTableNumber(QByteArrayView text)
+{
+    // digits [ ',' digits ], at least one digit in all. Decimals beyond the fourth are
+    // rounded half to even on the decimal digits themselves, so nothing goes through binary.
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 100000;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    int digits = 0;
+    std::int64_t whole = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        if (whole > limit)
+            throw NotANumber(text);
+        whole = whole * 10 + (text[i] - '0');
+    }
+    std::int64_t fraction = 0;
+    int kept = 0;
+    int firstDropped = -1;
+    bool sticky = false;
+    if (i < n && text[i] == ',') {
+        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+            const int d = text[i] - '0';
+            if (kept < 4) {
+                fraction = fraction * 10 + d;
+                ++kept;
+            } else if (firstDropped < 0) {
+                firstDropped = d;
+            } else if (d != 0) {
+                sticky = true;
+            }
+        }
+    }
+    if (digits == 0 || i != n)
+        throw NotANumber(text);
+    for (; kept < 4; ++kept)
+        fraction *= 10;
+    Fixed4 raw = whole * 10000 + fraction;
+    if (firstDropped > 5 || (firstDropped == 5 && (sticky || raw % 2 != 0)))
+        ++raw;
+    return raw;
+}
+
+int ParseWholeNumber(QByteArrayView text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    if (i >= text.size())
+        return 0;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+        if (value > static_cast<std::int64_t>(std::numeric_limits<int>::max()) + 1)
+            return 0;
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(value);
+}
+
+QString DecodeTableText(QByteArrayView bytes)
+{
+    QStringDecoder decoder("windows-1250");
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+
+QByteArray EncodeTableText(const QString &text)
+{
+    QStringEncoder encoder("windows-1250");
+    if (!encoder.isValid())
+        return text.toLatin1();
+    return encoder.encode(text);
+}
+
+} // namespace TableReader
