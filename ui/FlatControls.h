@@ -1,6 +1,8 @@
 // Our flat-control layer on Qt Widgets: numeric fields, lists, radio groups, frames, buttons, links.
 #pragma once
 
+#include "data/TempFolder.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,12 +14,18 @@
 class QButtonGroup;
 class QRadioButton;
 
+// Numbers as the program shows them: a decimal comma whatever the system locale.
+QString FormatDecimal(double v, int decimals);
+// Reads "12", "-3,5", ",5" or "5," (a decimal comma); false when the text is not a number.
+bool ParseDecimal(const QString &text, double &out);
+
 // Numeric field. Value read: the text as a number (decimal comma), or MinValue when
 // the text is not a number. Value written: brought within MinValue..MaxValue and shown
 // with Decimals decimals. Typing is limited to what can form a number; Esc restores the
 // value the field had when it was entered; Enter is ignored. Leaving the field runs
 // OnExit, then an invalid or out-of-range text sends the focus back with the text
-// selected, otherwise the text is rewritten with Decimals decimals.
+// selected, otherwise the text is rewritten with Decimals decimals (an empty field
+// becomes its minimum).
 class TmxFlatFloatEdit : public QLineEdit
 {
     Q_OBJECT
@@ -35,15 +43,32 @@ public:
 
     double Value() const;          // text as number, or MinValue
     void SetValue(double v);       // clamped, shown with Decimals decimals
-    // True when the text is a number within the limits.
+    // True when the text is a number within the limits (an empty text counts as
+    // valid: it reads as MinValue and becomes MinValue when the field is left).
     bool HasValidText() const;
 
     std::function<void()> OnChange;  // every change of the text
     std::function<void()> OnExit;    // leaving the field, before the limits check
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void UpdateValidator();
+    int m_decimals = 0;
+    double m_min = 0;
+    double m_max = 0;
+    QString m_enteredText;  // text when the field was entered, restored by Esc
+    bool m_returningFocus = false;
 };
 
-// Editable drop-down list. ItemIndex is -1 while no entry is selected; typed text that
-// equals no entry selects none. OnChange runs on every change of the text.
+// Editable drop-down list. ItemIndex is -1 while no entry is selected. Typed text that
+// equals an entry selects it; typed text that equals no entry selects none. OnChange
+// runs on every change of the text by the user, typed or picked (also when an entry is
+// picked whose text is already shown); SetItems, SetItemIndex and SetText do not run it.
 class TmxFlatComboBox : public QComboBox
 {
     Q_OBJECT
@@ -51,10 +76,24 @@ public:
     explicit TmxFlatComboBox(QWidget *parent = nullptr);
     void SetItems(const QStringList &items);
     int ItemIndex() const;
-    void SetItemIndex(int index);
+    void SetItemIndex(int index);  // -1 clears the text
     QString Text() const;
-    void SetText(const QString &text);  // shows text with no entry selected unless it is one
+    // Shows text with no entry selected (ItemIndex -1), even when it is the text of an
+    // entry: a list's start text. While it is shown unchanged it is drawn grey and
+    // italic, so the user can tell it is not a choice yet.
+    void SetText(const QString &text);
+    // True while the start text written by SetText is shown with no entry selected.
+    bool ShowsStartText() const;
     std::function<void()> OnChange;
+
+private:
+    void TextChanged(const QString &text);
+    void Activated(int index);
+    void UpdateLook();
+    void Fire();
+    int m_index = -1;
+    QString m_startText;
+    bool m_settingText = false;
 };
 
 // Framed group of radio buttons, one per item.
@@ -65,9 +104,13 @@ public:
     explicit TmxFlatRadioGroup(const QString &caption, QWidget *parent = nullptr);
     void SetItems(const QStringList &items, int columns = 1);
     int ItemIndex() const;
-    void SetItemIndex(int index);  // does not run OnClick
+    void SetItemIndex(int index);  // does not run OnClick; -1 selects none
     QRadioButton *Button(int index) const;
     std::function<void()> OnClick;  // the user picked an entry
+
+private:
+    QButtonGroup *m_group = nullptr;
+    QList<QRadioButton *> m_buttons;
 };
 
 // Framed group with a navy border.
@@ -78,6 +121,7 @@ public:
     explicit TmxFlatGroupBox(const QString &caption, QWidget *parent = nullptr);
 };
 
+// A flat push button; a caption's "\r\n" breaks the line.
 class TJvXPButton : public QPushButton
 {
     Q_OBJECT
@@ -92,6 +136,14 @@ class TJvLinkLabel : public QLabel
 public:
     explicit TJvLinkLabel(const QString &linkText, QWidget *parent = nullptr);
     std::function<void()> OnLinkClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void SetHot(bool hot);
 };
 
 // System information: the folder that receives the reference tables.
@@ -102,4 +154,11 @@ public:
     explicit TJvComputerInfoEx(QObject *parent = nullptr);
     QString TempFolder() const;         // path without trailing separator
     QString TempFolderProblem() const;  // why it must not be used; empty when safe
+    TempFolderInfo Folder() const;      // both at once, asked anew
 };
+
+// The program's look: background, navy frames, bold fields and lists, Tahoma where
+// installed (else DejaVu Sans, else the system sans). Applied once to the application.
+void ApplyTernoviaLook();
+// The font family the program uses.
+QString TernoviaFontFamily();
