@@ -1,0 +1,33 @@
+// Shared fixtures of the engine tests: a fresh folder holding the extracted tables.
+#pragma once
+
+#include "calc/HeatGains.h"
+#include "calc/RoomRun.h"
+#include "data/TableSet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A private folder per test with the ten shipped tables written into it.
+class TablesFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    QString Folder() const { return m_dir.path(); }
+    QString PathOf(TableId id) const;
+    QByteArray ReadTable(TableId id) const;
+    void WriteTable(TableId id, const QByteArray &bytes) const;
+    // Replaces the first occurrence of `from` in a table file.
+    void EditTable(TableId id, const QByteArray &from, const QByteArray &to) const;
+
+    QTemporaryDir m_dir;
+};
+
+// The main window's default calculation inputs (summer 30, indoor 22, "obszary
+// dużych miast", "Biura", two people, lighting 2000 W and devices 1000 W at 60 %).
+CalcInputs DefaultCalcInputs();
+
+// Fixed4 from a decimal literal written with a point, for readable expectations.
+Fixed4 F4(const char *text);
