@@ -1,0 +1,184 @@
+// Report: formatting of computed rooms for the command-line tool.
+#include "cli/Report.h"
+
+#include "model/Fixed4.h"
+
+#include <cmath>
+
+namespace Report {
+
+namespace {
+
+// Keys of the eleven terms, in the order of the total.
+constexpr const char *TermKeys[TermCount] = {"wall1", "wall2", "wall3", "wall4", "roof", "floor",
+                                             "moisture", "devices", "lighting", "ventilation", "people"};
+
+// A design temperature: whole degrees as the fields show them.
+QByteArray TemperatureJson(long double value)
+{
+    if (value == std::floor(value))
+        return QByteArray::number(static_cast<qint64>(value));
+    return QByteArray::number(double(value), 'g', 15);
+}
+
+QString TemperatureText(long double value)
+{
+    return QString::fromLatin1(TemperatureJson(value)).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+void AppendJsonString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out += '\\';
+            out += char(u);
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[u >> 4];
+            out += "0123456789abcdef"[u & 15];
+        } else if (u < 0x80) {
+            out += char(u);
+        } else {
+            out += QString(c).toUtf8();
+        }
+    }
+    out += '"';
+}
+
+void AppendFixed4(QByteArray &out, Fixed4 raw)
+{
+    out += Fixed4ToString(raw).toLatin1();
+}
+
+const TSciana &Surface(const RoomState &state, int index)
+{
+    if (index < 4)
+        return state.Walls[index];
+    return index == 4 ? state.Roof : state.Floor;
+}
+
+QByteArray CsvField(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
+        return bytes;
+    bytes.replace("\"", "\"\"");
+    return '"' + bytes + '"';
+}
+
+} // namespace
+
+QByteArray Text(const QString &label, const RoomRunResult &result)
+{
+    const auto &terms = result.Details.Terms;
+    QString names[TermCount];
+    for (int i = 0; i < 4; ++i)
+        names[i] = QStringLiteral("ściana %1 (%2)").arg(i + 1).arg(result.State.Walls[i].Orientation);
+    names[TermRoof] = QStringLiteral("sufit");
+    names[TermFloor] = QStringLiteral("podłoga");
+    names[TermMoisture] = QStringLiteral("zyski wilgoci");
+    names[TermDevices] = QStringLiteral("urządzenia");
+    names[TermLighting] = QStringLiteral("oświetlenie");
+    names[TermVentilation] = QStringLiteral("wentylacja");
+    names[TermPeople] = QStringLiteral("ludzie");
+
+    constexpr int NameWidth = 24;
+    constexpr int NumberWidth = 8;
+    QString text;
+    text += QStringLiteral("Pokój: ") + label + QLatin1Char('\n');
+    text += QStringLiteral("Temperatury obliczeniowe: lato %1 °C, zima %2 °C\n")
+                .arg(TemperatureText(result.SummerTemp), TemperatureText(result.WinterTemp));
+    text += QStringLiteral("Godzina szczytowego nasłonecznienia: %1 (z 15)\n").arg(result.Details.Peak.PeakHour);
+    text += QStringLiteral("Zyski ciepła:\n");
+    for (int i = 0; i < TermCount; ++i) {
+        text += QStringLiteral("  ") + names[i].leftJustified(NameWidth)
+              + QString::number(terms[i]).rightJustified(NumberWidth) + QStringLiteral(" W\n");
+    }
+    text += QStringLiteral("Razem").leftJustified(NameWidth + 2)
+          + QString::number(result.TotalGain).rightJustified(NumberWidth) + QStringLiteral(" W\n");
+    return text.toUtf8();
+}
+
+QByteArray Json(const RoomRunResult &result)
+{
+    QByteArray out;
+    out.reserve(1100);
+    out += "{\"total\":";
+    out += QByteArray::number(static_cast<qint64>(result.TotalGain));
+    out += ",\"peakHour\":";
+    out += QByteArray::number(result.Details.Peak.PeakHour);
+    out += ",\"peakSum\":";
+    AppendFixed4(out, result.Details.Peak.PeakSum);
+    out += ",\"summer\":";
+    out += TemperatureJson(result.SummerTemp);
+    out += ",\"winter\":";
+    out += TemperatureJson(result.WinterTemp);
+    out += ",\"terms\":{";
+    for (int i = 0; i < TermCount; ++i) {
+        if (i > 0)
+            out += ',';
+        out += '"';
+        out += TermKeys[i];
+        out += "\":";
+        out += QByteArray::number(static_cast<qint64>(result.Details.Terms[i]));
+    }
+    out += "},\"surfaces\":[";
+    for (int i = 0; i < 6; ++i) {
+        const TSciana &s = Surface(result.State, i);
+        if (i > 0)
+            out += ',';
+        out += "{\"name\":\"";
+        out += TermKeys[i];
+        out += "\",\"orientation\":";
+        AppendJsonString(out, s.Orientation);
+        out += ",\"kind\":";
+        out += QByteArray::number(s.Kind);
+        out += ",\"windowCount\":";
+        out += QByteArray::number(s.WindowCount);
+        out += ",\"windowGain\":";
+        AppendFixed4(out, s.WindowGain);
+        out += ",\"surfaceGain\":";
+        AppendFixed4(out, s.SurfaceGain);
+        out += '}';
+    }
+    out += "],\"gains\":{\"people\":";
+    AppendFixed4(out, result.State.PeopleGain);
+    out += ",\"lighting\":";
+    AppendFixed4(out, result.State.LightingGain);
+    out += ",\"devices\":";
+    AppendFixed4(out, result.State.DeviceGain);
+    out += ",\"moisture\":";
+    AppendFixed4(out, result.State.MoistureGain);
+    out += ",\"ventilation\":";
+    AppendFixed4(out, result.State.VentilationGain);
+    out += "}}\n";
+    return out;
+}
+
+QByteArray CsvHeader()
+{
+    QByteArray out = "file,total";
+    for (const char *key : TermKeys) {
+        out += ',';
+        out += key;
+    }
+    out += '\n';
+    return out;
+}
+
+QByteArray Csv(const QString &label, const RoomRunResult &result)
+{
+    QByteArray out = CsvField(label);
+    out += ',';
+    out += QByteArray::number(static_cast<qint64>(result.TotalGain));
+    for (std::int64_t term : result.Details.Terms) {
+        out += ',';
+        out += QByteArray::number(static_cast<qint64>(term));
+    }
+    out += '\n';
+    return out;
+}
+
+} // namespace Report

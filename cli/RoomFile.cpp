@@ -1,0 +1,870 @@
+// RoomFile: reading and checking room files for the command-line tool.
+#include "cli/RoomFile.h"
+
+#include "data/EngineError.h"
+#include "data/TableReader.h"
+#include "data/uDataModule.h"
+#include "model/Records.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <cmath>
+#include <array>
+#include <initializer_list>
+#include <optional>
+
+namespace RoomFile {
+
+namespace {
+
+// A list of the program's windows: its entries as the windows show them, and
+// whether "no selection" (-1) is a value the window can hand over.
+struct ListDef
+{
+    QStringList Entries;
+    bool AllowNone = false;
+};
+
+ListDef MakeList(std::initializer_list<const char *> entries, bool allowNone)
+{
+    ListDef def;
+    for (const char *e : entries)
+        def.Entries.append(QString::fromUtf8(e));
+    def.AllowNone = allowNone;
+    return def;
+}
+
+const ListDef &SurroundingsList()
+{
+    static const ListDef d = MakeList({"obszary wiejskie i nieuprzemysłowione", "obszary dużych miast",
+                                       "obszary przemysłowe"}, true);
+    return d;
+}
+const ListDef &ActivityList()
+{
+    static const ListDef d = MakeList({"Odpoczynek na siedząco",
+                                       "Odpoczynek na stojąco, uczeń w szkole podstawowej, widz w kinie",
+                                       "Praca biurowa, kreślarz, uczeń w szkole średniej",
+                                       "Sprzedawca, ślusarz, spawacz, student, pracownik wyższej uczelni",
+                                       "Kowal, tokarz, aptekarz, pracownik banku", "Kelner", "Tragarz, ładowacz",
+                                       "Taniec"}, true);
+    return d;
+}
+const ListDef &RoomTypeList()
+{
+    static const ListDef d = MakeList({"Biura", "Hotele", "Domy towarowe", "Budynki przemysłowe", "Kina, teatry"}, true);
+    return d;
+}
+const ListDef &OrientationList()
+{
+    static const ListDef d = [] {
+        ListDef def;
+        for (const char *name : OrientationNames)
+            def.Entries.append(QString::fromUtf8(name));
+        return def;
+    }();
+    return d;
+}
+const ListDef &WallSituationList()
+{
+    static const ListDef d = MakeList({"Ściana zewn.", "Ściana zewn. z oknem", "Ściana wewn.",
+                                       "Ściana wewn. klimatyzow."}, false);
+    return d;
+}
+const ListDef &ThicknessList()
+{
+    static const ListDef d = MakeList({"150", "300", "450", "500"}, false);
+    return d;
+}
+const ListDef &CeilingList()
+{
+    static const ListDef d = MakeList({"Płaski dach", "Płaski dach z oknem", "Pomieszczenie klimatyzowane",
+                                       "Pomieszczenie"}, false);
+    return d;
+}
+const ListDef &FloorList()
+{
+    static const ListDef d = MakeList({"Piwnica", "Podziemie", "Pomieszczenie klimatyzowane", "Pomieszczenie"}, false);
+    return d;
+}
+const ListDef &MassList()
+{
+    static const ListDef d = MakeList({"<=750", "500", ">=150"}, false);
+    return d;
+}
+const ListDef &ShadingList()
+{
+    static const ListDef d = MakeList({"Brak", "Żaluzje wew. jasny połysk", "Żaluzje wew. umiar. połysk",
+                                       "Żaluzje zew. 45° jasne", "Żaluzje zew. 45° dość jasne",
+                                       "Rolety zew. zamknięte jasne", "Rolety zew. zamknięte dość jasne",
+                                       "Zasłony wew. z tkaniny jasne", "Zasłony wew. z tkaniny ciemne"}, true);
+    return d;
+}
+const ListDef &GlazingList()
+{
+    static const ListDef d = MakeList({"Oszklone pojedynczo", "Oszklone podwójnie", "Pojedyncze z pustaków szklanych",
+                                       "Aluminiowe z przekładką termiczną"}, false);
+    return d;
+}
+const ListDef &FrameList()
+{
+    static const ListDef d = MakeList({"Drewniane (szwedzkie)", "Drewniane (skrzynkowe)", "Z tworzywa sztucznego",
+                                       "Metalowe", "Pustaki szklane"}, true);
+    return d;
+}
+const ListDef &GlassList()
+{
+    static const ListDef d = MakeList({"szkło do 3mm", "szkło do 6mm", "specjalne (pochłaniające ciepło)"}, false);
+    return d;
+}
+
+// A numeric field: decimals shown and its limits.
+struct NumberDef
+{
+    int Decimals;
+    double Min;
+    double Max;
+};
+
+constexpr qint64 Pow10[] = {1, 10, 100, 1000, 10000};
+
+// Decimal text of value / 10^decimals with a decimal comma and no trailing zeros.
+QString ScaledText(qint64 scaled, int decimals)
+{
+    const bool negative = scaled < 0;
+    const quint64 magnitude = negative ? quint64(-(scaled + 1)) + 1 : quint64(scaled);
+    const quint64 unit = quint64(Pow10[decimals]);
+    QString text = QString::number(magnitude / unit);
+    quint64 fraction = magnitude % unit;
+    if (fraction != 0) {
+        QString digits = QString::number(fraction).rightJustified(decimals, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char(',') + digits;
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+// A value the user wrote, shown back with a decimal comma.
+QString ValueText(double value)
+{
+    return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString LimitText(double value)
+{
+    return ValueText(value);
+}
+
+QString TypeName(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("wartość logiczną");
+    case QJsonValue::Double: return QStringLiteral("liczbę");
+    case QJsonValue::String: return QStringLiteral("tekst");
+    case QJsonValue::Array: return QStringLiteral("tablicę");
+    case QJsonValue::Object: return QStringLiteral("obiekt");
+    default: return QStringLiteral("wartość nieokreśloną");
+    }
+}
+
+QString Quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString NumberAllowed(const NumberDef &def, double max, const QString &maxNote)
+{
+    QString text = def.Decimals == 0 ? QStringLiteral("liczba całkowita od %1 do %2")
+                                     : QStringLiteral("liczba od %1 do %2");
+    text = text.arg(LimitText(def.Min), LimitText(max));
+    if (!maxNote.isEmpty())
+        text += QStringLiteral(" (") + maxNote + QLatin1Char(')');
+    if (def.Decimals > 0)
+        text += QStringLiteral(", najwyżej %1 miejsca po przecinku").arg(def.Decimals);
+    return text;
+}
+
+QString ListAllowed(const ListDef &def)
+{
+    QString text = QStringLiteral("indeks od 0 do %1").arg(def.Entries.size() - 1);
+    if (def.AllowNone)
+        text += QStringLiteral(" lub -1 (brak wyboru)");
+    text += QStringLiteral(" albo tekst pozycji: ");
+    for (int i = 0; i < def.Entries.size(); ++i) {
+        if (i > 0)
+            text += QStringLiteral(", ");
+        text += Quoted(def.Entries[i]);
+    }
+    return text;
+}
+
+QString JoinPath(const QString &prefix, const char *key)
+{
+    if (prefix.isEmpty())
+        return QString::fromLatin1(key);
+    return prefix + QLatin1Char('.') + QLatin1String(key);
+}
+
+// Collects the problems of one room.
+class Checker
+{
+public:
+    explicit Checker(std::vector<Problem> &problems) : m_problems(problems) {}
+
+    void Add(QString path, QString text) { m_problems.push_back({std::move(path), std::move(text)}); }
+
+    // A number within [def.Min, max] with at most def.Decimals decimals. On success
+    // out is the value as the field would read its text, and scaled (when given) the
+    // value times 10^decimals as an exact integer.
+    bool Number(const QJsonValue &v, const QString &prefix, const char *key, const NumberDef &def,
+                long double &out, qint64 *scaled = nullptr)
+    {
+        return NumberUpTo(v, prefix, key, def, def.Max, QString(), out, scaled);
+    }
+
+    bool NumberUpTo(const QJsonValue &v, const QString &prefix, const char *key, const NumberDef &def,
+                    double max, const QString &maxNote, long double &out, qint64 *scaled = nullptr)
+    {
+        if (!v.isDouble()) {
+            Add(JoinPath(prefix, key), QStringLiteral("oczekiwano liczby, podano %1; dozwolone: %2")
+                                           .arg(TypeName(v), NumberAllowed(def, max, maxNote)));
+            return false;
+        }
+        const double d = v.toDouble();
+        const qint64 unit = Pow10[def.Decimals];
+        // Every field's limits lie well inside this; beyond it the decimals cannot be judged.
+        if (!(std::fabs(d) <= 1e7)) {
+            Add(JoinPath(prefix, key), QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
+                                           .arg(ValueText(d), NumberAllowed(def, max, maxNote)));
+            return false;
+        }
+        const double s = d * double(unit);
+        const double r = std::nearbyint(s);
+        if (std::fabs(s - r) > 1e-7) {
+            const QString what = def.Decimals == 0
+                ? QStringLiteral("wartość %1 nie jest liczbą całkowitą").arg(ValueText(d))
+                : QStringLiteral("wartość %1 ma za dużo miejsc po przecinku").arg(ValueText(d));
+            Add(JoinPath(prefix, key), what + QStringLiteral("; dozwolone: ") + NumberAllowed(def, max, maxNote));
+            return false;
+        }
+        const qint64 value = qint64(r);
+        if (value < std::llround(def.Min * double(unit)) || value > std::llround(max * double(unit))) {
+            Add(JoinPath(prefix, key), QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
+                                           .arg(ValueText(d), NumberAllowed(def, max, maxNote)));
+            return false;
+        }
+        // The exact decimal value, as a field reads its text into an extended value.
+        out = static_cast<long double>(value) / static_cast<long double>(unit);
+        if (scaled)
+            *scaled = value;
+        return true;
+    }
+
+    // A list value: an index of the list (or -1 where the list allows no selection),
+    // or the exact text of one of its entries.
+    bool List(const QJsonValue &v, const QString &prefix, const char *key, const ListDef &def, std::int32_t &out)
+    {
+        if (v.isDouble()) {
+            const double d = v.toDouble();
+            if (d == std::floor(d) && ((d >= 0 && d < def.Entries.size()) || (d == -1 && def.AllowNone))) {
+                out = std::int32_t(d);
+                return true;
+            }
+            Add(JoinPath(prefix, key), QStringLiteral("indeks %1 nie wskazuje pozycji listy; dozwolone: %2")
+                                           .arg(ValueText(d), ListAllowed(def)));
+            return false;
+        }
+        if (v.isString()) {
+            const QString text = v.toString();
+            const qsizetype index = def.Entries.indexOf(text);
+            if (index >= 0) {
+                out = std::int32_t(index);
+                return true;
+            }
+            Add(JoinPath(prefix, key), QStringLiteral("tekst %1 nie jest pozycją listy; dozwolone: %2")
+                                           .arg(Quoted(text), ListAllowed(def)));
+            return false;
+        }
+        Add(JoinPath(prefix, key), QStringLiteral("oczekiwano indeksu lub tekstu pozycji listy, podano %1; dozwolone: %2")
+                                       .arg(TypeName(v), ListAllowed(def)));
+        return false;
+    }
+
+    bool Object(const QJsonValue &v, const QString &path)
+    {
+        if (v.isObject())
+            return true;
+        Add(path, QStringLiteral("oczekiwano obiektu, podano %1").arg(TypeName(v)));
+        return false;
+    }
+
+private:
+    std::vector<Problem> &m_problems;
+};
+
+// The keys of one object: hands out the known ones and reports the others.
+class Keys
+{
+public:
+    template <std::size_t N>
+    Keys(const QJsonObject &object, Checker &checker, QString prefix, const std::array<const char *, N> &known)
+        : m_object(object), m_checker(checker), m_prefix(std::move(prefix)), m_known(known.data()), m_knownCount(N)
+    {
+    }
+
+    std::optional<QJsonValue> Get(const char *key)
+    {
+        const auto it = m_object.constFind(QLatin1String(key));
+        if (it == m_object.constEnd())
+            return std::nullopt;
+        ++m_found;
+        return QJsonValue(*it);
+    }
+
+    const QString &Prefix() const { return m_prefix; }
+
+    // Reports every key that is not one of the known ones (and a known one given twice).
+    void Finish()
+    {
+        if (m_found == m_object.size())
+            return;
+        QStringList seen;
+        for (auto it = m_object.constBegin(); it != m_object.constEnd(); ++it) {
+            const QString key = it.key();
+            bool known = false;
+            for (std::size_t i = 0; i < m_knownCount; ++i)
+                known = known || key == QLatin1String(m_known[i]);
+            const QString path = m_prefix.isEmpty() ? key : m_prefix + QLatin1Char('.') + key;
+            if (!known) {
+                QString names;
+                for (std::size_t i = 0; i < m_knownCount; ++i)
+                    names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(m_known[i]);
+                m_checker.Add(path, QStringLiteral("nieznany klucz; dozwolone klucze: ") + names);
+            } else if (seen.contains(key)) {
+                m_checker.Add(path, QStringLiteral("klucz podany więcej niż raz; dozwolony jeden raz"));
+            }
+            seen.append(key);
+        }
+    }
+
+private:
+    const QJsonObject &m_object;
+    Checker &m_checker;
+    QString m_prefix;
+    const char *const *m_known;
+    std::size_t m_knownCount;
+    qsizetype m_found = 0;
+};
+
+// The keys each object of a room file may hold.
+constexpr std::array<const char *, 22> RoomKeys{
+    "length", "width", "height", "town", "summer", "winter", "indoor", "surroundings", "airFlow",
+    "lighting", "lightingSimultaneity", "devices", "devicesSimultaneity", "moisture", "people",
+    "activity", "roomType", "orientation", "walls", "ceiling", "floor", "ceilingFloorThickness"};
+constexpr std::array<const char *, 8> WallWindowKeys{"count", "width", "height", "mass", "shading", "glazing", "frame", "glass"};
+constexpr std::array<const char *, 7> RoofWindowKeys{"count", "width", "height", "shading", "glazing", "frame", "glass"};
+constexpr std::array<const char *, 3> WallKeys{"situation", "thickness", "window"};
+constexpr std::array<const char *, 2> CeilingKeys{"situation", "window"};
+constexpr std::array<const char *, 1> FloorKeys{"situation"};
+
+// Limits of the main window's fields.
+constexpr NumberDef LengthDef{2, 0, 100};
+constexpr NumberDef WidthDef{2, 0, 100};
+constexpr NumberDef HeightDef{2, 0, 50};
+constexpr NumberDef SummerDef{0, 20, 40};
+constexpr NumberDef WinterDef{0, -30, 100};
+constexpr NumberDef IndoorDef{0, 18, 30};
+constexpr NumberDef AirFlowDef{0, 0, 999999};
+constexpr NumberDef PowerDef{0, 0, 99999};
+constexpr NumberDef PercentDef{0, 0, 100};
+constexpr NumberDef PeopleDef{0, 0, 1000};
+// Limits of the room data dialog's window fields (widths and heights are lowered to
+// the room's dimensions, as the dialog does every time it opens).
+constexpr NumberDef CountDef{0, 0, 10000};
+constexpr NumberDef WindowSizeDef{2, 0, 10000};
+
+// One window panel as read, with its exact values for the size and area checks.
+struct PanelRead
+{
+    bool CountOk = true, WidthOk = true, HeightOk = true;
+    qint64 Count = 0;
+    qint64 Width100 = 150;
+    qint64 Height100 = 150;
+};
+
+void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker &checker,
+                WindowPanelInputs &panel, PanelRead &read)
+{
+    if (!checker.Object(value, path)) {
+        read.CountOk = read.WidthOk = read.HeightOk = false;
+        return;
+    }
+    const QJsonObject object = value.toObject();
+    Keys keys = wall ? Keys(object, checker, path, WallWindowKeys) : Keys(object, checker, path, RoofWindowKeys);
+    if (auto v = keys.Get("count"))
+        read.CountOk = checker.Number(*v, path, "count", CountDef, panel.WinCount, &read.Count);
+    // Width and height are checked against the wall afterwards; here only their form.
+    if (auto v = keys.Get("width"))
+        read.WidthOk = checker.Number(*v, path, "width", WindowSizeDef, panel.WinWidth, &read.Width100);
+    if (auto v = keys.Get("height"))
+        read.HeightOk = checker.Number(*v, path, "height", WindowSizeDef, panel.WinHeight, &read.Height100);
+    if (wall) {
+        if (auto v = keys.Get("mass"))
+            checker.List(*v, path, "mass", MassList(), panel.MassChoice);
+    }
+    if (auto v = keys.Get("shading"))
+        checker.List(*v, path, "shading", ShadingList(), panel.ShadingChoice);
+    if (auto v = keys.Get("glazing"))
+        checker.List(*v, path, "glazing", GlazingList(), panel.GlazingChoice);
+    if (auto v = keys.Get("frame"))
+        checker.List(*v, path, "frame", FrameList(), panel.FrameChoice);
+    if (auto v = keys.Get("glass"))
+        checker.List(*v, path, "glass", GlassList(), panel.GlassChoice);
+    keys.Finish();
+}
+
+// The dialog's checks of one window panel against its wall: width and height within
+// the wall's dimensions, and count x width x height not above the wall's area (equal
+// passes). The area is compared exactly, in hundredths of a metre.
+void CheckPanel(const QString &path, const QString &wallName, const PanelRead &read,
+                std::optional<qint64> width100Max, const QString &widthNote,
+                std::optional<qint64> height100Max, const QString &heightNote, Checker &checker)
+{
+    bool sizesOk = read.WidthOk && read.HeightOk && read.CountOk;
+    if (read.WidthOk && width100Max && read.Width100 > *width100Max) {
+        checker.Add(path + QStringLiteral(".width"),
+                    QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
+                        .arg(ScaledText(read.Width100, 2),
+                             NumberAllowed(WindowSizeDef, double(*width100Max) / 100, widthNote)));
+        sizesOk = false;
+    }
+    if (read.HeightOk && height100Max && read.Height100 > *height100Max) {
+        checker.Add(path + QStringLiteral(".height"),
+                    QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
+                        .arg(ScaledText(read.Height100, 2),
+                             NumberAllowed(WindowSizeDef, double(*height100Max) / 100, heightNote)));
+        sizesOk = false;
+    }
+    if (!sizesOk || !width100Max || !height100Max)
+        return;
+    const qint64 windows = read.Count * read.Width100 * read.Height100;  // in 1/10000 m2
+    const qint64 wall = *width100Max * *height100Max;
+    if (windows > wall) {
+        checker.Add(path, QStringLiteral("Powierzchnia okien większa od ściany (%1: %2 × %3 m × %4 m = %5 m², "
+                                         "powierzchnia ściany %6 m²); dozwolone: ilość × szerokość × wysokość "
+                                         "nie większa niż powierzchnia ściany")
+                              .arg(wallName, QString::number(read.Count), ScaledText(read.Width100, 2),
+                                   ScaledText(read.Height100, 2), ScaledText(windows, 4),
+                                   ScaledText(wall, 4)));
+    }
+}
+
+const char *ParseErrorText(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::NoError: return "brak błędu";
+    case QJsonParseError::UnterminatedObject: return "niezamknięty obiekt";
+    case QJsonParseError::MissingNameSeparator: return "brak dwukropka po nazwie klucza";
+    case QJsonParseError::UnterminatedArray: return "niezamknięta tablica";
+    case QJsonParseError::MissingValueSeparator: return "brak przecinka między wartościami";
+    case QJsonParseError::IllegalValue: return "niedozwolona wartość";
+    case QJsonParseError::TerminationByNumber: return "dane kończą się w środku liczby";
+    case QJsonParseError::IllegalNumber: return "niepoprawna liczba";
+    case QJsonParseError::IllegalEscapeSequence: return "niepoprawna sekwencja ze znakiem \\";
+    case QJsonParseError::IllegalUTF8String: return "niepoprawny tekst UTF-8";
+    case QJsonParseError::UnterminatedString: return "niezamknięty tekst";
+    case QJsonParseError::MissingObject: return "oczekiwano obiektu";
+    case QJsonParseError::DeepNesting: return "zbyt głębokie zagnieżdżenie";
+    case QJsonParseError::DocumentTooLarge: return "dokument zbyt duży";
+    case QJsonParseError::GarbageAtEnd: return "nadmiarowe znaki za końcem obiektu";
+    }
+    return "nieznany błąd";
+}
+
+// Line and column (both from 1) of a byte offset.
+std::pair<int, int> LineColumn(QByteArrayView text, qsizetype offset)
+{
+    int line = 1;
+    qsizetype lineStart = 0;
+    offset = std::min(offset, text.size());
+    for (qsizetype i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return {line, int(offset - lineStart + 1)};
+}
+
+ParsedRoom NotAnObject(const QJsonDocument &doc)
+{
+    ParsedRoom room;
+    room.Problems.push_back({QString(), QStringLiteral("oczekiwano obiektu JSON z opisem pokoju, podano %1")
+                                            .arg(doc.isArray() ? QStringLiteral("tablicę") : QStringLiteral("inną wartość"))});
+    return room;
+}
+
+ParsedRoom Malformed(const QJsonParseError &error, QByteArrayView text, bool withLine)
+{
+    ParsedRoom room;
+    const auto [line, column] = LineColumn(text, error.offset);
+    const QString where = withLine ? QStringLiteral("wiersz %1, kolumna %2").arg(line).arg(column)
+                                   : QStringLiteral("kolumna %1").arg(column);
+    room.Problems.push_back({QString(), QStringLiteral("błędny JSON: %1 (%2)")
+                                            .arg(QString::fromUtf8(ParseErrorText(error.error)), where)});
+    return room;
+}
+
+bool IsBlank(QByteArrayView line)
+{
+    for (char c : line)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v')
+            return false;
+    return true;
+}
+
+} // namespace
+
+const QStringList &TownList()
+{
+    static const QStringList towns = [] {
+        QStringList list{QString::fromUtf8("* INNA MIEJSCOWOŚĆ *")};
+        const QList<QByteArray> lines = TableReader::SplitLines(LoadEmbeddedData(QStringLiteral("DUPA"), QStringLiteral("m_s")));
+        // Line 1 is the table's own entry for an unlisted town; lines 2..52 are the towns.
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArrayView name = TableReader::FieldCursor(lines[i]).Next();
+            list.append(TableReader::DecodeTableText(name));
+        }
+        return list;
+    }();
+    return towns;
+}
+
+ParsedRoom ParseRoomObject(const QJsonObject &object)
+{
+    ParsedRoom result;
+    Checker checker(result.Problems);
+    RoomDescription &room = result.Room;
+    MainWindowValues &main = room.Main;
+    RoomDataInputs &env = room.Envelope;
+    const QString root;
+
+    Keys keys(object, checker, root, RoomKeys);
+
+    // Room dimensions in hundredths of a metre; empty when the entry was refused.
+    std::optional<qint64> length100 = 800, width100 = 500, height100 = 250;
+    qint64 scaled = 0;
+    if (auto v = keys.Get("length"))
+        length100 = checker.Number(*v, root, "length", LengthDef, env.RoomLength, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
+    if (auto v = keys.Get("width"))
+        width100 = checker.Number(*v, root, "width", WidthDef, env.RoomWidth, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
+    if (auto v = keys.Get("height"))
+        height100 = checker.Number(*v, root, "height", HeightDef, env.RoomHeight, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
+
+    const QStringList &towns = TownList();
+    if (auto v = keys.Get("town")) {
+        if (v->isString()) {
+            main.TownName = v->toString();
+        } else if (v->isDouble() && v->toDouble() == std::floor(v->toDouble()) && v->toDouble() >= 0
+                   && v->toDouble() < towns.size()) {
+            main.TownName = towns[qsizetype(v->toDouble())];
+        } else {
+            checker.Add(QStringLiteral("town"),
+                        QStringLiteral("oczekiwano nazwy miejscowości (tekst) albo indeksu listy miejscowości, podano %1; "
+                                       "dozwolone: dowolny tekst albo indeks od 0 do %2")
+                            .arg(v->isDouble() ? QStringLiteral("liczbę ") + ValueText(v->toDouble()) : TypeName(*v))
+                            .arg(towns.size() - 1));
+        }
+    }
+    // The town box's selected entry is the one whose text the box shows; typed text
+    // that matches no entry leaves it without a selection.
+    main.TownIndex = int(towns.indexOf(main.TownName));
+
+    if (auto v = keys.Get("summer"))
+        checker.Number(*v, root, "summer", SummerDef, main.SummerTemp);
+    if (auto v = keys.Get("winter"))
+        checker.Number(*v, root, "winter", WinterDef, main.WinterTemp);
+    if (auto v = keys.Get("indoor"))
+        checker.Number(*v, root, "indoor", IndoorDef, main.IndoorTemp);
+    if (auto v = keys.Get("surroundings")) {
+        std::int32_t index = 0;
+        if (checker.List(*v, root, "surroundings", SurroundingsList(), index))
+            main.SurroundingsIndex = index;
+    }
+    if (auto v = keys.Get("airFlow"))
+        checker.Number(*v, root, "airFlow", AirFlowDef, main.AirFlow);
+    if (auto v = keys.Get("lighting"))
+        checker.Number(*v, root, "lighting", PowerDef, main.LightingPower);
+    if (auto v = keys.Get("lightingSimultaneity"))
+        checker.Number(*v, root, "lightingSimultaneity", PercentDef, main.LightingSimultaneity);
+    if (auto v = keys.Get("devices"))
+        checker.Number(*v, root, "devices", PowerDef, main.DevicePower);
+    if (auto v = keys.Get("devicesSimultaneity"))
+        checker.Number(*v, root, "devicesSimultaneity", PercentDef, main.DeviceSimultaneity);
+    if (auto v = keys.Get("moisture"))
+        checker.Number(*v, root, "moisture", PowerDef, main.MoistureLoad);
+    if (auto v = keys.Get("people"))
+        checker.Number(*v, root, "people", PeopleDef, main.PeopleCount);
+    if (auto v = keys.Get("activity")) {
+        std::int32_t index = 0;
+        if (checker.List(*v, root, "activity", ActivityList(), index))
+            main.ActivityIndex = index;
+    }
+    if (auto v = keys.Get("roomType")) {
+        std::int32_t index = 0;
+        if (checker.List(*v, root, "roomType", RoomTypeList(), index))
+            main.RoomTypeIndex = index;
+    }
+    if (auto v = keys.Get("orientation")) {
+        std::int32_t index = 0;
+        if (checker.List(*v, root, "orientation", OrientationList(), index))
+            room.OrientationIndex = index;
+    }
+
+    std::array<PanelRead, 5> panels;
+    if (auto v = keys.Get("walls")) {
+        if (!v->isArray() || v->toArray().size() != 4) {
+            checker.Add(QStringLiteral("walls"),
+                        QStringLiteral("oczekiwano tablicy czterech ścian, podano %1; dozwolone: tablica dokładnie "
+                                       "4 obiektów (ściana 1 do ściana 4)")
+                            .arg(v->isArray() ? QStringLiteral("tablicę %1 elementów").arg(v->toArray().size())
+                                              : TypeName(*v)));
+            for (auto &p : panels)
+                p.CountOk = false;  // no wall window to check
+        } else {
+            const QJsonArray walls = v->toArray();
+            for (int i = 0; i < 4; ++i) {
+                const QString path = QStringLiteral("walls[%1]").arg(i);
+                const QJsonValue wallValue = walls[i];
+                if (!checker.Object(wallValue, path)) {
+                    panels[i].CountOk = false;
+                    continue;
+                }
+                const QJsonObject wall = wallValue.toObject();
+                Keys wallKeys(wall, checker, path, WallKeys);
+                if (auto s = wallKeys.Get("situation"))
+                    checker.List(*s, path, "situation", WallSituationList(), env.WallChoice[i]);
+                if (auto t = wallKeys.Get("thickness"))
+                    checker.List(*t, path, "thickness", ThicknessList(), env.WallThickness[i]);
+                if (auto w = wallKeys.Get("window"))
+                    ReadWindow(*w, path + QStringLiteral(".window"), true, checker, env.WallWindows[i], panels[i]);
+                wallKeys.Finish();
+            }
+        }
+    }
+    if (auto v = keys.Get("ceiling")) {
+        const QString path = QStringLiteral("ceiling");
+        if (checker.Object(*v, path)) {
+            const QJsonObject ceiling = v->toObject();
+            Keys ceilingKeys(ceiling, checker, path, CeilingKeys);
+            if (auto s = ceilingKeys.Get("situation"))
+                checker.List(*s, path, "situation", CeilingList(), env.CeilingChoice);
+            if (auto w = ceilingKeys.Get("window"))
+                ReadWindow(*w, path + QStringLiteral(".window"), false, checker, env.RoofWindow, panels[4]);
+            ceilingKeys.Finish();
+        }
+    }
+    if (auto v = keys.Get("floor")) {
+        const QString path = QStringLiteral("floor");
+        if (checker.Object(*v, path)) {
+            const QJsonObject floor = v->toObject();
+            Keys floorKeys(floor, checker, path, FloorKeys);
+            if (auto s = floorKeys.Get("situation"))
+                checker.List(*s, path, "situation", FloorList(), env.FloorChoice);
+            floorKeys.Finish();
+        }
+    }
+    if (auto v = keys.Get("ceilingFloorThickness"))
+        checker.List(*v, root, "ceilingFloorThickness", ThicknessList(), env.CeilingFloorThickness);
+    keys.Finish();
+
+    // Every panel is checked, shown or hidden: the dialog keeps a panel's warning in
+    // force while the panel is hidden and will not close until it is corrected.
+    const QString lengthNote = QStringLiteral("długość pomieszczenia");
+    const QString widthNote = QStringLiteral("szerokość pomieszczenia");
+    const QString heightNote = QStringLiteral("wysokość pomieszczenia");
+    for (int i = 0; i < 4; ++i) {
+        const bool alongLength = (i % 2) == 0;  // walls 1 and 3 run along the room's length
+        CheckPanel(QStringLiteral("walls[%1].window").arg(i), QStringLiteral("ściana %1").arg(i + 1), panels[i],
+                   alongLength ? length100 : width100, alongLength ? lengthNote : widthNote,
+                   height100, heightNote, checker);
+    }
+    CheckPanel(QStringLiteral("ceiling.window"), QStringLiteral("dach"), panels[4],
+               length100, lengthNote, width100, widthNote, checker);
+    return result;
+}
+
+ParsedRoom ParseRoomText(QByteArrayView text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return Malformed(error, text, true);
+    if (!doc.isObject())
+        return NotAnObject(doc);
+    return ParseRoomObject(doc.object());
+}
+
+void ForEachRoom(const QByteArray &input, const RoomCallback &callback)
+{
+    QByteArray content = input;
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+
+    if (IsBlank(content)) {
+        ParsedRoom room;
+        room.Problems.push_back({QString(), QStringLiteral("brak opisu pokoju; dozwolone: jeden obiekt JSON "
+                                                           "albo jeden obiekt w każdym wierszu (JSON Lines)")});
+        callback(0, room);
+        return;
+    }
+
+    QJsonParseError wholeError;
+    const QJsonDocument whole = QJsonDocument::fromJson(content, &wholeError);
+    if (wholeError.error == QJsonParseError::NoError) {
+        ParsedRoom room = whole.isObject() ? ParseRoomObject(whole.object()) : NotAnObject(whole);
+        callback(0, room);
+        return;
+    }
+
+    // Not one document: find the lines (1-based numbers) that hold something.
+    struct Line { int Number; QByteArrayView Text; };
+    std::vector<Line> lines;
+    const QByteArrayView view(content);
+    qsizetype start = 0;
+    int number = 1;
+    while (start <= view.size()) {
+        qsizetype end = view.indexOf('\n', start);
+        if (end < 0)
+            end = view.size();
+        QByteArrayView line = view.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!IsBlank(line))
+            lines.push_back({number, line});
+        start = end + 1;
+        ++number;
+    }
+
+    // JSON Lines when some unindented line is a whole object by itself. A pretty-printed
+    // document with a syntax error has no such line ("{" and "}" alone do not parse),
+    // so its error is reported once, where the parser found it.
+    bool jsonLines = false;
+    if (lines.size() > 1) {
+        for (const Line &line : lines) {
+            if (!line.Text.startsWith('{'))
+                continue;
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(line.Text.toByteArray(), &error);
+            if (error.error == QJsonParseError::NoError && doc.isObject()) {
+                jsonLines = true;
+                break;
+            }
+        }
+    }
+    if (!jsonLines) {
+        ParsedRoom room = Malformed(wholeError, content, true);
+        callback(0, room);
+        return;
+    }
+    for (const Line &line : lines) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line.Text.toByteArray(), &error);
+        ParsedRoom room = error.error != QJsonParseError::NoError ? Malformed(error, line.Text, false)
+                          : doc.isObject()                          ? ParseRoomObject(doc.object())
+                                                                    : NotAnObject(doc);
+        callback(line.Number, room);
+    }
+}
+
+namespace {
+
+QByteArray JsonString(const QString &text)
+{
+    // QJsonDocument writes the escapes; strip the array brackets around the one value.
+    QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray JsonNumber(long double value)
+{
+    return QByteArray::number(double(value), 'g', 15);
+}
+
+QByteArray ListJson(const ListDef &def, std::int32_t index)
+{
+    if (index < 0)
+        return QByteArray::number(index);
+    return JsonString(def.Entries[index]);
+}
+
+QByteArray ExampleWindow(const WindowPanelInputs &w, bool wall, const QByteArray &indent)
+{
+    QByteArray out = "{\n";
+    const QByteArray in = indent + "  ";
+    out += in + "\"count\": " + JsonNumber(w.WinCount) + ",\n";
+    out += in + "\"width\": " + JsonNumber(w.WinWidth) + ",\n";
+    out += in + "\"height\": " + JsonNumber(w.WinHeight) + ",\n";
+    if (wall)
+        out += in + "\"mass\": " + ListJson(MassList(), w.MassChoice) + ",\n";
+    out += in + "\"shading\": " + ListJson(ShadingList(), w.ShadingChoice) + ",\n";
+    out += in + "\"glazing\": " + ListJson(GlazingList(), w.GlazingChoice) + ",\n";
+    out += in + "\"frame\": " + ListJson(FrameList(), w.FrameChoice) + ",\n";
+    out += in + "\"glass\": " + ListJson(GlassList(), w.GlassChoice) + "\n";
+    out += indent + "}";
+    return out;
+}
+
+} // namespace
+
+QByteArray ExampleRoom()
+{
+    const RoomDescription room;
+    const MainWindowValues &m = room.Main;
+    const RoomDataInputs &e = room.Envelope;
+    QByteArray out = "{\n";
+    out += "  \"length\": " + JsonNumber(e.RoomLength) + ",\n";
+    out += "  \"width\": " + JsonNumber(e.RoomWidth) + ",\n";
+    out += "  \"height\": " + JsonNumber(e.RoomHeight) + ",\n";
+    out += "  \"town\": " + JsonString(m.TownName) + ",\n";
+    out += "  \"summer\": " + JsonNumber(m.SummerTemp) + ",\n";
+    out += "  \"winter\": " + JsonNumber(m.WinterTemp) + ",\n";
+    out += "  \"indoor\": " + JsonNumber(m.IndoorTemp) + ",\n";
+    out += "  \"surroundings\": " + ListJson(SurroundingsList(), m.SurroundingsIndex) + ",\n";
+    out += "  \"airFlow\": " + JsonNumber(m.AirFlow) + ",\n";
+    out += "  \"lighting\": " + JsonNumber(m.LightingPower) + ",\n";
+    out += "  \"lightingSimultaneity\": " + JsonNumber(m.LightingSimultaneity) + ",\n";
+    out += "  \"devices\": " + JsonNumber(m.DevicePower) + ",\n";
+    out += "  \"devicesSimultaneity\": " + JsonNumber(m.DeviceSimultaneity) + ",\n";
+    out += "  \"moisture\": " + JsonNumber(m.MoistureLoad) + ",\n";
+    out += "  \"people\": " + JsonNumber(m.PeopleCount) + ",\n";
+    out += "  \"activity\": " + ListJson(ActivityList(), m.ActivityIndex) + ",\n";
+    out += "  \"roomType\": " + ListJson(RoomTypeList(), m.RoomTypeIndex) + ",\n";
+    out += "  \"orientation\": " + ListJson(OrientationList(), room.OrientationIndex) + ",\n";
+    out += "  \"walls\": [\n";
+    for (int i = 0; i < 4; ++i) {
+        out += "    {\n";
+        out += "      \"situation\": " + ListJson(WallSituationList(), e.WallChoice[i]) + ",\n";
+        out += "      \"thickness\": " + ListJson(ThicknessList(), e.WallThickness[i]) + ",\n";
+        out += "      \"window\": " + ExampleWindow(e.WallWindows[i], true, "      ") + "\n";
+        out += i < 3 ? "    },\n" : "    }\n";
+    }
+    out += "  ],\n";
+    out += "  \"ceiling\": {\n";
+    out += "    \"situation\": " + ListJson(CeilingList(), e.CeilingChoice) + ",\n";
+    out += "    \"window\": " + ExampleWindow(e.RoofWindow, false, "    ") + "\n";
+    out += "  },\n";
+    out += "  \"floor\": {\n";
+    out += "    \"situation\": " + ListJson(FloorList(), e.FloorChoice) + "\n";
+    out += "  },\n";
+    out += "  \"ceilingFloorThickness\": " + ListJson(ThicknessList(), e.CeilingFloorThickness) + "\n";
+    out += "}\n";
+    return out;
+}
+
+} // namespace RoomFile
