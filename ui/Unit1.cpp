@@ -1,0 +1,418 @@
+// TForm1 "Ternovia": the main window, its controls at fixed positions and its handlers.
+#include "ui/Unit1.h"
+
+#include "calc/HeatGains.h"
+#include "data/EngineError.h"
+#include "data/TableReader.h"
+#include "data/TableSet.h"
+#include "data/uDataModule.h"
+#include "model/DesignClimate.h"
+#include "model/RoomDataInputs.h"
+#include "model/RoomRecords.h"
+#include "ui/ErrorReporting.h"
+#include "ui/FlatControls.h"
+#include "ui/Globals.h"
+#include "ui/Pictures.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+#include "ui/WindowServices.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QShowEvent>
+
+namespace {
+
+const int ClientWidth = 751;
+const int ClientHeight = 597;
+
+TmxFlatGroupBox *MakeGroup(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
+{
+    auto *g = new TmxFlatGroupBox(caption, parent);
+    g->setObjectName(name);
+    g->setGeometry(geometry);
+    return g;
+}
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, int x, int y, int w, int h = 22,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    l->setAlignment(align);
+    return l;
+}
+
+TmxFlatFloatEdit *MakeEdit(QWidget *parent, const QString &name, double minValue, double maxValue,
+                           int decimals, double start, const QRect &geometry, bool readOnly = false)
+{
+    auto *e = new TmxFlatFloatEdit(parent);
+    e->setObjectName(name);
+    e->SetLimits(minValue, maxValue, decimals);
+    e->SetValue(start);
+    e->setReadOnly(readOnly);
+    e->setGeometry(geometry);
+    return e;
+}
+
+TmxFlatComboBox *MakeCombo(QWidget *parent, const QString &name, const QStringList &items, const QRect &geometry)
+{
+    auto *c = new TmxFlatComboBox(parent);
+    c->setObjectName(name);
+    c->SetItems(items);
+    c->setGeometry(geometry);
+    return c;
+}
+
+// "* INNA MIEJSCOWOŚĆ *" and the towns of the shipped town table, lines 2 to 52, in order.
+QStringList TownItems()
+{
+    QStringList items{QStringLiteral("* INNA MIEJSCOWOŚĆ *")};
+    try {
+        const QList<QByteArray> lines = TableReader::SplitLines(LoadEmbeddedData(QStringLiteral("DUPA"), QStringLiteral("m_s")));
+        for (int i = 1; i < lines.size() && i <= 51; ++i) {
+            const QByteArray &line = lines[i];
+            const int semicolon = line.indexOf(';');
+            items << TableReader::DecodeTableText(semicolon < 0 ? line : line.left(semicolon));
+        }
+    } catch (const EngineError &) {
+        // Without the embedded table the user can still type the town.
+    }
+    return items;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Ternovia"));
+    setAttribute(Qt::WA_QuitOnClose, true);
+    JvComputerInfoEx1 = new TJvComputerInfoEx(this);
+    JvComputerInfoEx1->setObjectName(QStringLiteral("JvComputerInfoEx1"));
+    BuildMenu();
+    BuildControls();
+    RunGuarded([this] { FormCreate(); });
+    ConnectHandlers();
+}
+
+void TForm1::BuildMenu()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Plik"));
+    file->setObjectName(QStringLiteral("Plik1"));
+    Wyjcie1 = file->addAction(QStringLiteral("Wyjście"));
+    Wyjcie1->setObjectName(QStringLiteral("Wyjcie1"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Pomoc"));
+    help->setObjectName(QStringLiteral("Pomoc1"));
+    Ofirmie1 = help->addAction(QStringLiteral("O firmie"));
+    Ofirmie1->setObjectName(QStringLiteral("Ofirmie1"));
+    Oprogramie1 = help->addAction(QStringLiteral("O programie"));
+    Oprogramie1->setObjectName(QStringLiteral("Oprogramie1"));
+}
+
+void TForm1::BuildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    // Room dimensions.
+    auto *dims = MakeGroup(client, QStringLiteral("GroupBoxWymiary"), QStringLiteral("Wymiary pomieszczenia"), {8, 8, 217, 153});
+    const int lx = 10, lw = 82, ex = 96, ew = 84, ux = 184;
+    const int rows[5] = {22, 48, 74, 100, 126};
+    MakeLabel(dims, QStringLiteral("Długość:"), lx, rows[0], lw);
+    mxFlatFloatEdit1 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit1"), 0, 100, 2, 8, {ex, rows[0], ew, 22});
+    MakeLabel(dims, QStringLiteral("m"), ux, rows[0], 28);
+    MakeLabel(dims, QStringLiteral("Szerokość:"), lx, rows[1], lw);
+    mxFlatFloatEdit2 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit2"), 0, 100, 2, 5, {ex, rows[1], ew, 22});
+    MakeLabel(dims, QStringLiteral("m"), ux, rows[1], 28);
+    MakeLabel(dims, QStringLiteral("Wysokość:"), lx, rows[2], lw);
+    mxFlatFloatEdit3 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit3"), 0, 50, 2, 2.5, {ex, rows[2], ew, 22});
+    MakeLabel(dims, QStringLiteral("m"), ux, rows[2], 28);
+    MakeLabel(dims, QStringLiteral("Powierzchnia:"), lx, rows[3], lw);
+    mxFlatFloatEdit4 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit4"), 0, 999999, 2, 0, {ex, rows[3], ew, 22}, true);
+    MakeLabel(dims, QStringLiteral("m<sup>2</sup>"), ux, rows[3], 28);
+    MakeLabel(dims, QStringLiteral("Kubatura:"), lx, rows[4], lw);
+    mxFlatFloatEdit5 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit5"), 0, 999999, 2, 0, {ex, rows[4], ew, 22}, true);
+    MakeLabel(dims, QStringLiteral("m<sup>3</sup>"), ux, rows[4], 28);
+
+    // Wall names.
+    auto *walls = MakeGroup(client, QStringLiteral("GroupBoxSciany"), QStringLiteral("Położenie ścian"), {231, 8, 217, 153});
+    QFont wallFont = font();
+    wallFont.setBold(true);
+    wallFont.setPointSize(10);
+    QLabel **wallLabels[4] = {&Label11, &Label12, &Label13, &Label14};
+    for (int i = 0; i < 4; ++i) {
+        QLabel *l = MakeLabel(walls, QStringLiteral("Ściana %1").arg(i + 1), 16, 24 + i * 31, 185, 24);
+        l->setObjectName(QStringLiteral("Label%1").arg(11 + i));
+        l->setFont(wallFont);
+        *wallLabels[i] = l;
+    }
+
+    // Indoor temperature and surroundings.
+    auto *indoor = MakeGroup(client, QStringLiteral("GroupBoxTempWewn"), QStringLiteral("Temp. wewnętrzna"), {8, 167, 217, 58});
+    mxFlatFloatEdit14 = MakeEdit(indoor, QStringLiteral("mxFlatFloatEdit14"), 18, 30, 0, 22, {ex, 24, 60, 22});
+    MakeLabel(indoor, QStringLiteral("°C"), ex + 64, 24, 30);
+
+    auto *place = MakeGroup(client, QStringLiteral("GroupBoxMiejsce"), QStringLiteral("Miejsce ulokowania"), {231, 167, 217, 58});
+    mxFlatComboBox1 = MakeCombo(place, QStringLiteral("mxFlatComboBox1"),
+                                {QStringLiteral("obszary wiejskie i nieuprzemysłowione"),
+                                 QStringLiteral("obszary dużych miast"), QStringLiteral("obszary przemysłowe")},
+                                {8, 24, 201, 22});
+    mxFlatComboBox1->SetItemIndex(1);
+
+    // Town and design temperatures.
+    auto *outdoor = MakeGroup(client, QStringLiteral("GroupBoxTempZewn"), QStringLiteral("Temp. na zewnątrz"), {8, 231, 414, 58});
+    MakeLabel(outdoor, QStringLiteral("Miejscowość:"), 10, 24, 84);
+    mxFlatComboBox2 = MakeCombo(outdoor, QStringLiteral("mxFlatComboBox2"), TownItems(), {96, 24, 306, 22});
+    mxFlatComboBox2->SetText(QStringLiteral("Kwidzyn"));
+
+    auto *design = MakeGroup(client, QStringLiteral("GroupBoxLatoZima"), QString(), {428, 231, 290, 58});
+    MakeLabel(design, QStringLiteral("lato:"), 14, 24, 34);
+    mxFlatFloatEdit16 = MakeEdit(design, QStringLiteral("mxFlatFloatEdit16"), 20, 40, 0, 30, {50, 24, 56, 22});
+    MakeLabel(design, QStringLiteral("°C"), 110, 24, 24);
+    MakeLabel(design, QStringLiteral("zima:"), 150, 24, 36);
+    mxFlatFloatEdit7 = MakeEdit(design, QStringLiteral("mxFlatFloatEdit7"), -30, 100, 0, -16, {188, 24, 56, 22});
+    MakeLabel(design, QStringLiteral("°C"), 248, 24, 24);
+
+    // Internal loads.
+    auto *loads = MakeGroup(client, QStringLiteral("GroupBoxZyski"), QStringLiteral("Inne zyski ciepła"), {8, 295, 710, 234});
+    const int llx = 12, llw = 124, lex = 140, lew = 90, lux = 234;
+    const int cx = 300, cw = 140, cex = 444, cew = 60, cux = 508;
+    int y = 26;
+    const int step = 34;
+    MakeLabel(loads, QStringLiteral("Wym. pow."), llx, y, llw);
+    mxFlatFloatEdit31 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit31"), 0, 999999, 0, 0, {lex, y, lew, 22});
+    MakeLabel(loads, QStringLiteral("m<sup>3</sup>/h"), lux, y, 50);
+    y += step;
+    MakeLabel(loads, QStringLiteral("Oświetlenie"), llx, y, llw);
+    mxFlatFloatEdit27 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit27"), 0, 99999, 0, 2000, {lex, y, lew, 22});
+    MakeLabel(loads, QStringLiteral("W"), lux, y, 20);
+    MakeLabel(loads, QStringLiteral("Wsp. jednoczesności"), cx, y, cw);
+    mxFlatFloatEdit33 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit33"), 0, 100, 0, 60, {cex, y, cew, 22});
+    MakeLabel(loads, QStringLiteral("%"), cux, y, 20);
+    y += step;
+    MakeLabel(loads, QStringLiteral("Urządzenia:"), llx, y, llw);
+    mxFlatFloatEdit29 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit29"), 0, 99999, 0, 1000, {lex, y, lew, 22});
+    MakeLabel(loads, QStringLiteral("W"), lux, y, 20);
+    MakeLabel(loads, QStringLiteral("Wsp. jednoczesności"), cx, y, cw);
+    mxFlatFloatEdit34 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit34"), 0, 100, 0, 60, {cex, y, cew, 22});
+    MakeLabel(loads, QStringLiteral("%"), cux, y, 20);
+    y += step;
+    MakeLabel(loads, QStringLiteral("Zyski wilgoci:"), llx, y, llw);
+    mxFlatFloatEdit28 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit28"), 0, 99999, 0, 0, {lex, y, lew, 22});
+    MakeLabel(loads, QStringLiteral("W"), lux, y, 20);
+    y += step;
+    MakeLabel(loads, QStringLiteral("Rodzaj aktywności:"), llx, y, llw);
+    mxFlatComboBox3 = MakeCombo(loads, QStringLiteral("mxFlatComboBox3"),
+                                {QStringLiteral("Odpoczynek na siedząco"),
+                                 QStringLiteral("Odpoczynek na stojąco, uczeń w szkole podstawowej, widz w kinie"),
+                                 QStringLiteral("Praca biurowa, kreślarz, uczeń w szkole średniej"),
+                                 QStringLiteral("Sprzedawca, ślusarz, spawacz, student, pracownik wyższej uczelni"),
+                                 QStringLiteral("Kowal, tokarz, aptekarz, pracownik banku"),
+                                 QStringLiteral("Kelner"), QStringLiteral("Tragarz, ładowacz"), QStringLiteral("Taniec")},
+                                {lex, y, 556, 22});
+    mxFlatComboBox3->SetText(QStringLiteral("Odpoczynek na siedząco"));
+    y += step;
+    MakeLabel(loads, QStringLiteral("Ilość osób"), llx, y, llw);
+    mxFlatFloatEdit30 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit30"), 0, 1000, 0, 2, {lex, y, lew, 22});
+    MakeLabel(loads, QStringLiteral("Rodzaj pomieszczenia:"), cx, y, cw);
+    mxFlatComboBox4 = MakeCombo(loads, QStringLiteral("mxFlatComboBox4"),
+                                {QStringLiteral("Biura"), QStringLiteral("Hotele"), QStringLiteral("Domy towarowe"),
+                                 QStringLiteral("Budynki przemysłowe"), QStringLiteral("Kina, teatry")},
+                                {cex, y, 252, 22});
+    mxFlatComboBox4->SetItemIndex(0);
+
+    // Buttons.
+    JvXPButton2 = new TJvXPButton(QStringLiteral("Dane\r\npomieszczenia"), client);
+    JvXPButton2->setObjectName(QStringLiteral("JvXPButton2"));
+    JvXPButton2->setGeometry(8, 543, 121, 38);
+    JvXPButton3 = new TJvXPButton(QStringLiteral("Oblicz"), client);
+    JvXPButton3->setObjectName(QStringLiteral("JvXPButton3"));
+    JvXPButton3->setGeometry(152, 543, 121, 38);
+
+    // Pictures and subtitle.
+    auto *image1 = new QLabel(client);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(454, 8, 295, 61);
+    image1->setPixmap(DrawMainEmblem(295, 61));
+    auto *image2 = new QLabel(client);
+    image2->setObjectName(QStringLiteral("Image2"));
+    image2->setGeometry(625, 543, 118, 39);
+    image2->setScaledContents(true);
+    image2->setPixmap(DrawCornerMark(118, 39));
+    auto *subtitle = new QLabel(QStringLiteral("Program wspomagający obliczenia zysków\n"
+                                               "ciepła w pomieszczeniach klimatyzowanych"),
+                                client);
+    subtitle->setObjectName(QStringLiteral("Label1"));
+    subtitle->adjustSize();
+    // Keep the subtitle inside the window whatever the font's width.
+    subtitle->move(qMin(505, ClientWidth - 6 - subtitle->width()), 86);
+
+    // Tab order follows the reading order of the window.
+    const QList<QWidget *> order{mxFlatFloatEdit1, mxFlatFloatEdit2, mxFlatFloatEdit3, mxFlatFloatEdit14,
+                                 mxFlatComboBox1, mxFlatComboBox2, mxFlatFloatEdit16, mxFlatFloatEdit7,
+                                 mxFlatFloatEdit31, mxFlatFloatEdit27, mxFlatFloatEdit33, mxFlatFloatEdit29,
+                                 mxFlatFloatEdit34, mxFlatFloatEdit28, mxFlatComboBox3, mxFlatFloatEdit30,
+                                 mxFlatComboBox4, JvXPButton2, JvXPButton3};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+}
+
+void TForm1::ConnectHandlers()
+{
+    const auto areaVolume = Guarded([this] { mxFlatFloatEdit1Change(); });
+    mxFlatFloatEdit1->OnChange = areaVolume;
+    mxFlatFloatEdit2->OnChange = areaVolume;
+    mxFlatFloatEdit3->OnChange = areaVolume;
+    const auto climate = Guarded([this] { mxFlatComboBox2Change(); });
+    mxFlatComboBox2->OnChange = climate;
+    mxFlatComboBox1->OnChange = climate;
+    mxFlatFloatEdit14->OnExit = Guarded([this] { mxFlatFloatEdit14Exit(); });
+    mxFlatFloatEdit16->OnExit = Guarded([this] { mxFlatFloatEdit16Exit(); });
+    mxFlatFloatEdit30->OnChange = Guarded([this] { mxFlatFloatEdit30Change(); });
+    connect(JvXPButton2, &QPushButton::clicked, this, Guarded([this] { JvXPButton2Click(); }));
+    connect(JvXPButton3, &QPushButton::clicked, this, Guarded([this] { JvXPButton3Click(); }));
+    connect(Wyjcie1, &QAction::triggered, this, Guarded([this] { Wyjcie1Click(); }));
+    connect(Ofirmie1, &QAction::triggered, this, Guarded([this] { Ofirmie1Click(); }));
+    connect(Oprogramie1, &QAction::triggered, this, Guarded([this] { Oprogramie1Click(); }));
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_centred) {
+        m_centred = true;
+        CenterOnScreen(this);
+    }
+    RunGuarded([this] { FormShow(); });
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void TForm1::FormCreate()
+{
+    // Fresh records: every field zero, RoomDataEntered false, OrientationIndex 0.
+    m_state = RoomState();
+}
+
+void TForm1::FormShow() { UpdateRoomState(); }
+
+void TForm1::UpdateRoomState()
+{
+    mxFlatFloatEdit1Change();
+    mxFlatComboBox2Change();
+
+    JvXPButton3->setEnabled(State().RoomDataEntered);
+
+    const std::array<QString, 4> names = WallOrientationNames(State().OrientationIndex);
+    Label11->setText(names[0]);
+    Label12->setText(names[1]);
+    Label13->setText(names[2]);
+    Label14->setText(names[3]);
+
+    RoomDataInputs in;
+    in.RoomLength = mxFlatFloatEdit1->Value();
+    in.RoomWidth = mxFlatFloatEdit2->Value();
+    in.RoomHeight = mxFlatFloatEdit3->Value();
+    if (Form2)
+        Form2->ReadRoomDataInputs(in);
+    UpdateRoomRecords(State(), in);
+}
+
+void TForm1::mxFlatFloatEdit1Change()
+{
+    const double length = mxFlatFloatEdit1->Value();
+    const double width = mxFlatFloatEdit2->Value();
+    const double height = mxFlatFloatEdit3->Value();
+    mxFlatFloatEdit4->SetValue(length * width);
+    mxFlatFloatEdit5->SetValue((length * width) * height);
+}
+
+void TForm1::mxFlatComboBox2Change()
+{
+    // An unsafe temporary folder is not read: the lookup then fails with the reason.
+    const TempFolderInfo folder = JvComputerInfoEx1->Folder();
+    TableSet tables(folder.Path, folder.Problem);
+    const ClimateLookupResult r = DesignClimateLookup(mxFlatComboBox2->Text(), mxFlatComboBox2->ItemIndex(), tables);
+    if (r.WinterTemp)
+        mxFlatFloatEdit7->SetValue(*r.WinterTemp);
+    if (r.SummerTemp)
+        mxFlatFloatEdit16->SetValue(*r.SummerTemp);
+}
+
+void TForm1::mxFlatFloatEdit14Exit()
+{
+    const double indoor = mxFlatFloatEdit14->Value();
+    const double summer = mxFlatFloatEdit16->Value();
+    if (indoor > summer)
+        mxFlatFloatEdit14->SetValue(summer);
+}
+
+void TForm1::mxFlatFloatEdit16Exit()
+{
+    const double indoor = mxFlatFloatEdit14->Value();
+    const double summer = mxFlatFloatEdit16->Value();
+    if (indoor > summer)
+        mxFlatFloatEdit16->SetValue(indoor);
+}
+
+void TForm1::mxFlatFloatEdit30Change() { UpdateRoomState(); }
+
+void TForm1::JvXPButton2Click()
+{
+    ShowModalWindow(Form2);
+    UpdateRoomState();
+}
+
+void TForm1::JvXPButton3Click()
+{
+    // A field that holds a refused text (outside its limits, or not a number) keeps
+    // the focus; the calculation does not run on it.
+    const QList<TmxFlatFloatEdit *> fields = findChildren<TmxFlatFloatEdit *>();
+    for (TmxFlatFloatEdit *field : fields) {
+        if (!field->IsReadOnly() && !field->HasValidText()) {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+            return;
+        }
+    }
+
+    UpdateRoomState();
+
+    CalcInputs in;
+    in.SetTemperatures(mxFlatFloatEdit16->Value(), mxFlatFloatEdit14->Value());
+    in.SurroundingsIndex = mxFlatComboBox1->ItemIndex();
+    in.TownName = mxFlatComboBox2->Text();
+    in.RoomTypeIndex = mxFlatComboBox4->ItemIndex();
+    in.ActivityIndex = mxFlatComboBox3->ItemIndex();
+    in.PeopleCount = mxFlatFloatEdit30->Value();
+    in.LightingPower = mxFlatFloatEdit27->Value();
+    in.LightingSimultaneity = mxFlatFloatEdit33->Value();
+    in.DevicePower = mxFlatFloatEdit29->Value();
+    in.DeviceSimultaneity = mxFlatFloatEdit34->Value();
+    in.MoistureLoad = mxFlatFloatEdit28->Value();
+    in.AirFlow = mxFlatFloatEdit31->Value();
+
+    const TempFolderInfo folder = JvComputerInfoEx1->Folder();
+    TableSet tables(folder.Path, folder.Problem);
+    const std::int64_t total = CalculateHeatGains(State(), in, tables);
+
+    Form3->Label11->setText(QString::number(total));
+    ShowModalWindow(Form3);
+}
+
+void TForm1::Wyjcie1Click() { close(); }
+
+void TForm1::Ofirmie1Click() { ShowModalWindow(Form4); }
+
+void TForm1::Oprogramie1Click() { ShowModalWindow(Form5); }
