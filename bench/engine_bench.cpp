@@ -53,6 +53,24 @@ void BM_CalculateHeatGains(benchmark::State &st)
 }
 BENCHMARK(BM_CalculateHeatGains)->Unit(benchmark::kMicrosecond);
 
+// The same run on tables already in memory: the calculation alone, without file reads.
+void BM_CalculateHeatGainsTablesInMemory(benchmark::State &st)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    TDataM([&] { return TempFolderInfo{folder, {}}; }).DataModuleCreate();
+    TableSet tables(folder);
+    RoomState state;
+    UpdateRoomRecords(state, WindowedRoom().Envelope);
+    CalcInputs in;
+    in.SetTemperatures(30, 22);
+    in.ActivityIndex = 2;
+    in.PeopleCount = 2;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(CalculateHeatGains(state, in, tables));
+}
+BENCHMARK(BM_CalculateHeatGainsTablesInMemory)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 #include "data/TableReader.h"
 #include "data/TableSet.h"
 
+#include <vector>
+
 using TableReader::FieldCursor;
 using TableReader::ParseTableNumber;
 
@@ -45,20 +47,6 @@ const QByteArray &LineAt(TableSet &tables, TableId id, int lineNumber)
                               .arg(lineNumber - 1)
                               .arg(tables.PathOf(id)));
     return lines[lineNumber - 1];
-}
-
-// The values after a line's title: every field up to the last, which is the trimmed rest.
-QList<Fixed4> ValuesAfterTitle(QByteArrayView line)
-{
-    FieldCursor cursor(line);
-    cursor.Drop();
-    QList<Fixed4> values;
-    while (cursor.Remaining().contains(';')) {
-        values.append(ParseTableNumber(cursor.Next()));
-        cursor.Drop();
-    }
-    values.append(ParseTableNumber(cursor.Rest()));
-    return values;
 }
 
 Fixed4 ValueAt(const QList<Fixed4> &values, int column, TableSet &tables, TableId id)
@@ -131,39 +119,67 @@ void CheckWindowRecord(const TSciana &surface)
 
 } // namespace
 
-Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArray &key, int hour, std::int32_t kind)
+namespace {
+
+// The lines of wspolczynnik_ic.ini that a radiation lookup reads, in file order. Every
+// one of them is read at the hour asked for; the last one whose value counts wins.
+struct RadiationLine
 {
-    const QByteArray prefix = code + ';' + key;
-    const QByteArray roofPrefix = QByteArray("DACH;") + key;
+    const QByteArray *line;
+    bool counts;
+};
+
+std::vector<RadiationLine> RadiationLines(TableSet &tables, QByteArrayView code, QByteArrayView key, std::int32_t kind)
+{
     const bool ceilingBelowUnconditioned = kind == skCeilingUnconditioned;
-    Fixed4 value = 0;
+    const auto startsWithKey = [&key](QByteArrayView line, QByteArrayView lineCode) {
+        return line.size() >= lineCode.size() + 1 + key.size() && line.startsWith(lineCode)
+            && line[lineCode.size()] == ';' && line.sliced(lineCode.size() + 1).startsWith(key);
+    };
+    std::vector<RadiationLine> found;
     for (const QByteArray &line : tables.Lines(TableId::W_I)) {
-        const bool roofLine = line.startsWith(roofPrefix);
-        if (!line.startsWith(prefix) && !(ceilingBelowUnconditioned && roofLine))
-            continue;
-        FieldCursor cursor(line);
+        // A ceiling below an unconditioned room also matches, and always takes, the roof line.
+        const bool roofLine = ceilingBelowUnconditioned && startsWithKey(line, "DACH");
+        if (roofLine || startsWithKey(line, code))
+            found.push_back({&line, !ceilingBelowUnconditioned || roofLine});
+    }
+    return found;
+}
+
+Fixed4 RadiationAt(const std::vector<RadiationLine> &lines, int hour)
+{
+    Fixed4 value = 0;
+    for (const RadiationLine &l : lines) {
+        FieldCursor cursor(*l.line);
         cursor.Drop(hour + 1);
         const Fixed4 v = ParseTableNumber(TableReader::Trimmed(cursor.Next()));
-        // A ceiling below an unconditioned room always takes the roof line of its key.
-        if (!ceilingBelowUnconditioned || roofLine || code == "DACH")
+        if (l.counts)
             value = v;
     }
     return value;
 }
 
+} // namespace
+
+Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArray &key, int hour, std::int32_t kind)
+{
+    return RadiationAt(RadiationLines(tables, code, key, kind), hour);
+}
+
 PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByteArray &key)
 {
+    // Which lines each exposed surface reads does not depend on the hour: find them once.
     const TSciana *surfaces[] = {&state.Walls[0], &state.Walls[1], &state.Walls[2], &state.Walls[3], &state.Roof};
-    QByteArray codes[5];
-    for (int i = 0; i < 5; ++i)
-        codes[i] = TableCodeOf(surfaces[i]->Orientation);
+    std::vector<std::vector<RadiationLine>> exposed;
+    for (const TSciana *s : surfaces) {
+        if (s->Kind == skExposed)
+            exposed.push_back(RadiationLines(tables, TableCodeOf(s->Orientation), key, s->Kind));
+    }
     PeakHourResult r;
     for (int hour = 1; hour <= 15; ++hour) {
         Fixed4 sum = 0;
-        for (int i = 0; i < 5; ++i) {
-            if (surfaces[i]->Kind == skExposed)
-                sum += RadiationLookup(tables, codes[i], key, hour, surfaces[i]->Kind);
-        }
+        for (const auto &lines : exposed)
+            sum += RadiationAt(lines, hour);
         if (sum >= r.PeakSum) {
             r.PeakSum = sum;
             r.PeakHour = hour;
@@ -185,7 +201,7 @@ void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in,
     // 2. frame factor by frame kind and area band
     Fixed4 frameFactor = 0;
     if (framed) {
-        const QList<Fixed4> values = ValuesAfterTitle(LineAt(tables, TableId::W_1, FrameRowOf(w.FrameIndex)));
+        const QList<Fixed4> values = NumbersAfterTitle(LineAt(tables, TableId::W_1, FrameRowOf(w.FrameIndex)));
         frameFactor = ValueAt(values, FrameColumnOf(area), tables, TableId::W_1);
     }
 
@@ -193,15 +209,7 @@ void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in,
     const Fixed4 altitudeFactor = in.TownName == QLatin1String("Zakopane") ? 10400 : 10200;
 
     // 4. sun protection: every non-blank line is read into the grid; no selection counts as "Brak"
-    const QList<QByteArray> &shadingLines = tables.Lines(TableId::W_3);
-    QList<QList<Fixed4>> grid;
-    grid.reserve(shadingLines.size());
-    for (const QByteArray &line : shadingLines) {
-        if (TableReader::Trimmed(line).isEmpty())
-            grid.append(QList<Fixed4>());
-        else
-            grid.append(ValuesAfterTitle(line));
-    }
+    const QList<QList<Fixed4>> &grid = tables.NumberGrid(TableId::W_3);
     const int shadingRow = ShadingRowOf(w.GlazingIndex, w.GlassIndex);
     if (shadingRow > grid.size())
         throw EngineError(QStringLiteral("List index out of bounds (%1) in \"%2\"")

@@ -51,3 +51,28 @@ const QList<QByteArray> &TableSet::Lines(TableId id)
     slot = TableReader::SplitLines(bytes);
     return *slot;
 }
+
+QList<Fixed4> NumbersAfterTitle(QByteArrayView line)
+{
+    TableReader::FieldCursor cursor(line);
+    cursor.Drop();
+    QList<Fixed4> values;
+    while (cursor.Remaining().contains(';')) {
+        values.append(TableReader::ParseTableNumber(cursor.Next()));
+        cursor.Drop();
+    }
+    values.append(TableReader::ParseTableNumber(cursor.Rest()));
+    return values;
+}
+
+const QList<QList<Fixed4>> &TableSet::NumberGrid(TableId id)
+{
+    auto &slot = m_grids[static_cast<std::size_t>(id)];
+    if (slot)
+        return *slot;
+    QList<QList<Fixed4>> grid;
+    for (const QByteArray &line : Lines(id))
+        grid.append(TableReader::Trimmed(line).isEmpty() ? QList<Fixed4>() : NumbersAfterTitle(line));
+    slot = std::move(grid);
+    return *slot;
+}

@@ -2,10 +2,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include "model/Fixed4.h"
 #include <QList>
 #include <QString>
 #include <array>
 #include <optional>
+
+// The numbers after a line's title, the last one read as the trimmed rest.
+QList<Fixed4> NumbersAfterTitle(QByteArrayView line);
 
 enum class TableId { M_S, S_C_P, T_Z, W_1, W_3, W_A, W_I, W_N, W_P_O, W_P_S };
 
@@ -33,10 +38,16 @@ public:
     // The file's lines; throws EngineError "Cannot open file "<path>". <reason>".
     const QList<QByteArray> &Lines(TableId id);
     QString PathOf(TableId id) const;
+
+    // Every line's numbers after its title (the last one read as the trimmed rest); a
+    // line that is blank after trimming gives an empty row and keeps its place. Read
+    // once per TableSet; a malformed number throws EngineError every time.
+    const QList<QList<Fixed4>> &NumberGrid(TableId id);
     const QString &Folder() const { return m_folder; }
 
 private:
     QString m_folder;
     QString m_refusal;
     std::array<std::optional<QList<QByteArray>>, 10> m_lines;
+    std::array<std::optional<QList<QList<Fixed4>>>, 10> m_grids;
 };
