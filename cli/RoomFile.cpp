@@ -392,6 +392,7 @@ constexpr NumberDef WindowSizeDef{2, 0, 10000};
 struct PanelRead
 {
     bool CountOk = true, WidthOk = true, HeightOk = true;
+    bool WidthGiven = false, HeightGiven = false;
     qint64 Count = 0;
     qint64 Width100 = 150;
     qint64 Height100 = 150;
@@ -409,10 +410,14 @@ void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker
     if (auto v = keys.Get("count"))
         read.CountOk = checker.Number(*v, path, "count", CountDef, panel.WinCount, &read.Count);
     // Width and height are checked against the wall afterwards; here only their form.
-    if (auto v = keys.Get("width"))
+    if (auto v = keys.Get("width")) {
+        read.WidthGiven = true;
         read.WidthOk = checker.Number(*v, path, "width", WindowSizeDef, panel.WinWidth, &read.Width100);
-    if (auto v = keys.Get("height"))
+    }
+    if (auto v = keys.Get("height")) {
+        read.HeightGiven = true;
         read.HeightOk = checker.Number(*v, path, "height", WindowSizeDef, panel.WinHeight, &read.Height100);
+    }
     if (wall) {
         if (auto v = keys.Get("mass"))
             checker.List(*v, path, "mass", MassList(), panel.MassChoice);
@@ -431,25 +436,31 @@ void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker
 // The dialog's checks of one window panel against its wall: width and height within
 // the wall's dimensions, and count x width x height not above the wall's area (equal
 // passes). The area is compared exactly, in hundredths of a metre.
+//
+// Like the dialog, which lowers a field's maximum without touching its value, a size
+// left at its start value (1,5 m) is not held against a smaller room while the panel
+// has no windows; once it has windows the size describes them and must fit.
 void CheckPanel(const QString &path, const QString &wallName, const PanelRead &read,
                 std::optional<qint64> width100Max, const QString &widthNote,
                 std::optional<qint64> height100Max, const QString &heightNote, Checker &checker)
 {
     bool sizesOk = read.WidthOk && read.HeightOk && read.CountOk;
-    if (read.WidthOk && width100Max && read.Width100 > *width100Max) {
-        checker.Add(path + QStringLiteral(".width"),
-                    QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
-                        .arg(ScaledText(read.Width100, 2),
-                             NumberAllowed(WindowSizeDef, double(*width100Max) / 100, widthNote)));
+    const bool hasWindows = read.CountOk && read.Count > 0;
+    const auto checkSize = [&](const char *key, bool given, qint64 value100, std::optional<qint64> max100,
+                               const QString &note) {
+        if (!max100 || value100 <= *max100 || !(given || hasWindows))
+            return true;
+        const QString keyPath = path + QLatin1Char('.') + QLatin1String(key);
+        const QString what = given
+            ? QStringLiteral("wartość %1 jest poza zakresem").arg(ScaledText(value100, 2))
+            : QStringLiteral("wartość domyślna %1 jest poza zakresem (okna są, podaj ich wymiar)").arg(ScaledText(value100, 2));
+        checker.Add(keyPath, what + QStringLiteral("; dozwolone: ") + NumberAllowed(WindowSizeDef, double(*max100) / 100, note));
+        return false;
+    };
+    if (read.WidthOk && !checkSize("width", read.WidthGiven, read.Width100, width100Max, widthNote))
         sizesOk = false;
-    }
-    if (read.HeightOk && height100Max && read.Height100 > *height100Max) {
-        checker.Add(path + QStringLiteral(".height"),
-                    QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
-                        .arg(ScaledText(read.Height100, 2),
-                             NumberAllowed(WindowSizeDef, double(*height100Max) / 100, heightNote)));
+    if (read.HeightOk && !checkSize("height", read.HeightGiven, read.Height100, height100Max, heightNote))
         sizesOk = false;
-    }
     if (!sizesOk || !width100Max || !height100Max)
         return;
     const qint64 windows = read.Count * read.Width100 * read.Height100;  // in 1/10000 m2

@@ -1,0 +1,611 @@
+// Tests of ternovia-calc: the built tool run as a process on room files, as a user runs it.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+struct ToolRun
+{
+    int Status = -1;
+    QByteArray Out;
+    QByteArray Err;
+
+    QString ErrText() const { return QString::fromUtf8(Err); }
+    QList<QByteArray> OutLines() const
+    {
+        QList<QByteArray> lines = Out.split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+};
+
+// Each test gets its own folder for room files and its own TMPDIR, so the tool's
+// table folder ($TMPDIR/ternovia-<uid>) never lands in the real temporary folder.
+class Cli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("tmp")));
+    }
+
+    QString TmpDir() const { return m_dir.path() + QStringLiteral("/tmp"); }
+    QString TableFolder() const { return TmpDir() + QStringLiteral("/ternovia-") + QString::number(getuid()); }
+
+    QString Write(const QString &name, const QByteArray &content) const
+    {
+        const QString path = m_dir.path() + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return path;
+    }
+
+    ToolRun Calc(const QStringList &args, const QByteArray &input = {}) const
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), TmpDir());
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
+        ToolRun run;
+        if (!process.waitForStarted(10000)) {
+            ADD_FAILURE() << "ternovia-calc did not start";
+            return run;
+        }
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000)) {
+            ADD_FAILURE() << "ternovia-calc did not finish";
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        run.Status = process.exitCode();
+        run.Out = process.readAllStandardOutput();
+        run.Err = process.readAllStandardError();
+        return run;
+    }
+
+    // One room through --json; the parsed object (empty on failure).
+    QJsonObject JsonOf(const QByteArray &room, ToolRun *runOut = nullptr) const
+    {
+        const ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("-")}, room);
+        if (runOut)
+            *runOut = run;
+        EXPECT_EQ(run.Status, 0) << room.constData() << "\n" << run.Err.constData();
+        return QJsonDocument::fromJson(run.Out).object();
+    }
+
+    // A copy of the shipped tables in a folder of its own, for --tables.
+    QString CopyOfTables() const
+    {
+        const ToolRun extract = Calc({QStringLiteral("-")}, "{}");
+        EXPECT_EQ(extract.Status, 0) << extract.Err.constData();
+        const QString copy = m_dir.path() + QStringLiteral("/tables");
+        QDir().mkpath(copy);
+        const QDir source(TableFolder());
+        for (const QString &name : source.entryList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(source.filePath(name), copy + QLatin1Char('/') + name));
+        EXPECT_EQ(QDir(copy).entryList(QDir::Files).size(), 10);
+        return copy;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// The two whole runs of the desktop program: the default room, and the same room
+// with the activity "Odpoczynek na siedząco".
+struct WholeRunCase
+{
+    const char *Room;
+    int Total;
+    int People;
+    const char *PeopleGain;
+};
+
+class WholeRun : public Cli, public ::testing::WithParamInterface<WholeRunCase>
+{
+};
+
+TEST_P(WholeRun, TextBreakdownNamesWallsByOrientationAndGivesTheTotal)
+{
+    const WholeRunCase c = GetParam();
+    const QString file = Write(QStringLiteral("room.json"), c.Room);
+    const ToolRun run = Calc({file});
+    ASSERT_EQ(run.Status, 0) << run.Err.constData();
+    EXPECT_TRUE(run.Err.isEmpty());
+    const QString text = QString::fromUtf8(run.Out);
+    EXPECT_TRUE(text.contains(QStringLiteral("lato 30 °C, zima -16 °C"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nasłonecznienia: 5"))) << text.toStdString();
+    const QStringList expected{QStringLiteral("ściana 1 \\(Pn-Wsch\\) +244 W"), QStringLiteral("ściana 2 \\(Pd-Wsch\\) +203 W"),
+                               QStringLiteral("ściana 3 \\(Pd-Zach\\) +325 W"), QStringLiteral("ściana 4 \\(Pn-Zach\\) +153 W"),
+                               QStringLiteral("sufit +637 W"), QStringLiteral("podłoga +0 W"),
+                               QStringLiteral("urządzenia +600 W"), QStringLiteral("oświetlenie +1200 W"),
+                               QStringLiteral("ludzie +%1 W").arg(c.People),
+                               QStringLiteral("Razem +%1 W").arg(c.Total)};
+    for (const QString &pattern : expected)
+        EXPECT_TRUE(QRegularExpression(pattern).match(text).hasMatch()) << pattern.toStdString() << "\n" << text.toStdString();
+}
+
+TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
+{
+    const WholeRunCase c = GetParam();
+    ToolRun run;
+    const QJsonObject o = JsonOf(c.Room, &run);
+    ASSERT_EQ(run.OutLines().size(), 1);
+
+    QStringList keys = o.keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"gains", "peakHour", "peakSum", "summer", "surfaces", "terms", "total", "winter"}));
+    EXPECT_EQ(o["total"].toInt(), c.Total);
+    EXPECT_EQ(o["peakHour"].toInt(), 5);
+    EXPECT_EQ(o["summer"].toInt(), 30);
+    EXPECT_EQ(o["winter"].toInt(), -16);
+
+    const QJsonObject terms = o["terms"].toObject();
+    const QStringList termKeys{"wall1", "wall2", "wall3", "wall4", "roof", "floor",
+                               "moisture", "devices", "lighting", "ventilation", "people"};
+    const int expected[] = {244, 203, 325, 153, 637, 0, 0, 600, 1200, 0, c.People};
+    EXPECT_EQ(terms.size(), termKeys.size());
+    int sum = 0;
+    for (int i = 0; i < termKeys.size(); ++i) {
+        EXPECT_EQ(terms[termKeys[i]].toInt(-99999), expected[i]) << termKeys[i].toStdString();
+        sum += terms[termKeys[i]].toInt();
+    }
+    EXPECT_EQ(sum, c.Total);
+
+    const QJsonArray surfaces = o["surfaces"].toArray();
+    ASSERT_EQ(surfaces.size(), 6);
+    const QStringList orientations{"Pn-Wsch", "Pd-Wsch", "Pd-Zach", "Pn-Zach", "dach", "podloga"};
+    for (int i = 0; i < 6; ++i) {
+        QStringList surfaceKeys = surfaces[i].toObject().keys();
+        surfaceKeys.sort();
+        EXPECT_EQ(surfaceKeys, (QStringList{"kind", "name", "orientation", "surfaceGain", "windowCount", "windowGain"}));
+        EXPECT_EQ(surfaces[i]["orientation"].toString(), orientations[i]);
+    }
+    EXPECT_EQ(surfaces[5]["kind"].toInt(), -1);
+    QStringList gainKeys = o["gains"].toObject().keys();
+    gainKeys.sort();
+    EXPECT_EQ(gainKeys, (QStringList{"devices", "lighting", "moisture", "people", "ventilation"}));
+
+    // Fixed4 values go out as written text with four decimals, not through a double.
+    EXPECT_TRUE(run.Out.contains("\"peakSum\":2883.0000"));
+    EXPECT_TRUE(run.Out.contains("\"surfaceGain\":244.0071"));
+    EXPECT_TRUE(run.Out.contains("\"surfaceGain\":324.5460"));
+    EXPECT_TRUE(run.Out.contains(QByteArray("\"people\":") + c.PeopleGain));
+    EXPECT_TRUE(run.Out.contains("\"lighting\":1200.0000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopExamples, WholeRun,
+                         ::testing::Values(WholeRunCase{"{}", 3362, 0, "0.0000"},
+                                           WholeRunCase{"{\"activity\": 0}", 3544, 182, "182.3088"},
+                                           WholeRunCase{"{\"activity\": \"Odpoczynek na siedząco\"}", 3544, 182, "182.3088"}));
+
+TEST_F(Cli, ExampleIsCompleteAndComputesTheDefaultRoom)
+{
+    const ToolRun example = Calc({QStringLiteral("--example")});
+    ASSERT_EQ(example.Status, 0);
+    const QJsonObject room = QJsonDocument::fromJson(example.Out).object();
+    EXPECT_EQ(room.size(), 22) << example.Out.constData();
+    ASSERT_EQ(room["walls"].toArray().size(), 4);
+    EXPECT_EQ(room["walls"][0]["window"].toObject().size(), 8);
+    EXPECT_EQ(room["ceiling"]["window"].toObject().size(), 7);
+
+    ToolRun run;
+    const QJsonObject fromExample = JsonOf(example.Out, &run);
+    const QJsonObject fromEmpty = JsonOf("{}");
+    EXPECT_EQ(fromExample["total"].toInt(), 3362);
+    EXPECT_EQ(fromExample, fromEmpty);
+}
+
+// Design temperatures: the town's replace the typed ones whenever its lookup gives one.
+struct TownCase
+{
+    const char *Room;
+    int Summer;
+    int Winter;
+};
+
+class Towns : public Cli, public ::testing::WithParamInterface<TownCase>
+{
+};
+
+TEST_P(Towns, TownTemperaturesReplaceTypedOnesWhereTheLookupGivesThem)
+{
+    const QJsonObject o = JsonOf(GetParam().Room);
+    EXPECT_EQ(o["summer"].toInt(-999), GetParam().Summer) << GetParam().Room;
+    EXPECT_EQ(o["winter"].toInt(-999), GetParam().Winter) << GetParam().Room;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookup, Towns,
+    ::testing::Values(TownCase{"{\"town\": \"Zakopane\", \"summer\": 35, \"winter\": 0}", 30, -26},
+                      TownCase{"{\"town\": \"Gdańsk\", \"summer\": 35, \"winter\": 0}", 28, -16},
+                      // Typed "Gdań": the winter zone reads a letter (no value), the summer zone 1.
+                      TownCase{"{\"town\": \"Gdań\", \"summer\": 35, \"winter\": 0}", 28, 0},
+                      TownCase{"{\"town\": \"* INNA MIEJSCOWOŚĆ *\", \"summer\": 35, \"winter\": 0}", 35, 0},
+                      TownCase{"{\"town\": \"Berlin\", \"summer\": 21, \"winter\": 5}", 21, 5},
+                      TownCase{"{\"town\": \"ków\", \"summer\": 35, \"winter\": 0}", 30, -20},
+                      // A town given by its index in the main window's list.
+                      TownCase{"{\"town\": 49, \"summer\": 35, \"winter\": 0}", 30, -26},
+                      TownCase{"{\"town\": 0, \"summer\": 35, \"winter\": 0}", 35, 0}));
+
+TEST_F(Cli, TownSummerTemperatureReachesTheCalculation)
+{
+    const QJsonObject typed = JsonOf("{\"town\": \"* INNA MIEJSCOWOŚĆ *\", \"summer\": 35}");
+    const QJsonObject listed = JsonOf("{\"town\": \"Kwidzyn\", \"summer\": 35}");
+    EXPECT_EQ(listed["total"].toInt(), 3362);
+    EXPECT_GT(typed["total"].toInt(), 3362);
+}
+
+// A list value given by its entry text and by its index must describe the same room,
+// and a different one from the default room (so the value is not ignored).
+struct ListCase
+{
+    const char *ByText;
+    const char *ByIndex;
+};
+
+class ListValues : public Cli, public ::testing::WithParamInterface<ListCase>
+{
+};
+
+TEST_P(ListValues, TextAndIndexGiveTheSameResult)
+{
+    // Windows in wall 1 and the roof, so that every window list counts.
+    const QByteArray base = R"({"walls": [{"situation": 1, "window": {"count": 2, "frame": 0, "shading": 0 %1}}, {}, {}, {}],
+                               "ceiling": {"situation": 1, "window": {"count": 1, "frame": 0, "shading": 0}} %2})";
+    const auto room = [&](const char *extra) {
+        QByteArray text = base;
+        const QByteArray e(extra);
+        if (e.isEmpty())
+            return text.replace("%1", "").replace("%2", "");
+        // Window keys go into wall 1's window, the others at the top level.
+        if (e.startsWith("W"))
+            return text.replace("%1", ", " + e.mid(1)).replace("%2", "");
+        return text.replace("%1", "").replace("%2", ", " + e);
+    };
+    const QJsonObject byText = JsonOf(room(GetParam().ByText));
+    const QJsonObject byIndex = JsonOf(room(GetParam().ByIndex));
+    const QJsonObject plain = JsonOf(room(""));
+    ASSERT_FALSE(byText.isEmpty());
+    EXPECT_EQ(byText, byIndex);
+    EXPECT_NE(byText, plain) << "the value changed nothing: " << GetParam().ByText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListValues,
+    ::testing::Values(ListCase{R"("surroundings": "obszary przemysłowe")", R"("surroundings": 2)"},
+                      ListCase{R"("activity": "Taniec")", R"("activity": 7)"},
+                      ListCase{R"("roomType": "Kina, teatry", "activity": 0)", R"("roomType": 4, "activity": 0)"},
+                      ListCase{R"("orientation": "Pd-Wsch")", R"("orientation": 2)"},
+                      ListCase{R"("floor": {"situation": "Pomieszczenie"})", R"("floor": {"situation": 3})"},
+                      ListCase{R"("ceilingFloorThickness": "450", "floor": {"situation": 3})", R"("ceilingFloorThickness": 2, "floor": {"situation": 3})"},
+                      ListCase{R"("walls": [{}, {"situation": "Ściana wewn.", "thickness": "500"}, {}, {}])",
+                               R"("walls": [{}, {"situation": 2, "thickness": 3}, {}, {}])"},
+                      ListCase{R"(W"frame": "Metalowe")", R"(W"frame": 3)"},
+                      ListCase{R"(W"shading": "Rolety zew. zamknięte jasne")", R"(W"shading": 5)"},
+                      ListCase{R"(W"glazing": "Oszklone podwójnie")", R"(W"glazing": 1)"},
+                      ListCase{R"j(W"glass": "specjalne (pochłaniające ciepło)")j", R"(W"glass": 2)"},
+                      ListCase{R"(W"mass": ">=150")", R"(W"mass": 2)"}));
+
+TEST_F(Cli, CeilingListByText)
+{
+    EXPECT_EQ(JsonOf(R"({"ceiling": {"situation": "Pomieszczenie klimatyzowane"}})"),
+              JsonOf(R"({"ceiling": {"situation": 2}})"));
+    EXPECT_NE(JsonOf(R"({"ceiling": {"situation": 2}})")["total"].toInt(), 3362);
+}
+
+// Bad input: status 2, the file and key path named with what is allowed, nothing on stdout.
+struct BadCase
+{
+    const char *Room;
+    const char *Path;     // expected "path: " in the error line (empty: the room as a whole)
+    const char *Message;  // expected part of the error text
+};
+
+class BadInput : public Cli, public ::testing::WithParamInterface<BadCase>
+{
+};
+
+TEST_P(BadInput, IsRefusedWithTheKeyPathAndNothingOnStdout)
+{
+    const BadCase c = GetParam();
+    const QString file = Write(QStringLiteral("bad.json"), c.Room);
+    const ToolRun run = Calc({QStringLiteral("--json"), file});
+    EXPECT_EQ(run.Status, 2) << c.Room;
+    EXPECT_TRUE(run.Out.isEmpty()) << run.Out.constData();
+    const QString err = run.ErrText();
+    EXPECT_TRUE(err.startsWith(file + QStringLiteral(": ") + QString::fromUtf8(c.Path))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.Message))) << err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BadInput,
+    ::testing::Values(
+        BadCase{R"({"length": 100.01})", "length: ", "od 0 do 100"},
+        BadCase{R"({"length": 8.125})", "length: ", "za dużo miejsc po przecinku"},
+        BadCase{R"({"height": 50.5})", "height: ", "od 0 do 50"},
+        BadCase{R"({"summer": 19})", "summer: ", "liczba całkowita od 20 do 40"},
+        BadCase{R"({"winter": -31})", "winter: ", "od -30 do 100"},
+        BadCase{R"({"indoor": 22.5})", "indoor: ", "nie jest liczbą całkowitą"},
+        BadCase{R"({"people": 1001})", "people: ", "od 0 do 1000"},
+        BadCase{R"({"airFlow": 1000000})", "airFlow: ", "od 0 do 999999"},
+        BadCase{R"({"lightingSimultaneity": 101})", "lightingSimultaneity: ", "od 0 do 100"},
+        BadCase{R"({"devices": -1})", "devices: ", "od 0 do 99999"},
+        BadCase{R"({"lighting": "2000"})", "lighting: ", "oczekiwano liczby, podano tekst"},
+        BadCase{R"({"moisture": null})", "moisture: ", "oczekiwano liczby, podano null"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BadInput,
+    ::testing::Values(
+        BadCase{R"({"surroundings": 3})", "surroundings: ", "\"obszary przemysłowe\""},
+        BadCase{R"({"surroundings": -2})", "surroundings: ", "-1 (brak wyboru)"},
+        BadCase{R"({"orientation": -1})", "orientation: ", "indeks od 0 do 7 albo"},
+        BadCase{R"({"roomType": "Biuro"})", "roomType: ", "\"Biura\""},
+        BadCase{R"({"activity": 1.5})", "activity: ", "indeks od 0 do 7"},
+        BadCase{R"({"walls": [{}, {}, {"thickness": 150}, {}]})", "walls[2].thickness: ", "\"450\""},
+        BadCase{R"({"walls": [{"window": {"glazing": -1}}, {}, {}, {}]})", "walls[0].window.glazing: ", "indeks od 0 do 3"},
+        BadCase{R"({"walls": [{"situation": -1}, {}, {}, {}]})", "walls[0].situation: ", "Ściana zewn. z oknem"},
+        BadCase{R"({"ceiling": {"situation": "Dach"}})", "ceiling.situation: ", "Płaski dach z oknem"},
+        BadCase{R"({"floor": {"situation": 4}})", "floor.situation: ", "Piwnica"},
+        BadCase{R"({"town": true})", "town: ", "oczekiwano nazwy miejscowości"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, BadInput,
+    ::testing::Values(
+        BadCase{R"({"walls": [{}, {}, {"window": {"height": 2.51}}, {}]})", "walls[2].window.height: ", "od 0 do 2,5 (wysokość pomieszczenia)"},
+        BadCase{R"({"walls": [{"window": {"width": 8.01}}, {}, {}, {}]})", "walls[0].window.width: ", "od 0 do 8 (długość pomieszczenia)"},
+        BadCase{R"({"walls": [{}, {}, {}, {"window": {"width": 5.01}}]})", "walls[3].window.width: ", "od 0 do 5 (szerokość pomieszczenia)"},
+        // The limits follow the room's own dimensions, not the defaults.
+        BadCase{R"({"length": 6, "walls": [{"window": {"width": 7}}, {}, {}, {}]})", "walls[0].window.width: ", "od 0 do 6"},
+        BadCase{R"({"ceiling": {"window": {"height": 5.5}}})", "ceiling.window.height: ", "od 0 do 5 (szerokość pomieszczenia)"},
+        BadCase{R"({"ceiling": {"window": {"width": 9}}})", "ceiling.window.width: ", "od 0 do 8 (długość pomieszczenia)"},
+        BadCase{R"({"walls": [{"window": {"count": 10001, "width": 0}}, {}, {}, {}]})", "walls[0].window.count: ", "od 0 do 10000"},
+        BadCase{R"({"walls": [{"window": {"count": 1.5}}, {}, {}, {}]})", "walls[0].window.count: ", "nie jest liczbą całkowitą"},
+        BadCase{R"({"walls": [{"window": {"width": 1.505}}, {}, {}, {}]})", "walls[0].window.width: ", "za dużo miejsc po przecinku"},
+        BadCase{R"({"walls": [{"situation": 1, "window": {"count": 9}}, {}, {}, {}]})", "walls[0].window: ",
+                "Powierzchnia okien większa od ściany (ściana 1"},
+        // A hidden panel (wall without windows) keeps its warning in force.
+        BadCase{R"({"walls": [{}, {}, {}, {"situation": 0, "window": {"count": 6}}]})", "walls[3].window: ",
+                "Powierzchnia okien większa od ściany (ściana 4"},
+        BadCase{R"({"ceiling": {"situation": 1, "window": {"count": 11, "width": 2, "height": 2}}})", "ceiling.window: ",
+                "Powierzchnia okien większa od ściany (dach"},
+        // A start-value size counts once the panel has windows.
+        BadCase{R"({"height": 1.2, "walls": [{}, {"situation": 1, "window": {"count": 1}}, {}, {}]})", "walls[1].window.height: ",
+                "wartość domyślna 1,5 jest poza zakresem"},
+        BadCase{R"({"ceiling": {"window": {"mass": 1}}})", "ceiling.window.mass: ", "nieznany klucz"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Structure, BadInput,
+    ::testing::Values(
+        BadCase{R"({"colour": "red"})", "colour: ", "nieznany klucz; dozwolone klucze: length"},
+        BadCase{R"({"walls": [{}, {}, {}]})", "walls: ", "dokładnie 4"},
+        BadCase{R"({"walls": {"situation": 1}})", "walls: ", "podano obiekt"},
+        BadCase{R"({"walls": [{}, {}, 3, {}]})", "walls[2]: ", "oczekiwano obiektu"},
+        BadCase{R"({"walls": [{"door": {}}, {}, {}, {}]})", "walls[0].door: ", "nieznany klucz"},
+        BadCase{R"({"length": 8,})", "", "błędny JSON"},
+        BadCase{R"([{"length": 8}])", "", "oczekiwano obiektu JSON"},
+        BadCase{"", "", "brak opisu pokoju"}));
+
+TEST_F(Cli, EveryProblemOfARoomIsReportedOnItsOwnLine)
+{
+    const QString file = Write(QStringLiteral("bad.json"), R"({"summer": 50, "people": -1, "walls": [{}, {"window": {"height": 3}}, {}, {}]})");
+    const ToolRun run = Calc({file});
+    EXPECT_EQ(run.Status, 2);
+    const QStringList lines = run.ErrText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.Err.constData();
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith(file + QStringLiteral(": "))) << line.toStdString();
+    EXPECT_TRUE(run.Out.isEmpty());
+}
+
+// A room smaller than the start-value windows (1,5 m) is computed while those panels
+// have no windows, as the dialog keeps a value above a lowered maximum.
+TEST_F(Cli, StartValueWindowSizesDoNotLimitASmallRoom)
+{
+    const ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("-")}, R"({"length": 1.2, "width": 1, "height": 1.4})");
+    EXPECT_EQ(run.Status, 0) << run.Err.constData();
+    EXPECT_EQ(run.OutLines().size(), 1);
+}
+
+// The dialog's area rule: equal passes, compared exactly. 5 × 2,12 m × 0,8 m is
+// exactly the 8 m × 1,06 m wall, although in binary floating point the product of
+// the windows comes out a hair larger than the wall.
+TEST_F(Cli, WindowAreaEqualToTheWallPasses)
+{
+    const char *rooms[] = {
+        R"({"walls": [{"situation": 1, "window": {"count": 8}}, {}, {}, {}]})",
+        R"({"ceiling": {"situation": 1, "window": {"count": 10, "width": 2, "height": 2}}})",
+        R"({"height": 1.06, "walls": [{"situation": 1, "window": {"count": 5, "width": 2.12, "height": 0.8}}, {}, {}, {}]})",
+    };
+    for (const char *room : rooms) {
+        const ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("-")}, room);
+        EXPECT_EQ(run.Status, 0) << room << "\n" << run.Err.constData();
+        EXPECT_EQ(run.OutLines().size(), 1);
+    }
+}
+
+TEST_F(Cli, BatchComputesTheGoodRoomsAndNamesTheLineOfTheBadOne)
+{
+    const QString file = Write(QStringLiteral("rooms.jsonl"),
+                               "{}\n"
+                               "{\"length\": 200}\n"
+                               "\r\n"
+                               "{\"activity\": 0}\r\n"
+                               "{\"people\": \n"
+                               "{\"town\": \"Zakopane\"}\n");
+    const ToolRun run = Calc({QStringLiteral("--json"), file});
+    EXPECT_EQ(run.Status, 2);
+    const QList<QByteArray> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 3) << run.Out.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0])["total"].toInt(), 3362);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1])["total"].toInt(), 3544);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[2])["winter"].toInt(), -26);
+    const QStringList errors = run.ErrText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(errors.size(), 2) << run.Err.constData();
+    EXPECT_TRUE(errors[0].startsWith(file + QStringLiteral(":2: length: "))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].startsWith(file + QStringLiteral(":5: błędny JSON"))) << errors[1].toStdString();
+}
+
+TEST_F(Cli, BatchWithABadFirstLineStillComputesTheRest)
+{
+    const ToolRun run = Calc({QStringLiteral("--csv"), QStringLiteral("-")}, "{\"length\": 8,,}\n{}\n{\"activity\": 0}\n");
+    EXPECT_EQ(run.Status, 2);
+    const QList<QByteArray> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 3) << run.Out.constData();
+    EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people");
+    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0");
+    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182");
+    EXPECT_TRUE(run.ErrText().startsWith(QStringLiteral("<stdin>:1: błędny JSON"))) << run.Err.constData();
+}
+
+TEST_F(Cli, PrettyPrintedRoomIsOneRoomAndItsSyntaxErrorIsReportedOnce)
+{
+    const QString good = Write(QStringLiteral("good.json"), "{\n  \"length\": 8,\n  \"walls\": [\n    {\"situation\": 0},\n    {},\n    {},\n    {}\n  ]\n}\n");
+    const ToolRun ok = Calc({QStringLiteral("--json"), good});
+    EXPECT_EQ(ok.Status, 0) << ok.Err.constData();
+    EXPECT_EQ(ok.OutLines().size(), 1);
+
+    // A missing comma in a pretty-printed file: one error with its line, not one per line.
+    const QString bad = Write(QStringLiteral("bad.json"), "{\n  \"length\": 8\n  \"walls\": [\n    {\"situation\": 0},\n    {},\n    {},\n    {}\n  ]\n}\n");
+    const ToolRun run = Calc({QStringLiteral("--json"), bad});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Out.isEmpty());
+    const QStringList errors = run.ErrText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(errors.size(), 1) << run.Err.constData();
+    EXPECT_TRUE(errors[0].startsWith(bad + QStringLiteral(": błędny JSON"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("wiersz 3"))) << errors[0].toStdString();
+}
+
+TEST_F(Cli, SeveralFilesAndAMissingOne)
+{
+    const QString a = Write(QStringLiteral("a.json"), "{}");
+    const QString b = Write(QStringLiteral("b.json"), "{\"activity\": 0}");
+    const ToolRun run = Calc({QStringLiteral("--csv"), a, QStringLiteral("missing.json"), b});
+    EXPECT_EQ(run.Status, 2);
+    const QList<QByteArray> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(a.toUtf8() + ",3362,"));
+    EXPECT_TRUE(lines[2].startsWith(b.toUtf8() + ",3544,"));
+    EXPECT_TRUE(run.ErrText().startsWith(QStringLiteral("missing.json: plik nie istnieje"))) << run.Err.constData();
+}
+
+TEST_F(Cli, DefaultModeWritesTheTablesIntoThePrivateTempFolder)
+{
+    const ToolRun run = Calc({QStringLiteral("-")}, "{}");
+    ASSERT_EQ(run.Status, 0) << run.Err.constData();
+    const QDir folder(TableFolder());
+    EXPECT_TRUE(folder.exists(QStringLiteral("miasta_strefy.ini")));
+    EXPECT_TRUE(folder.exists(QStringLiteral("wspolczynnik_przenikania_sciany.ini")));
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 10);
+}
+
+TEST_F(Cli, TablesOptionReadsTheGivenFolderAndWritesNothing)
+{
+    const QString tables = CopyOfTables();
+    QDir(TableFolder()).removeRecursively();
+
+    // An edited table takes effect: Zakopane's winter zone now gives -25.
+    QFile climate(tables + QStringLiteral("/temp_zewnetrzne.ini"));
+    ASSERT_TRUE(climate.open(QIODevice::ReadOnly));
+    QByteArray bytes = climate.readAll();
+    climate.close();
+    ASSERT_TRUE(bytes.contains("zima;5;-26"));
+    bytes.replace("zima;5;-26", "zima;5;-25");
+    ASSERT_TRUE(climate.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    climate.write(bytes);
+    climate.close();
+
+    const ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("--tables"), tables, QStringLiteral("-")},
+                         "{\"town\": \"Zakopane\"}");
+    ASSERT_EQ(run.Status, 0) << run.Err.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(run.Out)["winter"].toInt(), -25);
+    EXPECT_FALSE(QDir(TableFolder()).exists()) << "--tables must not extract the tables";
+    EXPECT_EQ(QFile(tables + QStringLiteral("/temp_zewnetrzne.ini")).size(), bytes.size());
+}
+
+TEST_F(Cli, MalformedTableNumberGivesStatus1AndTheEngineText)
+{
+    const QString tables = CopyOfTables();
+    // A number typed with a point instead of the decimal comma, in every radiation value.
+    QFile radiation(tables + QStringLiteral("/wspolczynnik_ic.ini"));
+    ASSERT_TRUE(radiation.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = radiation.readAll().split('\n');
+    radiation.close();
+    for (QByteArray &line : lines) {
+        QList<QByteArray> fields = line.split(';');
+        for (int i = 2; i < fields.size() - 1; ++i)
+            fields[i] = "1.5";
+        line = fields.join(';');
+    }
+    ASSERT_TRUE(radiation.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    radiation.write(lines.join('\n'));
+    radiation.close();
+
+    const QString file = Write(QStringLiteral("room.json"), "{}");
+    const ToolRun run = Calc({QStringLiteral("--tables"), tables, file});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Out.isEmpty()) << run.Out.constData();
+    EXPECT_EQ(run.ErrText(), file + QStringLiteral(": '1.5' is not a valid floating point value\n"));
+
+    // In a batch with bad input as well, the table failure decides the status.
+    const ToolRun batch = Calc({QStringLiteral("--tables"), tables, QStringLiteral("-")}, "{\"length\": -1}\n{}\n");
+    EXPECT_EQ(batch.Status, 1);
+    EXPECT_TRUE(batch.Out.isEmpty());
+    EXPECT_TRUE(batch.ErrText().contains(QStringLiteral("<stdin>:1: length: ")));
+    EXPECT_TRUE(batch.ErrText().contains(QStringLiteral("<stdin>:2: '1.5' is not a valid floating point value")));
+}
+
+TEST_F(Cli, MissingTableFolderGivesStatus1)
+{
+    const ToolRun run = Calc({QStringLiteral("--tables"), m_dir.path() + QStringLiteral("/none"), QStringLiteral("-")}, "{}");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Out.isEmpty());
+    EXPECT_TRUE(run.ErrText().contains(QStringLiteral("Cannot open file"))) << run.Err.constData();
+}
+
+TEST_F(Cli, HelpVersionAndCommandLineMistakes)
+{
+    const ToolRun help = Calc({QStringLiteral("--help")});
+    EXPECT_EQ(help.Status, 0);
+    const QString text = QString::fromUtf8(help.Out);
+    for (const char *part : {"Użycie: ternovia-calc", "--json", "--csv", "--tables FOLDER", "--example", "Kod wyjścia"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+
+    const ToolRun version = Calc({QStringLiteral("--version")});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, QByteArray("ternovia-calc " EXPECTED_VERSION "\n"));
+
+    struct Mistake { QStringList Args; const char *Message; };
+    const Mistake mistakes[] = {
+        {{QStringLiteral("--bogus"), QStringLiteral("a.json")}, "nieznana opcja --bogus"},
+        {{QStringLiteral("--json"), QStringLiteral("--csv"), QStringLiteral("-")}, "wykluczają się"},
+        {{}, "nie podano pliku pokoju"},
+        {{QStringLiteral("--tables")}, "wymaga nazwy folderu"},
+    };
+    for (const Mistake &m : mistakes) {
+        const ToolRun run = Calc(m.Args, "{}");
+        EXPECT_EQ(run.Status, 2) << m.Message;
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_TRUE(run.ErrText().contains(QString::fromUtf8(m.Message))) << run.Err.constData();
+    }
+}
+
+} // namespace
