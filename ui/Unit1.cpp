@@ -234,6 +234,9 @@ void TForm1::BuildControls()
     JvXPButton3 = new TJvXPButton(QStringLiteral("Oblicz"), client);
     JvXPButton3->setObjectName(QStringLiteral("JvXPButton3"));
     JvXPButton3->setGeometry(152, 543, 121, 38);
+    // Disabled until the room data dialog has been closed once, also when the first
+    // refresh of the window stops at an unreadable table.
+    JvXPButton3->setEnabled(false);
 
     // Pictures and subtitle.
     auto *image1 = new QLabel(client);
@@ -378,7 +381,7 @@ void TForm1::JvXPButton3Click()
 {
     // A field that holds a refused text (outside its limits, or not a number) keeps
     // the focus; the calculation does not run on it.
-    const QList<TmxFlatFloatEdit *> fields = findChildren<TmxFlatFloatEdit *>();
+    const QList<TmxFlatFloatEdit *> fields = centralWidget()->findChildren<TmxFlatFloatEdit *>();
     for (TmxFlatFloatEdit *field : fields) {
         if (!field->IsReadOnly() && !field->HasValidText()) {
             field->setFocus(Qt::OtherFocusReason);

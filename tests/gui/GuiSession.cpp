@@ -1,0 +1,117 @@
+// The per-test desktop session: forms, hooks and a private TempFolder.
+#include "GuiSession.h"
+
+#include "ui/Application.h"
+#include "ui/ErrorReporting.h"
+#include "ui/FlatControls.h"
+#include "ui/Globals.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/WindowServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+GuiSession::GuiSession()
+{
+    m_hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+    m_oldTmpDir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    SetErrorBoxHook([this](const QString &text) { Errors << text; });
+    SetShowModalHook([this](QDialog *dialog) {
+        ShownModal << dialog;
+        if (OnModal)
+            return OnModal(dialog);
+        if (dialog == static_cast<QDialog *>(Form3)) {
+            Results << Form3->Label11->text();
+            return 0;
+        }
+        if (dialog == static_cast<QDialog *>(Form2)) {
+            // The real dialog, closed by its own "Zamknij" once it runs.
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (auto *close = dialog->findChild<QAbstractButton *>(QStringLiteral("JvXPButton2")))
+                    close->click();
+            });
+            return dialog->exec();
+        }
+        return 0;
+    });
+}
+
+GuiSession::~GuiSession()
+{
+    if (m_started)
+        TernoviaDestroyForms();
+    SetErrorBoxHook({});
+    SetShowModalHook({});
+    SetOpenAddressHook({});
+    if (m_hadTmpDir)
+        qputenv("TMPDIR", m_oldTmpDir);
+    else
+        qunsetenv("TMPDIR");
+}
+
+void GuiSession::Start(bool show)
+{
+    TernoviaCreateForms();
+    m_started = true;
+    if (show) {
+        Form1->show();
+        QApplication::setActiveWindow(Form1);
+        Form1->activateWindow();
+        if (!QTest::qWaitForWindowActive(Form1))
+            qWarning("Form1 did not become active");
+    }
+}
+
+void GuiSession::CloseRoomDataDialogOnce()
+{
+    Form1->JvXPButton2->click();
+    // The offscreen platform does not give the activation back by itself.
+    QApplication::setActiveWindow(Form1);
+    QTest::qWaitForWindowActive(Form1);
+}
+
+QString GuiSession::PressOblicz()
+{
+    const int before = Results.size();
+    Form1->JvXPButton3->click();
+    return Results.size() > before ? Results.last() : QString();
+}
+
+QString GuiSession::TempFolder() const
+{
+    return Form1->JvComputerInfoEx1->TempFolder();
+}
+
+void LeaveField(QWidget *field, QWidget *next)
+{
+    Q_UNUSED(field);
+    next->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void TypeInto(QWidget *field, const QString &text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    TypeKeys(field, text);
+}
+
+void TypeKeys(QWidget *target, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &release);
+    }
+}

@@ -1,0 +1,51 @@
+// A whole desktop program for one test: private TempFolder, error-box and modal hooks, forms created in order.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class GuiSession
+{
+public:
+    // Points TempFolder at a fresh folder (TMPDIR) before anything asks for it, and
+    // installs the hooks: error boxes are recorded, never shown; a modal window is
+    // recorded and, unless onModal says otherwise, Form2 is closed with "Zamknij"
+    // and Form3's total is recorded without blocking.
+    GuiSession();
+    ~GuiSession();
+
+    // Creates the forms (start-up) and, when show is true, shows Form1 and waits
+    // until it is the active window.
+    void Start(bool show = true);
+
+    // Opens the room data dialog from the main window and closes it with "Zamknij".
+    void CloseRoomDataDialogOnce();
+    // Presses "Oblicz" and returns the total shown in Form3, or an empty string
+    // when no result window was shown.
+    QString PressOblicz();
+
+    QString TempFolder() const;
+    QString TmpDir() const { return m_tmp.path(); }
+
+    QStringList Errors;
+    QList<QDialog *> ShownModal;
+    QStringList Results;
+    std::function<int(QDialog *)> OnModal;
+
+private:
+    QTemporaryDir m_tmp;
+    QByteArray m_oldTmpDir;
+    bool m_hadTmpDir = false;
+    bool m_started = false;
+};
+
+// Leaves a field by moving the keyboard focus to another widget, as Tab would.
+void LeaveField(QWidget *field, QWidget *next);
+// Gives a field the focus and types text into it, replacing its text.
+void TypeInto(QWidget *field, const QString &text);
+// Types text key by key into the focused widget (any characters, Polish ones too).
+void TypeKeys(QWidget *target, const QString &text);

@@ -1,0 +1,403 @@
+// The main window driven by object name: first picture, field rules, town lookup, whole runs, failures, result and about windows.
+#include "GuiSession.h"
+
+#include "ui/FlatControls.h"
+#include "ui/Globals.h"
+#include "ui/Settings.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+#include "ui/WindowServices.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+template <typename T>
+T *Find(QWidget *w, const char *name)
+{
+    T *child = w->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no widget named %s", name);
+    return child;
+}
+
+TmxFlatFloatEdit *Edit(const char *name) { return Find<TmxFlatFloatEdit>(Form1, name); }
+TmxFlatComboBox *Combo(const char *name) { return Find<TmxFlatComboBox>(Form1, name); }
+
+// Replaces the first value of a line that starts with `prefix` in a table file of TempFolder.
+void SpoilTable(const QString &folder, const QString &file, const QByteArray &prefix, const QByteArray &bad)
+{
+    QFile f(folder + QLatin1Char('/') + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    const int at = bytes.indexOf(prefix);
+    QVERIFY(at >= 0);
+    const int start = at + prefix.size();
+    const int end = bytes.indexOf(';', start);
+    bytes.replace(start, end - start, bad);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstPicture()
+    {
+        GuiSession s;
+        s.Start();
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Ternovia"));
+        QCOMPARE(Form1->centralWidget()->size(), QSize(751, 597));
+        QCOMPARE(Edit("mxFlatFloatEdit1")->text(), QStringLiteral("8,00"));
+        QCOMPARE(Edit("mxFlatFloatEdit2")->text(), QStringLiteral("5,00"));
+        QCOMPARE(Edit("mxFlatFloatEdit3")->text(), QStringLiteral("2,50"));
+        QCOMPARE(Edit("mxFlatFloatEdit4")->text(), QStringLiteral("40,00"));
+        QCOMPARE(Edit("mxFlatFloatEdit5")->text(), QStringLiteral("100,00"));
+        QVERIFY(Edit("mxFlatFloatEdit4")->isReadOnly());
+        const QStringList walls{Find<QLabel>(Form1, "Label11")->text(), Find<QLabel>(Form1, "Label12")->text(),
+                                Find<QLabel>(Form1, "Label13")->text(), Find<QLabel>(Form1, "Label14")->text()};
+        QCOMPARE(walls, (QStringList{"Pn-Wsch", "Pd-Wsch", "Pd-Zach", "Pn-Zach"}));
+        QCOMPARE(Edit("mxFlatFloatEdit16")->text(), QStringLiteral("30"));
+        QCOMPARE(Edit("mxFlatFloatEdit7")->text(), QStringLiteral("-16"));
+        QCOMPARE(Edit("mxFlatFloatEdit14")->text(), QStringLiteral("22"));
+        QCOMPARE(Combo("mxFlatComboBox2")->Text(), QStringLiteral("Kwidzyn"));
+        QCOMPARE(Combo("mxFlatComboBox2")->ItemIndex(), -1);
+        QCOMPARE(Combo("mxFlatComboBox2")->count(), 52);
+        QCOMPARE(Combo("mxFlatComboBox2")->itemText(0), QStringLiteral("* INNA MIEJSCOWOŚĆ *"));
+        QCOMPARE(Combo("mxFlatComboBox3")->Text(), QStringLiteral("Odpoczynek na siedząco"));
+        QCOMPARE(Combo("mxFlatComboBox3")->ItemIndex(), -1);
+        QVERIFY(Combo("mxFlatComboBox3")->ShowsStartText());
+        QCOMPARE(Combo("mxFlatComboBox1")->ItemIndex(), 1);
+        QCOMPARE(Combo("mxFlatComboBox4")->ItemIndex(), 0);
+        QCOMPARE(Edit("mxFlatFloatEdit27")->text(), QStringLiteral("2000"));
+        QCOMPARE(Edit("mxFlatFloatEdit30")->text(), QStringLiteral("2"));
+        QVERIFY(!Find<QAbstractButton>(Form1, "JvXPButton3")->isEnabled());
+        QVERIFY(Find<QAbstractButton>(Form1, "JvXPButton2")->isEnabled());
+        QCOMPARE(Form1->State().Walls[1].Orientation, QStringLiteral("Pd-Wsch"));
+        QCOMPARE(Form1->State().Roof.Width, 50000);
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    void peopleChangeRewritesTownTemperatures()
+    {
+        GuiSession s;
+        s.Start();
+        Edit("mxFlatFloatEdit16")->SetValue(25);
+        Edit("mxFlatFloatEdit7")->SetValue(5);
+        Edit("mxFlatFloatEdit3")->setText(QStringLiteral("3"));
+        TypeInto(Edit("mxFlatFloatEdit30"), QStringLiteral("4"));
+        QCOMPARE(Edit("mxFlatFloatEdit16")->text(), QStringLiteral("30"));
+        QCOMPARE(Edit("mxFlatFloatEdit7")->text(), QStringLiteral("-16"));
+        QCOMPARE(Form1->State().Walls[0].Height, 30000);
+    }
+
+    void indoorAndSummerExitRules_data()
+    {
+        QTest::addColumn<QString>("left");   // the field typed into and left
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("indoor");
+        QTest::addColumn<QString>("summer");
+        QTest::newRow("indoor above summer is lowered") << "mxFlatFloatEdit14" << "25" << "24" << "24";
+        QTest::newRow("summer below indoor is raised") << "mxFlatFloatEdit16" << "21" << "22" << "22";
+        QTest::newRow("indoor below summer stays") << "mxFlatFloatEdit14" << "23" << "23" << "24";
+    }
+    void indoorAndSummerExitRules()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, typed);
+        QFETCH(QString, indoor);
+        QFETCH(QString, summer);
+        GuiSession s;
+        s.Start();
+        if (left == QLatin1String("mxFlatFloatEdit14"))
+            Edit("mxFlatFloatEdit16")->SetValue(24);
+        auto *field = Edit(left.toLatin1().constData());
+        TypeInto(field, typed);
+        LeaveField(field, Edit("mxFlatFloatEdit31"));
+        QCOMPARE(Edit("mxFlatFloatEdit14")->text(), indoor);
+        QCOMPARE(Edit("mxFlatFloatEdit16")->text(), summer);
+    }
+
+    void indoorOutOfRangeIsRefused()
+    {
+        GuiSession s;
+        s.Start();
+        // Summer at its maximum, so that the exit rule leaves the typed indoor value alone.
+        Edit("mxFlatFloatEdit16")->SetValue(40);
+        auto *indoor = Edit("mxFlatFloatEdit14");
+        TypeInto(indoor, QStringLiteral("35"));
+        LeaveField(indoor, Edit("mxFlatFloatEdit31"));
+        QVERIFY(indoor->hasFocus());
+        QCOMPARE(indoor->selectedText(), QStringLiteral("35"));
+        // "Oblicz" does not calculate with a refused text either.
+        s.CloseRoomDataDialogOnce();
+        TypeInto(indoor, QStringLiteral("35"));
+        QCOMPARE(s.PressOblicz(), QString());
+        QVERIFY(indoor->hasFocus());
+    }
+
+    void clearedFieldReadsLowerLimit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("lower");
+        QTest::newRow("length") << "mxFlatFloatEdit1" << 0.0;
+        QTest::newRow("lighting") << "mxFlatFloatEdit27" << 0.0;
+        QTest::newRow("indoor") << "mxFlatFloatEdit14" << 18.0;
+        QTest::newRow("summer") << "mxFlatFloatEdit16" << 20.0;
+        QTest::newRow("winter") << "mxFlatFloatEdit7" << -30.0;
+    }
+    void clearedFieldReadsLowerLimit()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, lower);
+        GuiSession s;
+        s.Start();
+        auto *field = Edit(name.toLatin1().constData());
+        TypeInto(field, QString());
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(field->Value(), lower);
+    }
+
+    void clearedLengthGivesZeroArea()
+    {
+        GuiSession s;
+        s.Start();
+        TypeInto(Edit("mxFlatFloatEdit1"), QString());
+        QCOMPARE(Edit("mxFlatFloatEdit4")->text(), QStringLiteral("0,00"));
+        QCOMPARE(Edit("mxFlatFloatEdit5")->text(), QStringLiteral("0,00"));
+        TypeInto(Edit("mxFlatFloatEdit1"), QStringLiteral("12,5"));
+        QCOMPARE(Edit("mxFlatFloatEdit4")->text(), QStringLiteral("62,50"));
+        QCOMPARE(Edit("mxFlatFloatEdit5")->text(), QStringLiteral("156,25"));
+    }
+
+    void obliczEnabledOnlyAfterRoomDataClosed()
+    {
+        GuiSession s;
+        s.Start();
+        auto *oblicz = Find<QAbstractButton>(Form1, "JvXPButton3");
+        QVERIFY(!oblicz->isEnabled());
+        QCOMPARE(s.PressOblicz(), QString());  // a disabled button does nothing
+        s.CloseRoomDataDialogOnce();
+        QCOMPARE(s.ShownModal.size(), 1);
+        QCOMPARE(s.ShownModal.first(), static_cast<QDialog *>(Form2));
+        QVERIFY(Form1->State().RoomDataEntered);
+        QVERIFY(oblicz->isEnabled());
+        QVERIFY(!Form2->isVisible());
+    }
+
+    void townSetsTemperatures_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::addColumn<QString>("town");
+        QTest::addColumn<QString>("winter");
+        QTest::addColumn<QString>("summer");
+        QTest::newRow("typed Zakopane") << false << "Zakopane" << "-26" << "30";
+        QTest::newRow("picked Zakopane") << true << "Zakopane" << "-26" << "30";
+        QTest::newRow("picked Gdańsk") << true << "Gdańsk" << "-16" << "28";
+        QTest::newRow("typed Gdań") << false << "Gdań" << "7" << "28";
+        QTest::newRow("typed Berlin keeps both") << false << "Berlin" << "7" << "33";
+        QTest::newRow("picked other town keeps both") << true << "* INNA MIEJSCOWOŚĆ *" << "7" << "33";
+    }
+    void townSetsTemperatures()
+    {
+        QFETCH(bool, pick);
+        QFETCH(QString, town);
+        QFETCH(QString, winter);
+        QFETCH(QString, summer);
+        GuiSession s;
+        s.Start();
+        // Hand-typed temperatures, replaced only when the town yields a zone.
+        Edit("mxFlatFloatEdit7")->SetValue(7);
+        Edit("mxFlatFloatEdit16")->SetValue(33);
+        auto *box = Combo("mxFlatComboBox2");
+        if (pick) {
+            const int i = box->findText(town);
+            QVERIFY(i >= 0);
+            box->setCurrentIndex(i);
+            Q_EMIT box->activated(i);
+            QCOMPARE(box->ItemIndex(), i);
+        } else {
+            box->setFocus();
+            box->lineEdit()->selectAll();
+            TypeKeys(box->lineEdit(), town);
+        }
+        QCOMPARE(box->Text(), town);
+        QCOMPARE(Edit("mxFlatFloatEdit7")->text(), winter);
+        QCOMPARE(Edit("mxFlatFloatEdit16")->text(), summer);
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    void wholeRuns_data()
+    {
+        QTest::addColumn<int>("activity");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("defaults") << -1 << "3362";
+        QTest::newRow("activity Odpoczynek na siedząco") << 0 << "3544";
+    }
+    void wholeRuns()
+    {
+        QFETCH(int, activity);
+        QFETCH(QString, total);
+        GuiSession s;
+        s.Start();
+        if (activity >= 0) {
+            auto *box = Combo("mxFlatComboBox3");
+            box->setCurrentIndex(activity);
+            Q_EMIT box->activated(activity);
+            QCOMPARE(box->ItemIndex(), activity);
+        }
+        s.CloseRoomDataDialogOnce();
+        QCOMPARE(s.PressOblicz(), total);
+        QCOMPARE(s.ShownModal.last(), static_cast<QDialog *>(Form3));
+        QCOMPARE(Form3->Label11->text(), total);
+        // "Oblicz" can be pressed again and gives the same total.
+        QCOMPARE(s.PressOblicz(), total);
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    void summerBelowIndoorGivesNegativeTotal()
+    {
+        GuiSession s;
+        s.Start();
+        Combo("mxFlatComboBox2")->SetItemIndex(0);  // "* INNA MIEJSCOWOŚĆ *": typed temperatures stay
+        Edit("mxFlatFloatEdit16")->SetValue(20);
+        Edit("mxFlatFloatEdit14")->SetValue(30);
+        Edit("mxFlatFloatEdit27")->SetValue(0);
+        Edit("mxFlatFloatEdit29")->SetValue(0);
+        Edit("mxFlatFloatEdit31")->SetValue(5000);  // outdoor air 10 K colder than the room
+        s.CloseRoomDataDialogOnce();
+        const QString total = s.PressOblicz();
+        QVERIFY2(total.startsWith(QLatin1Char('-')), qPrintable(total));
+        bool ok = false;
+        QVERIFY(total.toLongLong(&ok) < 0 && ok);
+        QCOMPARE(Form3->Label11->text(), total);
+    }
+
+    void malformedTableShowsErrorAndNoResult()
+    {
+        GuiSession s;
+        s.Start();
+        s.CloseRoomDataDialogOnce();
+        SpoilTable(s.TempFolder(), QStringLiteral("wspolczynnik_ic.ini"), "NE;4;", "2x43");
+        QCOMPARE(s.PressOblicz(), QString());
+        QCOMPARE(s.Errors, QStringList{QStringLiteral("'2x43' is not a valid floating point value")});
+        QVERIFY(!s.ShownModal.contains(static_cast<QDialog *>(Form3)));
+        // The window stays usable, and the same press fails the same way.
+        QVERIFY(Form1->isVisible());
+        TypeInto(Edit("mxFlatFloatEdit30"), QStringLiteral("3"));
+        QCOMPARE(Edit("mxFlatFloatEdit30")->text(), QStringLiteral("3"));
+        QCOMPARE(s.PressOblicz(), QString());
+        QCOMPARE(s.Errors.size(), 2);
+    }
+
+    void missingTownTableStopsTheRunBeforeTheResult()
+    {
+        GuiSession s;
+        s.Start();
+        s.CloseRoomDataDialogOnce();
+        QVERIFY(QFile::remove(s.TempFolder() + QStringLiteral("/miasta_strefy.ini")));
+        QCOMPARE(s.PressOblicz(), QString());
+        QCOMPARE(s.Errors.size(), 1);
+        QVERIFY2(s.Errors.first().startsWith(QStringLiteral("Cannot open file \"")), qPrintable(s.Errors.first()));
+        QVERIFY(s.Errors.first().contains(QStringLiteral("miasta_strefy.ini")));
+    }
+
+    void resultWindowClosesEitherWay_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Zamknij") << true;
+        QTest::newRow("caption-bar close") << false;
+    }
+    void resultWindowClosesEitherWay()
+    {
+        QFETCH(bool, byButton);
+        GuiSession s;
+        s.Start();
+        s.CloseRoomDataDialogOnce();
+        bool wasShown = false;
+        s.OnModal = [&](QDialog *d) {
+            if (d != static_cast<QDialog *>(Form3))
+                return 0;
+            QTimer::singleShot(0, d, [&, d] {
+                wasShown = d->isVisible();
+                if (byButton)
+                    Find<QAbstractButton>(d, "JvXPButton3")->click();
+                else
+                    d->close();
+            });
+            return d->exec();
+        };
+        Form1->JvXPButton3->click();
+        QVERIFY(wasShown);
+        QVERIFY(!Form3->isVisible());
+        QCOMPARE(Form3->windowTitle(), QStringLiteral("Wynik"));
+        QCOMPARE(Form3->Label11->text(), QStringLiteral("3362"));
+        QCOMPARE(Form3->Label12->text(), QStringLiteral("W"));
+        QVERIFY(Form1->isVisible());
+    }
+
+    void aboutWindowsOpenAddresses_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("O firmie, web") << "Ofirmie1" << "JvLinkLabel1" << TernoviaSettings::WebAddress();
+        QTest::newRow("O programie, web") << "Oprogramie1" << "JvLinkLabel1" << TernoviaSettings::WebAddress();
+        QTest::newRow("O programie, mail")
+            << "Oprogramie1" << "JvLinkLabel2" << QStringLiteral("mailto:") + TernoviaSettings::MailAddress();
+    }
+    void aboutWindowsOpenAddresses()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, link);
+        QFETCH(QString, url);
+        GuiSession s;
+        s.Start();
+        QList<QUrl> opened;
+        SetOpenAddressHook([&opened](const QUrl &u) { opened << u; });
+        bool stayedOpen = false;
+        s.OnModal = [&](QDialog *d) {
+            QTimer::singleShot(0, d, [&, d] {
+                auto *label = Find<QLabel>(d, link.toLatin1().constData());
+                QCOMPARE(label->text(), url.startsWith(QLatin1String("mailto:")) ? url.mid(7) : url);
+                // Two clicks anywhere on the label ask the desktop twice; the window stays.
+                QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+                QTest::mouseClick(label, Qt::LeftButton);
+                stayedOpen = d->isVisible();
+                d->close();
+            });
+            return d->exec();
+        };
+        Find<QAction>(Form1, action.toLatin1().constData())->trigger();
+        QCOMPARE(s.ShownModal.size(), 1);
+        QCOMPARE(s.ShownModal.first()->windowTitle(),
+                 action == QLatin1String("Ofirmie1") ? QStringLiteral("O firmie") : QStringLiteral("O programie"));
+        QVERIFY(stayedOpen);
+        QCOMPARE(opened, (QList<QUrl>{QUrl(url), QUrl(url)}));
+    }
+
+    void exitMenuClosesMainWindow()
+    {
+        GuiSession s;
+        s.Start();
+        Find<QAction>(Form1, "Wyjcie1")->trigger();
+        QVERIFY(!Form1->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,105 @@
+// Start-up: the order of creation, the ten tables written into TempFolder, an unusable TempFolder, no display.
+#include "GuiSession.h"
+
+#include "data/TableSet.h"
+#include "data/uDataModule.h"
+#include "ui/FlatControls.h"
+#include "ui/Globals.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <unistd.h>
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void createsEverythingHiddenAndWritesTheTables()
+    {
+        GuiSession s;
+        // A table left by an earlier start, edited and longer than the shipped one.
+        const QString folder = s.TmpDir() + QStringLiteral("/ternovia-%1").arg(::geteuid());
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        {
+            QFile old(folder + QStringLiteral("/temp_zewnetrzne.ini"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(100000, 'x'));
+        }
+        s.Start(false);
+        QVERIFY(Form1 && Form2 && Form3 && DataM && Form4 && Form5);
+        for (QWidget *w : QList<QWidget *>{Form1, Form2, Form3, Form4, Form5})
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        QCOMPARE(s.TempFolder(), folder);
+        QVERIFY(s.Errors.isEmpty());
+        for (const TableInfo &t : AllTables) {
+            QFile f(folder + QLatin1Char('/') + QLatin1String(t.FileName));
+            QVERIFY2(f.open(QIODevice::ReadOnly), t.FileName);
+            QCOMPARE(f.readAll(), LoadEmbeddedData(QStringLiteral("DUPA"), QLatin1String(t.EmbeddedName)));
+        }
+        // Showing the main window is what reads the first table.
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QCOMPARE(Form1->mxFlatFloatEdit16->text(), QStringLiteral("30"));
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    void unusableTempFolderGivesOneErrorAndTheWindowOpens()
+    {
+        GuiSession s;
+        // Something that is not a folder stands where the private folder belongs.
+        const QString folder = s.TmpDir() + QStringLiteral("/ternovia-%1").arg(::geteuid());
+        {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.write("not a folder");
+        }
+        s.Start(false);
+        QCOMPARE(s.Errors.size(), 1);
+        QVERIFY2(s.Errors.first().contains(QStringLiteral("miasta_strefy.ini")), qPrintable(s.Errors.first()));
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(Form1->isVisible());
+        // Its first climate lookup cannot read the tables either and says so; the
+        // start values stay.
+        QCOMPARE(s.Errors.size(), 2);
+        QVERIFY2(s.Errors.last().contains(QStringLiteral("miasta_strefy.ini")), qPrintable(s.Errors.last()));
+        QCOMPARE(Form1->mxFlatFloatEdit16->text(), QStringLiteral("30"));
+        QVERIFY(!Form1->JvXPButton3->isEnabled());
+        QVERIFY(QFileInfo(folder).isFile());
+    }
+
+#ifdef TERNOVIA_PROGRAM
+    void withoutDisplayTheProgramSaysSo()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TERNOVIA_PROGRAM), QStringList{});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("potrzebuje ekranu graficznego")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("needs a graphical display")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("ternovia-calc")), qPrintable(err));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+#endif
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"
