@@ -19,8 +19,8 @@
 
 namespace {
 
-// Exit statuses. A table that cannot be read outranks bad input: when both happen in
-// one run the status is ExitTables.
+// Exit statuses. A table that cannot be read (or results that cannot be written)
+// outranks bad input: when both happen in one run the status is ExitTables.
 constexpr int ExitOk = 0;
 constexpr int ExitTables = 1;
 constexpr int ExitInput = 2;
@@ -55,8 +55,8 @@ const char HelpText[] =
     "Kod wyjścia:\n"
     "  0  wszystkie pokoje obliczone\n"
     "  2  błędne dane wejściowe (plik, JSON, klucz lub wartość) albo błędne wywołanie\n"
-    "  1  nie można odczytać lub zapisać tabeli (tekst błędu z obliczeń);\n"
-    "     ma pierwszeństwo przed kodem 2, gdy wystąpią oba\n";
+    "  1  nie można odczytać lub zapisać tabeli (tekst błędu z obliczeń) albo zapisać\n"
+    "     wyników; ma pierwszeństwo przed kodem 2, gdy wystąpią oba\n";
 
 class Output
 {
@@ -78,6 +78,14 @@ public:
             m_buffer.clear();
         }
         std::fflush(stdout);
+    }
+
+    // Whether everything written so far reached standard output (a full disk or a
+    // closed pipe must not pass for a complete set of results).
+    bool Delivered()
+    {
+        Flush();
+        return !std::ferror(stdout);
     }
 
     // One error line; what was printed before it goes out first.
@@ -134,11 +142,11 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(helpOption)) {
         out.Write(QByteArray(HelpText));
-        return ExitOk;
+        return out.Delivered() ? ExitOk : ExitTables;
     }
     if (parser.isSet(versionOption)) {
         out.Write(QByteArrayLiteral("ternovia-calc " TERNOVIA_VERSION "\n"));
-        return ExitOk;
+        return out.Delivered() ? ExitOk : ExitTables;
     }
     if (parser.isSet(exampleOption)) {
         try {
@@ -147,7 +155,7 @@ int main(int argc, char **argv)
             out.Error(e.message());
             return ExitTables;
         }
-        return ExitOk;
+        return out.Delivered() ? ExitOk : ExitTables;
     }
     if (parser.isSet(jsonOption) && parser.isSet(csvOption)) {
         out.Error(QStringLiteral("ternovia-calc: opcje --json i --csv wykluczają się; dozwolona jedna z nich") + hint);
@@ -239,6 +247,9 @@ int main(int argc, char **argv)
             fail(ExitTables);
         }
     }
-    out.Flush();
+    if (!out.Delivered()) {
+        out.Error(QStringLiteral("ternovia-calc: nie można zapisać wyników na standardowe wyjście"));
+        fail(ExitTables);
+    }
     return status;
 }

@@ -581,6 +581,24 @@ TEST_F(Cli, MissingTableFolderGivesStatus1)
     EXPECT_TRUE(run.ErrText().contains(QStringLiteral("Cannot open file"))) << run.Err.constData();
 }
 
+TEST_F(Cli, ResultsThatCannotBeWrittenAreNotReportedAsSuccess)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), TmpDir());
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TERNOVIA_CALC_PATH), {QStringLiteral("--json"), QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    process.write("{}\n{}\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("nie można zapisać wyników")));
+}
+
 TEST_F(Cli, HelpVersionAndCommandLineMistakes)
 {
     const ToolRun help = Calc({QStringLiteral("--help")});
