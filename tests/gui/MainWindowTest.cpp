@@ -92,17 +92,46 @@ private Q_SLOTS:
         QVERIFY(s.Errors.isEmpty());
     }
 
-    void peopleChangeRewritesTownTemperatures()
+    void townTemperaturesWrittenAgain_data()
     {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("number of people") << "people";
+        QTest::newRow("surroundings") << "surroundings";
+    }
+    void townTemperaturesWrittenAgain()
+    {
+        QFETCH(QString, trigger);
         GuiSession s;
         s.Start();
+        // Hand-typed values for a listed town last only until the next lookup.
         Edit("mxFlatFloatEdit16")->SetValue(25);
         Edit("mxFlatFloatEdit7")->SetValue(5);
         Edit("mxFlatFloatEdit3")->setText(QStringLiteral("3"));
-        TypeInto(Edit("mxFlatFloatEdit30"), QStringLiteral("4"));
+        if (trigger == QLatin1String("people")) {
+            TypeInto(Edit("mxFlatFloatEdit30"), QStringLiteral("4"));
+            // The people's handler refreshed the records too.
+            QCOMPARE(Form1->State().Walls[0].Height, 30000);
+        } else {
+            auto *box = Combo("mxFlatComboBox1");
+            box->setCurrentIndex(2);
+            Q_EMIT box->activated(2);
+            QCOMPARE(box->ItemIndex(), 2);
+        }
         QCOMPARE(Edit("mxFlatFloatEdit16")->text(), QStringLiteral("30"));
         QCOMPARE(Edit("mxFlatFloatEdit7")->text(), QStringLiteral("-16"));
-        QCOMPARE(Form1->State().Walls[0].Height, 30000);
+    }
+
+    void obliczUsesTheTownSummerNotATypedOne()
+    {
+        GuiSession s;
+        s.Start();
+        s.CloseRoomDataDialogOnce();
+        auto *summer = Edit("mxFlatFloatEdit16");
+        TypeInto(summer, QStringLiteral("35"));
+        LeaveField(summer, Edit("mxFlatFloatEdit31"));
+        QCOMPARE(summer->text(), QStringLiteral("35"));
+        QCOMPARE(s.PressOblicz(), QStringLiteral("3362"));
+        QCOMPARE(summer->text(), QStringLiteral("30"));
     }
 
     void indoorAndSummerExitRules_data()
