@@ -9,6 +9,8 @@
 #include <QPolygonF>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 
 const QColor Navy(0, 0, 128);
@@ -56,11 +58,17 @@ QPixmap MakeOrientationPicture(int ringIndex)
     p.setPen(Navy);
     DrawCentredText(p, QPointF(centre.x(), 6), QStringLiteral("Pn"));
     DrawCentredText(p, QPointF(centre.x(), size - 6), QStringLiteral("Pd"));
-    font.setBold(false);
-    font.setPixelSize(8);
-    p.setFont(font);
-    DrawCentredText(p, QPointF(size - 9, centre.y()), QStringLiteral("Wsch"));
-    DrawCentredText(p, QPointF(9, centre.y()), QStringLiteral("Zach"));
+    // East and west run along the sides so that they fit beside the ring.
+    p.save();
+    p.translate(size - 6, centre.y());
+    p.rotate(90);
+    DrawCentredText(p, QPointF(0, 0), QStringLiteral("Wsch"));
+    p.restore();
+    p.save();
+    p.translate(6, centre.y());
+    p.rotate(-90);
+    DrawCentredText(p, QPointF(0, 0), QStringLiteral("Zach"));
+    p.restore();
 
     // The room plan, turned so that wall 1 (its top side before turning) faces the
     // ring direction: ring index 0 is 45 degrees clockwise from north.
