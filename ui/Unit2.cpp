@@ -120,6 +120,8 @@ TmxFlatComboBox *MakeList(QWidget *parent, const char *name, const QStringList &
     if (QLineEdit *text = list->lineEdit()) {
         text->setReadOnly(true);
         text->installEventFilter(new PickOnly(list));
+        // Show an entry from its start, also when it is wider than the list.
+        QObject::connect(text, &QLineEdit::textChanged, text, [text] { text->setCursorPosition(0); });
     }
     if (startIndex < 0)
         list->SetText(items.value(0));
@@ -203,31 +205,29 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
         panel.Height = MakeNumber(box, n.Height, 2, 1.5, QRect(xHeight, 34, 48, 21));
         MakeLabel(box, QStringLiteral("m"), xHeight + 51, 37);
 
+        // The lists are wide enough for their longest entry in bold.
         const int listX = 66;
-        const int listW = wall ? 214 : 206;
+        const int listW = 256;
         MakeLabel(box, QStringLiteral("Rodzaje:"), x0, 67);
         panel.Glazing = MakeList(box, n.Glazing, GlazingItems, 0, QRect(listX, 63, listW, 22));
         panel.Frame = MakeList(box, n.Frame, FrameItems, -1, QRect(listX, 88, listW, 22));
         panel.Glass = MakeList(box, n.Glass, GlassItems, 0, QRect(listX, 113, listW, 22));
-
-        const int rightX = listX + listW + 10;
-        const int rightW = geometry.width() - rightX - 8;
+        MakeLabel(box, QStringLiteral("Ochrona"), x0, 142);
+        panel.Shading = MakeList(box, n.Shading, ShadingItems, -1, QRect(listX, 138, listW, 22));
         if (wall) {
-            MakeLabel(box, QStringLiteral("Masa \nprzegrody"), rightX, 16);
-            panel.Mass = MakeList(box, n.Mass, MassItems, 1, QRect(rightX + 72, 20, rightW - 72, 22));
-            MakeLabel(box, QStringLiteral("Ochrona"), rightX, 50);
-            panel.Shading = MakeList(box, n.Shading, ShadingItems, -1, QRect(rightX, 66, rightW, 22));
-        } else {
-            MakeLabel(box, QStringLiteral("Ochrona"), x0, 142);
-            panel.Shading = MakeList(box, n.Shading, ShadingItems, -1, QRect(listX, 138, listW, 22));
+            const int rightX = listX + listW + 10;
+            MakeLabel(box, QStringLiteral("Masa \nprzegrody"), rightX, 64);
+            panel.Mass = MakeList(box, n.Mass, MassItems, 1, QRect(rightX, 98, 80, 22));
         }
 
+        // The warning sits beside the window's count and size.
+        const int warningX = xHeight + 66;
         panel.Warning = Named(new QLabel(WarningText, box), n.Warning);
         panel.Warning->setFont(Bolder(formFont));
         QPalette warn = panel.Warning->palette();
         warn.setColor(QPalette::WindowText, Qt::red);
         panel.Warning->setPalette(warn);
-        panel.Warning->setGeometry(wall ? QRect(rightX, 96, rightW, 36) : QRect(rightX, 34, rightW, 36));
+        panel.Warning->setGeometry(warningX, 18, geometry.width() - warningX - 6, 36);
         panel.Warning->hide();
 
         panel.Box->hide();
@@ -247,12 +247,12 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     Image1->setGeometry(8 + (166 - OrientationPictureSize) / 2, 112, OrientationPictureSize, OrientationPictureSize);
 
     MakeLabel(Panel1, QStringLiteral("Wybór sufitu"), 184, 8);
-    mxFlatComboBox11 = MakeList(Panel1, "mxFlatComboBox11", CeilingItems, 0, QRect(184, 24, 190, 22));
+    mxFlatComboBox11 = MakeList(Panel1, "mxFlatComboBox11", CeilingItems, 0, QRect(184, 24, 222, 22));
     MakeLabel(Panel1, QStringLiteral("Wybór podłogi"), 184, 54);
-    mxFlatComboBox32 = MakeList(Panel1, "mxFlatComboBox32", FloorItems, 0, QRect(184, 70, 190, 22));
+    mxFlatComboBox32 = MakeList(Panel1, "mxFlatComboBox32", FloorItems, 0, QRect(184, 70, 222, 22));
 
     mxFlatGroupBox10 = Named(new TmxFlatGroupBox(QString(), Panel1), "mxFlatGroupBox10");
-    mxFlatGroupBox10->setGeometry(184, 104, 190, 52);
+    mxFlatGroupBox10->setGeometry(184, 104, 222, 52);
     MakeLabel(mxFlatGroupBox10, QStringLiteral("Grubość\nściany"), 10, 12);
     mxFlatComboBox31 = MakeList(mxFlatGroupBox10, "mxFlatComboBox31", ThicknessItems, 0, QRect(80, 16, 64, 22));
     MakeLabel(mxFlatGroupBox10, QStringLiteral("mm"), 150, 20);
@@ -261,7 +261,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
                             {"mxFlatGroupBox5", "mxFlatFloatEdit13", "mxFlatFloatEdit14", "mxFlatFloatEdit15",
                              "mxFlatComboBox9", "mxFlatComboBox12", "mxFlatComboBox13", nullptr, "mxFlatComboBox10",
                              "Label54"},
-                            QRect(382, 6, 390, 168));
+                            QRect(414, 6, ClientWidth - 8 - 414, 172));
 
     // The four wall frames in a vertically scrolling area, wall 1 at the top.
     ScrollBox1 = Named(new QScrollArea(this), "ScrollBox1");
@@ -274,7 +274,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     const int viewportW = ScrollBox1->width() - 2 * ScrollBox1->frameWidth() -
                           ScrollBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1);
     const int frameW = viewportW - 8;
-    const int frameH = 172;
+    const int frameH = 182;
     walls->setFixedSize(frameW + 8, 4 * (frameH + 6) + 4);
 
     struct WallNames
@@ -328,14 +328,14 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
         heightLabels[w]->setFont(Bolder(formFont));
         widthLabels[w]->setFont(Bolder(formFont));
 
-        m_panels[w] = makePanel(frame, n.Panel, QRect(204, 4, frameW - 204 - 92, 164));
+        m_panels[w] = makePanel(frame, n.Panel, QRect(204, 4, frameW - 204 - 98, 172));
 
         auto *thicknessBox = new TmxFlatGroupBox(QString(), frame);
         thicknessBox->setObjectName(QStringLiteral("WallThicknessBox%1").arg(w + 1));
-        thicknessBox->setGeometry(frameW - 88, 8, 82, 84);
+        thicknessBox->setGeometry(frameW - 92, 8, 86, 84);
         MakeLabel(thicknessBox, QStringLiteral("Grubość\nściany"), 8, 10);
-        thicknesses[w] = MakeList(thicknessBox, n.Thickness, ThicknessItems, 0, QRect(8, 48, 50, 22));
-        MakeLabel(thicknessBox, QStringLiteral("mm"), 61, 52);
+        thicknesses[w] = MakeList(thicknessBox, n.Thickness, ThicknessItems, 0, QRect(6, 48, 56, 22));
+        MakeLabel(thicknessBox, QStringLiteral("mm"), 65, 52);
     }
     ScrollBox1->setWidget(walls);
 
