@@ -17,6 +17,8 @@ class TmxFlatRadioGroup;
 class TmxFlatGroupBox;
 class TJvXPButton;
 
+// Form1 must exist before the dialog is created: it reads the room's dimensions and
+// RoomState from the main window.
 class TForm2 : public QDialog
 {
     Q_OBJECT

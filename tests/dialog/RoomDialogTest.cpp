@@ -11,6 +11,7 @@
 #include "ui/WindowServices.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -241,6 +242,13 @@ void RoomDialogTest::startState()
     QVERIFY(glazing->lineEdit()->isReadOnly());
     QTest::keyClicks(glazing->lineEdit(), QStringLiteral("xyz"));
     QCOMPARE(glazing->ItemIndex(), 0);
+    QCOMPARE(glazing->Text(), QStringLiteral("Oszklone pojedynczo"));
+    // A click on the text opens the entries, as the arrow does.
+    Form2->show();
+    QTest::mouseClick(glazing->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(glazing->view()->isVisible());
+    glazing->hidePopup();
+    Form2->QDialog::done(0);
     QVERIFY(Zamknij()->isEnabled());
     if (panel < 4) {
         QCOMPARE(Radio(WallSituation[panel])->ItemIndex(), 0);
