@@ -185,8 +185,9 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
 
     ImageList1 = MakeOrientationPictures();
 
-    // Builds one "Dane okna" panel. Wall panels carry the mass list in a right-hand
-    // column; the roof panel has none and puts its sun protection under the lists.
+    // Builds one "Dane okna" panel: count and size with the warning beside them, the
+    // kind, frame, glass and sun-protection lists below, and for walls only the mass
+    // list to the right of the lists.
     auto makePanel = [&](QWidget *parentWidget, const PanelNames &n, const QRect &geometry) {
         const bool wall = n.Mass != nullptr;
         WindowPanel panel;
