@@ -335,8 +335,8 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
         thicknessBox->setObjectName(QStringLiteral("WallThicknessBox%1").arg(w + 1));
         thicknessBox->setGeometry(frameW - 92, 8, 86, 84);
         MakeLabel(thicknessBox, QStringLiteral("Grubość\nściany"), 8, 10);
-        thicknesses[w] = MakeList(thicknessBox, n.Thickness, ThicknessItems, 0, QRect(6, 48, 56, 22));
-        MakeLabel(thicknessBox, QStringLiteral("mm"), 65, 52);
+        thicknesses[w] = MakeList(thicknessBox, n.Thickness, ThicknessItems, 0, QRect(6, 48, 52, 22));
+        MakeLabel(thicknessBox, QStringLiteral("mm"), 61, 52);
     }
     ScrollBox1->setWidget(walls);
 
