@@ -49,7 +49,8 @@ void AppendJsonString(QByteArray &out, const QString &text)
 
 void AppendFixed4(QByteArray &out, Fixed4 raw)
 {
-    out += Fixed4ToString(raw).toLatin1();
+    char buf[26];
+    out.append(buf, Fixed4ToChars(raw, buf));
 }
 
 const TSciana &Surface(const RoomState &state, int index)

@@ -135,19 +135,24 @@ int ParseWholeNumber(QByteArrayView text)
     return static_cast<int>(value);
 }
 
+// Opening a converter is costly, so each thread keeps one of each, reset before use.
+// Without the code page the Polish town names could not be compared at all, so a Qt
+// built without it is an error rather than a silent mismatch.
 QString DecodeTableText(QByteArrayView bytes)
 {
-    QStringDecoder decoder("windows-1250");
+    thread_local QStringDecoder decoder("windows-1250");
     if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
+        throw EngineError(QStringLiteral("The windows-1250 text encoding is not available"));
+    decoder.resetState();
     return decoder.decode(bytes);
 }
 
 QByteArray EncodeTableText(const QString &text)
 {
-    QStringEncoder encoder("windows-1250");
+    thread_local QStringEncoder encoder("windows-1250");
     if (!encoder.isValid())
-        return text.toLatin1();
+        throw EngineError(QStringLiteral("The windows-1250 text encoding is not available"));
+    encoder.resetState();
     return encoder.encode(text);
 }
 

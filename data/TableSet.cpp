@@ -76,3 +76,17 @@ const QList<QList<Fixed4>> &TableSet::NumberGrid(TableId id)
     slot = std::move(grid);
     return *slot;
 }
+
+const QByteArray &TableSet::JoinedText(TableId id)
+{
+    auto &slot = m_joined[static_cast<std::size_t>(id)];
+    if (slot)
+        return *slot;
+    QByteArray whole;
+    for (const QByteArray &line : Lines(id)) {
+        whole += line;
+        whole += "\r\n";
+    }
+    slot = std::move(whole);
+    return *slot;
+}

@@ -43,6 +43,9 @@ public:
     // line that is blank after trimming gives an empty row and keeps its place. Read
     // once per TableSet; a malformed number throws EngineError every time.
     const QList<QList<Fixed4>> &NumberGrid(TableId id);
+
+    // The whole file text with every line followed by CR LF. Read once per TableSet.
+    const QByteArray &JoinedText(TableId id);
     const QString &Folder() const { return m_folder; }
 
 private:
@@ -50,4 +53,5 @@ private:
     QString m_refusal;
     std::array<std::optional<QList<QByteArray>>, 10> m_lines;
     std::array<std::optional<QList<QList<Fixed4>>>, 10> m_grids;
+    std::array<std::optional<QByteArray>, 10> m_joined;
 };

@@ -32,15 +32,9 @@ std::optional<int> TemperatureFor(const QList<QByteArray> &lines, const char *se
 
 ClimateLookupResult DesignClimateLookup(const QString &townName, int townIndex, TableSet &tables)
 {
-    const QList<QByteArray> &towns = tables.Lines(TableId::M_S);
-    const QList<QByteArray> &temperatures = tables.Lines(TableId::T_Z);
-
     // The whole town file, every line followed by CR LF, searched in the file's encoding.
-    QByteArray whole;
-    for (const QByteArray &line : towns) {
-        whole += line;
-        whole += "\r\n";
-    }
+    const QByteArray &whole = tables.JoinedText(TableId::M_S);
+    const QList<QByteArray> &temperatures = tables.Lines(TableId::T_Z);
     const QByteArray name = TableReader::EncodeTableText(townName);
 
     ClimateLookupResult r;

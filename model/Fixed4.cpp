@@ -26,12 +26,31 @@ std::int64_t Fixed4ToWhole(Fixed4 raw)
     return q;
 }
 
+int Fixed4ToChars(Fixed4 raw, char *buf)
+{
+    // Digits are produced from the right; the magnitude is unsigned so that the
+    // smallest value has no overflow.
+    const bool negative = raw < 0;
+    std::uint64_t mag = negative ? (~static_cast<std::uint64_t>(raw) + 1) : static_cast<std::uint64_t>(raw);
+    char digits[24];
+    int n = 0;
+    for (int i = 0; i < 4; ++i, mag /= 10)
+        digits[n++] = static_cast<char>('0' + mag % 10);
+    digits[n++] = '.';
+    do {
+        digits[n++] = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    } while (mag != 0);
+    int len = 0;
+    if (negative)
+        buf[len++] = '-';
+    while (n > 0)
+        buf[len++] = digits[--n];
+    return len;
+}
+
 QString Fixed4ToString(Fixed4 raw)
 {
-    const bool negative = raw < 0;
-    // Work on the magnitude as unsigned so that the smallest value has no overflow.
-    const std::uint64_t mag = negative ? (~static_cast<std::uint64_t>(raw) + 1) : static_cast<std::uint64_t>(raw);
-    QString text = QString::number(mag / 10000) + QLatin1Char('.')
-                 + QStringLiteral("%1").arg(static_cast<qulonglong>(mag % 10000), 4, 10, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + text : text;
+    char buf[26];
+    return QString::fromLatin1(buf, Fixed4ToChars(raw, buf));
 }

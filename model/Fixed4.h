@@ -18,3 +18,6 @@ std::int64_t Fixed4ToWhole(Fixed4 raw);
 
 // The exact decimal text of a Fixed4 value with four decimals and a point ("436.0941").
 QString Fixed4ToString(Fixed4 raw);
+
+// The same text written into buf, which must hold at least 26 characters; returns its length.
+int Fixed4ToChars(Fixed4 raw, char *buf);

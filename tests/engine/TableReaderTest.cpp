@@ -4,6 +4,7 @@
 #include "model/Fixed4.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace TableReader;
 
@@ -90,6 +91,7 @@ TEST(Fixed4Text, ExactFourDecimals)
     EXPECT_EQ(Fixed4ToString(5), QStringLiteral("0.0005"));
     EXPECT_EQ(Fixed4ToString(-5), QStringLiteral("-0.0005"));
     EXPECT_EQ(Fixed4ToString(0), QStringLiteral("0.0000"));
+    EXPECT_EQ(Fixed4ToString(std::numeric_limits<Fixed4>::min()), QStringLiteral("-922337203685477.5808"));
 }
 
 TEST(TableText, Windows1250RoundTrip)
