@@ -1,6 +1,8 @@
 // RoomFile: reading and checking room files for the command-line tool.
 #include "cli/RoomFile.h"
 
+#include "model/ListEntries.h"
+
 #include "data/EngineError.h"
 #include "data/TableReader.h"
 #include "data/uDataModule.h"
@@ -28,96 +30,69 @@ struct ListDef
     bool AllowNone = false;
 };
 
-ListDef MakeList(std::initializer_list<const char *> entries, bool allowNone)
-{
-    ListDef def;
-    for (const char *e : entries)
-        def.Entries.append(QString::fromUtf8(e));
-    def.AllowNone = allowNone;
-    return def;
-}
-
 const ListDef &SurroundingsList()
 {
-    static const ListDef d = MakeList({"obszary wiejskie i nieuprzemysłowione", "obszary dużych miast",
-                                       "obszary przemysłowe"}, true);
+    static const ListDef d{ListEntries::Surroundings(), true};
     return d;
 }
 const ListDef &ActivityList()
 {
-    static const ListDef d = MakeList({"Odpoczynek na siedząco",
-                                       "Odpoczynek na stojąco, uczeń w szkole podstawowej, widz w kinie",
-                                       "Praca biurowa, kreślarz, uczeń w szkole średniej",
-                                       "Sprzedawca, ślusarz, spawacz, student, pracownik wyższej uczelni",
-                                       "Kowal, tokarz, aptekarz, pracownik banku", "Kelner", "Tragarz, ładowacz",
-                                       "Taniec"}, true);
+    static const ListDef d{ListEntries::Activities(), true};
     return d;
 }
 const ListDef &RoomTypeList()
 {
-    static const ListDef d = MakeList({"Biura", "Hotele", "Domy towarowe", "Budynki przemysłowe", "Kina, teatry"}, true);
+    static const ListDef d{ListEntries::RoomTypes(), true};
     return d;
 }
 const ListDef &OrientationList()
 {
-    static const ListDef d = [] {
-        ListDef def;
-        for (const char *name : OrientationNames)
-            def.Entries.append(QString::fromUtf8(name));
-        return def;
-    }();
+    static const ListDef d{ListEntries::Orientations(), false};
     return d;
 }
 const ListDef &WallSituationList()
 {
-    static const ListDef d = MakeList({"Ściana zewn.", "Ściana zewn. z oknem", "Ściana wewn.",
-                                       "Ściana wewn. klimatyzow."}, false);
+    static const ListDef d{ListEntries::WallSituations(), false};
     return d;
 }
 const ListDef &ThicknessList()
 {
-    static const ListDef d = MakeList({"150", "300", "450", "500"}, false);
+    static const ListDef d{ListEntries::Thicknesses(), false};
     return d;
 }
 const ListDef &CeilingList()
 {
-    static const ListDef d = MakeList({"Płaski dach", "Płaski dach z oknem", "Pomieszczenie klimatyzowane",
-                                       "Pomieszczenie"}, false);
+    static const ListDef d{ListEntries::Ceilings(), false};
     return d;
 }
 const ListDef &FloorList()
 {
-    static const ListDef d = MakeList({"Piwnica", "Podziemie", "Pomieszczenie klimatyzowane", "Pomieszczenie"}, false);
+    static const ListDef d{ListEntries::Floors(), false};
     return d;
 }
 const ListDef &MassList()
 {
-    static const ListDef d = MakeList({"<=750", "500", ">=150"}, false);
+    static const ListDef d{ListEntries::Masses(), false};
     return d;
 }
 const ListDef &ShadingList()
 {
-    static const ListDef d = MakeList({"Brak", "Żaluzje wew. jasny połysk", "Żaluzje wew. umiar. połysk",
-                                       "Żaluzje zew. 45° jasne", "Żaluzje zew. 45° dość jasne",
-                                       "Rolety zew. zamknięte jasne", "Rolety zew. zamknięte dość jasne",
-                                       "Zasłony wew. z tkaniny jasne", "Zasłony wew. z tkaniny ciemne"}, true);
+    static const ListDef d{ListEntries::Shadings(), true};
     return d;
 }
 const ListDef &GlazingList()
 {
-    static const ListDef d = MakeList({"Oszklone pojedynczo", "Oszklone podwójnie", "Pojedyncze z pustaków szklanych",
-                                       "Aluminiowe z przekładką termiczną"}, false);
+    static const ListDef d{ListEntries::Glazings(), false};
     return d;
 }
 const ListDef &FrameList()
 {
-    static const ListDef d = MakeList({"Drewniane (szwedzkie)", "Drewniane (skrzynkowe)", "Z tworzywa sztucznego",
-                                       "Metalowe", "Pustaki szklane"}, true);
+    static const ListDef d{ListEntries::Frames(), true};
     return d;
 }
 const ListDef &GlassList()
 {
-    static const ListDef d = MakeList({"szkło do 3mm", "szkło do 6mm", "specjalne (pochłaniające ciepło)"}, false);
+    static const ListDef d{ListEntries::Glasses(), false};
     return d;
 }
 
@@ -543,17 +518,7 @@ bool IsBlank(QByteArrayView line)
 
 const QStringList &TownList()
 {
-    static const QStringList towns = [] {
-        QStringList list{QString::fromUtf8("* INNA MIEJSCOWOŚĆ *")};
-        const QList<QByteArray> lines = TableReader::SplitLines(LoadEmbeddedData(QStringLiteral("DUPA"), QStringLiteral("m_s")));
-        // Line 1 is the table's own entry for an unlisted town; lines 2..52 are the towns.
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArrayView name = TableReader::FieldCursor(lines[i]).Next();
-            list.append(TableReader::DecodeTableText(name));
-        }
-        return list;
-    }();
-    return towns;
+    return ListEntries::Towns();
 }
 
 ParsedRoom ParseRoomObject(const QJsonObject &object)

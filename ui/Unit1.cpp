@@ -1,6 +1,8 @@
 // TForm1 "Ternovia": the main window, its controls at fixed positions and its handlers.
 #include "ui/Unit1.h"
 
+#include "model/ListEntries.h"
+
 #include "calc/HeatGains.h"
 #include "data/EngineError.h"
 #include "data/TableReader.h"
@@ -64,23 +66,6 @@ TmxFlatComboBox *MakeCombo(QWidget *parent, const QString &name, const QStringLi
     c->SetItems(items);
     c->setGeometry(geometry);
     return c;
-}
-
-// "* INNA MIEJSCOWOŚĆ *" and the towns of the shipped town table, lines 2 to 52, in order.
-QStringList TownItems()
-{
-    QStringList items{QStringLiteral("* INNA MIEJSCOWOŚĆ *")};
-    try {
-        const QList<QByteArray> lines = TableReader::SplitLines(LoadEmbeddedData(QStringLiteral("DUPA"), QStringLiteral("m_s")));
-        for (int i = 1; i < lines.size() && i <= 51; ++i) {
-            const QByteArray &line = lines[i];
-            const int semicolon = line.indexOf(';');
-            items << TableReader::DecodeTableText(semicolon < 0 ? line : line.left(semicolon));
-        }
-    } catch (const EngineError &) {
-        // Without the embedded table the user can still type the town.
-    }
-    return items;
 }
 
 } // namespace
@@ -160,15 +145,14 @@ void TForm1::BuildControls()
 
     auto *place = MakeGroup(client, QStringLiteral("GroupBoxMiejsce"), QStringLiteral("Miejsce ulokowania"), {231, 167, 217, 58});
     mxFlatComboBox1 = MakeCombo(place, QStringLiteral("mxFlatComboBox1"),
-                                {QStringLiteral("obszary wiejskie i nieuprzemysłowione"),
-                                 QStringLiteral("obszary dużych miast"), QStringLiteral("obszary przemysłowe")},
+                                ListEntries::Surroundings(),
                                 {8, 24, 201, 22});
     mxFlatComboBox1->SetItemIndex(1);
 
     // Town and design temperatures.
     auto *outdoor = MakeGroup(client, QStringLiteral("GroupBoxTempZewn"), QStringLiteral("Temp. na zewnątrz"), {8, 231, 414, 58});
     MakeLabel(outdoor, QStringLiteral("Miejscowość:"), 10, 24, 84);
-    mxFlatComboBox2 = MakeCombo(outdoor, QStringLiteral("mxFlatComboBox2"), TownItems(), {96, 24, 306, 22});
+    mxFlatComboBox2 = MakeCombo(outdoor, QStringLiteral("mxFlatComboBox2"), ListEntries::Towns(), {96, 24, 306, 22});
     mxFlatComboBox2->SetText(QStringLiteral("Kwidzyn"));
 
     auto *design = MakeGroup(client, QStringLiteral("GroupBoxLatoZima"), QString(), {428, 231, 290, 58});
@@ -209,12 +193,7 @@ void TForm1::BuildControls()
     y += step;
     MakeLabel(loads, QStringLiteral("Rodzaj aktywności:"), llx, y, llw);
     mxFlatComboBox3 = MakeCombo(loads, QStringLiteral("mxFlatComboBox3"),
-                                {QStringLiteral("Odpoczynek na siedząco"),
-                                 QStringLiteral("Odpoczynek na stojąco, uczeń w szkole podstawowej, widz w kinie"),
-                                 QStringLiteral("Praca biurowa, kreślarz, uczeń w szkole średniej"),
-                                 QStringLiteral("Sprzedawca, ślusarz, spawacz, student, pracownik wyższej uczelni"),
-                                 QStringLiteral("Kowal, tokarz, aptekarz, pracownik banku"),
-                                 QStringLiteral("Kelner"), QStringLiteral("Tragarz, ładowacz"), QStringLiteral("Taniec")},
+                                ListEntries::Activities(),
                                 {lex, y, 556, 22});
     mxFlatComboBox3->SetText(QStringLiteral("Odpoczynek na siedząco"));
     y += step;
@@ -222,8 +201,7 @@ void TForm1::BuildControls()
     mxFlatFloatEdit30 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit30"), 0, 1000, 0, 2, {lex, y, lew, 22});
     MakeLabel(loads, QStringLiteral("Rodzaj pomieszczenia:"), cx, y, cw);
     mxFlatComboBox4 = MakeCombo(loads, QStringLiteral("mxFlatComboBox4"),
-                                {QStringLiteral("Biura"), QStringLiteral("Hotele"), QStringLiteral("Domy towarowe"),
-                                 QStringLiteral("Budynki przemysłowe"), QStringLiteral("Kina, teatry")},
+                                ListEntries::RoomTypes(),
                                 {cex, y, 252, 22});
     mxFlatComboBox4->SetItemIndex(0);
 

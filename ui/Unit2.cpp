@@ -1,6 +1,8 @@
 // TForm2 "Dane pomieszczenia": the room data dialog (orientation, walls, ceiling, floor, windows).
 #include "ui/Unit2.h"
 
+#include "model/ListEntries.h"
+
 #include "model/Records.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
@@ -32,31 +34,16 @@ const QColor Navy(0, 0, 128);
 // lowers the window dimensions to the room's.
 constexpr double DesignMaximum = 10000;
 
-const QStringList OrientationItems = {
-    QStringLiteral("Pn-Wsch"), QStringLiteral("Wsch"), QStringLiteral("Pd-Wsch"), QStringLiteral("Pd"),
-    QStringLiteral("Pd-Zach"), QStringLiteral("Zach"), QStringLiteral("Pn-Zach"), QStringLiteral("Pn")};
-const QStringList CeilingItems = {QStringLiteral("Płaski dach"), QStringLiteral("Płaski dach z oknem"),
-                                  QStringLiteral("Pomieszczenie klimatyzowane"), QStringLiteral("Pomieszczenie")};
-const QStringList FloorItems = {QStringLiteral("Piwnica"), QStringLiteral("Podziemie"),
-                                QStringLiteral("Pomieszczenie klimatyzowane"), QStringLiteral("Pomieszczenie")};
-const QStringList ThicknessItems = {QStringLiteral("150"), QStringLiteral("300"), QStringLiteral("450"),
-                                    QStringLiteral("500")};
-const QStringList WallItems = {QStringLiteral("Ściana zewn."), QStringLiteral("Ściana zewn. z oknem"),
-                               QStringLiteral("Ściana wewn."), QStringLiteral("Ściana wewn. klimatyzow.")};
-const QStringList GlazingItems = {QStringLiteral("Oszklone pojedynczo"), QStringLiteral("Oszklone podwójnie"),
-                                  QStringLiteral("Pojedyncze z pustaków szklanych"),
-                                  QStringLiteral("Aluminiowe z przekładką termiczną")};
-const QStringList FrameItems = {QStringLiteral("Drewniane (szwedzkie)"), QStringLiteral("Drewniane (skrzynkowe)"),
-                                QStringLiteral("Z tworzywa sztucznego"), QStringLiteral("Metalowe"),
-                                QStringLiteral("Pustaki szklane")};
-const QStringList GlassItems = {QStringLiteral("szkło do 3mm"), QStringLiteral("szkło do 6mm"),
-                                QStringLiteral("specjalne (pochłaniające ciepło)")};
-const QStringList MassItems = {QStringLiteral("<=750"), QStringLiteral("500"), QStringLiteral(">=150")};
-const QStringList ShadingItems = {
-    QStringLiteral("Brak"), QStringLiteral("Żaluzje wew. jasny połysk"), QStringLiteral("Żaluzje wew. umiar. połysk"),
-    QStringLiteral("Żaluzje zew. 45° jasne"), QStringLiteral("Żaluzje zew. 45° dość jasne"),
-    QStringLiteral("Rolety zew. zamknięte jasne"), QStringLiteral("Rolety zew. zamknięte dość jasne"),
-    QStringLiteral("Zasłony wew. z tkaniny jasne"), QStringLiteral("Zasłony wew. z tkaniny ciemne")};
+const QStringList &OrientationItems = ListEntries::Orientations();
+const QStringList &CeilingItems = ListEntries::Ceilings();
+const QStringList &FloorItems = ListEntries::Floors();
+const QStringList &ThicknessItems = ListEntries::Thicknesses();
+const QStringList &WallItems = ListEntries::WallSituations();
+const QStringList &GlazingItems = ListEntries::Glazings();
+const QStringList &FrameItems = ListEntries::Frames();
+const QStringList &GlassItems = ListEntries::Glasses();
+const QStringList &MassItems = ListEntries::Masses();
+const QStringList &ShadingItems = ListEntries::Shadings();
 
 const QString WindowHeading = QStringLiteral("Ilość       Szer.               Wys.");
 const QString WarningText = QStringLiteral("Powierzchnia okien\nwiększa od ściany!!!");
