@@ -3,6 +3,7 @@
 
 #include "data/TableSet.h"
 #include "model/DesignClimate.h"
+#include "model/FieldLimits.h"
 #include "model/RoomRecords.h"
 
 #include <algorithm>
@@ -10,9 +11,10 @@
 namespace {
 
 // The temperature fields show no decimals: a written value is clamped and rounded.
-long double WriteWholeField(long double v, long double minValue, long double maxValue)
+// The lookup writes through the field's value setter, which keeps it within the limits.
+long double WriteWholeField(long double v, const FieldLimits &field)
 {
-    return static_cast<long double>(RoundHalfEven(std::clamp(v, minValue, maxValue)));
+    return static_cast<long double>(RoundHalfEven(std::clamp(v, static_cast<long double>(field.Min), static_cast<long double>(field.Max))));
 }
 
 } // namespace
@@ -27,9 +29,9 @@ RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables)
     long double winter = m.WinterTemp;
     const ClimateLookupResult climate = DesignClimateLookup(m.TownName, m.TownIndex, tables);
     if (climate.WinterTemp)
-        winter = WriteWholeField(*climate.WinterTemp, WinterTempMin, WinterTempMax);
+        winter = WriteWholeField(*climate.WinterTemp, Fields::WinterTemp);
     if (climate.SummerTemp)
-        summer = WriteWholeField(*climate.SummerTemp, SummerTempMin, SummerTempMax);
+        summer = WriteWholeField(*climate.SummerTemp, Fields::SummerTemp);
     result.SummerTemp = summer;
     result.WinterTemp = winter;
 

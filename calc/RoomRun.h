@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/HeatGains.h"
+#include "model/FieldLimits.h"
 #include "model/Records.h"
 #include "model/RoomDataInputs.h"
 
@@ -13,17 +14,17 @@ struct MainWindowValues
 {
     QString TownName = QStringLiteral("Kwidzyn");
     int TownIndex = -1;
-    long double SummerTemp = 30;
-    long double WinterTemp = -16;
-    long double IndoorTemp = 22;
+    long double SummerTemp = Fields::SummerTemp.Start;
+    long double WinterTemp = Fields::WinterTemp.Start;
+    long double IndoorTemp = Fields::IndoorTemp.Start;
     int SurroundingsIndex = 1;
-    long double AirFlow = 0;
-    long double LightingPower = 2000;
-    long double LightingSimultaneity = 60;
-    long double DevicePower = 1000;
-    long double DeviceSimultaneity = 60;
-    long double MoistureLoad = 0;
-    long double PeopleCount = 2;
+    long double AirFlow = Fields::AirFlow.Start;
+    long double LightingPower = Fields::LightingPower.Start;
+    long double LightingSimultaneity = Fields::Simultaneity.Start;
+    long double DevicePower = Fields::DevicePower.Start;
+    long double DeviceSimultaneity = Fields::Simultaneity.Start;
+    long double MoistureLoad = Fields::MoistureLoad.Start;
+    long double PeopleCount = Fields::PeopleCount.Start;
     int ActivityIndex = -1;
     int RoomTypeIndex = 0;
 };
@@ -44,9 +45,6 @@ struct RoomRunResult
     RoomState State;             // fresh records with every gain of the run
 };
 
-// Limits of the two design temperature fields, which the lookup writes through.
-constexpr long double SummerTempMin = 20, SummerTempMax = 40;
-constexpr long double WinterTempMin = -30, WinterTempMax = 100;
 
 // Does what the desktop program does for "Oblicz" on fresh records: the town's
 // design temperatures replace the typed ones where the lookup gives a value, the

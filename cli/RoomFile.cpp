@@ -1,6 +1,7 @@
 // RoomFile: reading and checking room files for the command-line tool.
 #include "cli/RoomFile.h"
 
+#include "model/FieldLimits.h"
 #include "model/ListEntries.h"
 
 #include "data/EngineError.h"
@@ -348,20 +349,22 @@ constexpr std::array<const char *, 2> CeilingKeys{"situation", "window"};
 constexpr std::array<const char *, 1> FloorKeys{"situation"};
 
 // Limits of the main window's fields.
-constexpr NumberDef LengthDef{2, 0, 100};
-constexpr NumberDef WidthDef{2, 0, 100};
-constexpr NumberDef HeightDef{2, 0, 50};
-constexpr NumberDef SummerDef{0, 20, 40};
-constexpr NumberDef WinterDef{0, -30, 100};
-constexpr NumberDef IndoorDef{0, 18, 30};
-constexpr NumberDef AirFlowDef{0, 0, 999999};
-constexpr NumberDef PowerDef{0, 0, 99999};
-constexpr NumberDef PercentDef{0, 0, 100};
-constexpr NumberDef PeopleDef{0, 0, 1000};
+constexpr NumberDef Def(const FieldLimits &f) { return NumberDef{f.Decimals, f.Min, f.Max}; }
+constexpr NumberDef LengthDef = Def(Fields::RoomLength);
+constexpr NumberDef WidthDef = Def(Fields::RoomWidth);
+constexpr NumberDef HeightDef = Def(Fields::RoomHeight);
+constexpr NumberDef SummerDef = Def(Fields::SummerTemp);
+constexpr NumberDef WinterDef = Def(Fields::WinterTemp);
+constexpr NumberDef IndoorDef = Def(Fields::IndoorTemp);
+constexpr NumberDef AirFlowDef = Def(Fields::AirFlow);
+constexpr NumberDef PowerDef = Def(Fields::LightingPower);
+constexpr NumberDef MoistureDef = Def(Fields::MoistureLoad);
+constexpr NumberDef PercentDef = Def(Fields::Simultaneity);
+constexpr NumberDef PeopleDef = Def(Fields::PeopleCount);
 // Limits of the room data dialog's window fields (widths and heights are lowered to
 // the room's dimensions, as the dialog does every time it opens).
-constexpr NumberDef CountDef{0, 0, 10000};
-constexpr NumberDef WindowSizeDef{2, 0, 10000};
+constexpr NumberDef CountDef = Def(Fields::WindowCount);
+constexpr NumberDef WindowSizeDef = Def(Fields::WindowSize);
 
 // One window panel as read, with its exact values for the size and area checks.
 struct PanelRead
@@ -583,7 +586,7 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
     if (auto v = keys.Get("devicesSimultaneity"))
         checker.Number(*v, root, "devicesSimultaneity", PercentDef, main.DeviceSimultaneity);
     if (auto v = keys.Get("moisture"))
-        checker.Number(*v, root, "moisture", PowerDef, main.MoistureLoad);
+        checker.Number(*v, root, "moisture", MoistureDef, main.MoistureLoad);
     if (auto v = keys.Get("people"))
         checker.Number(*v, root, "people", PeopleDef, main.PeopleCount);
     if (auto v = keys.Get("activity")) {

@@ -1,15 +1,17 @@
 // RoomDataInputs: the plain values from which the six surface records are filled.
 #pragma once
 
+#include "model/FieldLimits.h"
+
 #include <array>
 #include <cstdint>
 
 // One window panel of the room data dialog (a wall's or the roof's).
 struct WindowPanelInputs
 {
-    long double WinCount = 0;
-    long double WinWidth = 1.5L;
-    long double WinHeight = 1.5L;
+    long double WinCount = Fields::WindowCount.Start;
+    long double WinWidth = Fields::WindowSize.Start;
+    long double WinHeight = Fields::WindowSize.Start;
     std::int32_t MassChoice = 1;      // wall panels only
     std::int32_t ShadingChoice = -1;  // list starts with no selection ("Brak" shown)
     std::int32_t GlazingChoice = 0;
@@ -20,9 +22,9 @@ struct WindowPanelInputs
 // Defaults are the start values of the two windows.
 struct RoomDataInputs
 {
-    long double RoomLength = 8;
-    long double RoomWidth = 5;
-    long double RoomHeight = 2.5L;
+    long double RoomLength = Fields::RoomLength.Start;
+    long double RoomWidth = Fields::RoomWidth.Start;
+    long double RoomHeight = Fields::RoomHeight.Start;
     std::array<std::int32_t, 4> WallChoice{0, 0, 0, 0};     // 0 "Ściana zewn." .. 3 "Ściana wewn. klimatyzow."
     std::array<std::int32_t, 4> WallThickness{0, 0, 0, 0};  // 0 "150" .. 3 "500"
     std::int32_t CeilingChoice = 0;  // 0 "Płaski dach" .. 3 "Pomieszczenie", -1 none

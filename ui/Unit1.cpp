@@ -1,6 +1,7 @@
 // TForm1 "Ternovia": the main window, its controls at fixed positions and its handlers.
 #include "ui/Unit1.h"
 
+#include "model/FieldLimits.h"
 #include "model/ListEntries.h"
 
 #include "calc/HeatGains.h"
@@ -47,13 +48,13 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, int x, int y, int w, int
     return l;
 }
 
-TmxFlatFloatEdit *MakeEdit(QWidget *parent, const QString &name, double minValue, double maxValue,
-                           int decimals, double start, const QRect &geometry, bool readOnly = false)
+TmxFlatFloatEdit *MakeEdit(QWidget *parent, const QString &name, const FieldLimits &limits,
+                           const QRect &geometry, bool readOnly = false)
 {
     auto *e = new TmxFlatFloatEdit(parent);
     e->setObjectName(name);
-    e->SetLimits(minValue, maxValue, decimals);
-    e->SetValue(start);
+    e->SetLimits(limits.Min, limits.Max, limits.Decimals);
+    e->SetValue(limits.Start);
     e->setReadOnly(readOnly);
     e->setGeometry(geometry);
     return e;
@@ -110,19 +111,19 @@ void TForm1::BuildControls()
     const int lx = 10, lw = 82, ex = 96, ew = 84, ux = 184;
     const int rows[5] = {22, 48, 74, 100, 126};
     MakeLabel(dims, QStringLiteral("Długość:"), lx, rows[0], lw);
-    mxFlatFloatEdit1 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit1"), 0, 100, 2, 8, {ex, rows[0], ew, 22});
+    mxFlatFloatEdit1 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit1"), Fields::RoomLength, {ex, rows[0], ew, 22});
     MakeLabel(dims, QStringLiteral("m"), ux, rows[0], 28);
     MakeLabel(dims, QStringLiteral("Szerokość:"), lx, rows[1], lw);
-    mxFlatFloatEdit2 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit2"), 0, 100, 2, 5, {ex, rows[1], ew, 22});
+    mxFlatFloatEdit2 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit2"), Fields::RoomWidth, {ex, rows[1], ew, 22});
     MakeLabel(dims, QStringLiteral("m"), ux, rows[1], 28);
     MakeLabel(dims, QStringLiteral("Wysokość:"), lx, rows[2], lw);
-    mxFlatFloatEdit3 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit3"), 0, 50, 2, 2.5, {ex, rows[2], ew, 22});
+    mxFlatFloatEdit3 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit3"), Fields::RoomHeight, {ex, rows[2], ew, 22});
     MakeLabel(dims, QStringLiteral("m"), ux, rows[2], 28);
     MakeLabel(dims, QStringLiteral("Powierzchnia:"), lx, rows[3], lw);
-    mxFlatFloatEdit4 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit4"), 0, 999999, 2, 0, {ex, rows[3], ew, 22}, true);
+    mxFlatFloatEdit4 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit4"), Fields::FloorArea, {ex, rows[3], ew, 22}, true);
     MakeLabel(dims, QStringLiteral("m<sup>2</sup>"), ux, rows[3], 28);
     MakeLabel(dims, QStringLiteral("Kubatura:"), lx, rows[4], lw);
-    mxFlatFloatEdit5 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit5"), 0, 999999, 2, 0, {ex, rows[4], ew, 22}, true);
+    mxFlatFloatEdit5 = MakeEdit(dims, QStringLiteral("mxFlatFloatEdit5"), Fields::Volume, {ex, rows[4], ew, 22}, true);
     MakeLabel(dims, QStringLiteral("m<sup>3</sup>"), ux, rows[4], 28);
 
     // Wall names.
@@ -140,7 +141,7 @@ void TForm1::BuildControls()
 
     // Indoor temperature and surroundings.
     auto *indoor = MakeGroup(client, QStringLiteral("GroupBoxTempWewn"), QStringLiteral("Temp. wewnętrzna"), {8, 167, 217, 58});
-    mxFlatFloatEdit14 = MakeEdit(indoor, QStringLiteral("mxFlatFloatEdit14"), 18, 30, 0, 22, {ex, 24, 60, 22});
+    mxFlatFloatEdit14 = MakeEdit(indoor, QStringLiteral("mxFlatFloatEdit14"), Fields::IndoorTemp, {ex, 24, 60, 22});
     MakeLabel(indoor, QStringLiteral("°C"), ex + 64, 24, 30);
 
     auto *place = MakeGroup(client, QStringLiteral("GroupBoxMiejsce"), QStringLiteral("Miejsce ulokowania"), {231, 167, 217, 58});
@@ -157,10 +158,10 @@ void TForm1::BuildControls()
 
     auto *design = MakeGroup(client, QStringLiteral("GroupBoxLatoZima"), QString(), {428, 231, 290, 58});
     MakeLabel(design, QStringLiteral("lato:"), 14, 24, 34);
-    mxFlatFloatEdit16 = MakeEdit(design, QStringLiteral("mxFlatFloatEdit16"), 20, 40, 0, 30, {50, 24, 56, 22});
+    mxFlatFloatEdit16 = MakeEdit(design, QStringLiteral("mxFlatFloatEdit16"), Fields::SummerTemp, {50, 24, 56, 22});
     MakeLabel(design, QStringLiteral("°C"), 110, 24, 24);
     MakeLabel(design, QStringLiteral("zima:"), 150, 24, 36);
-    mxFlatFloatEdit7 = MakeEdit(design, QStringLiteral("mxFlatFloatEdit7"), -30, 100, 0, -16, {188, 24, 56, 22});
+    mxFlatFloatEdit7 = MakeEdit(design, QStringLiteral("mxFlatFloatEdit7"), Fields::WinterTemp, {188, 24, 56, 22});
     MakeLabel(design, QStringLiteral("°C"), 248, 24, 24);
 
     // Internal loads.
@@ -170,25 +171,25 @@ void TForm1::BuildControls()
     int y = 26;
     const int step = 34;
     MakeLabel(loads, QStringLiteral("Wym. pow."), llx, y, llw);
-    mxFlatFloatEdit31 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit31"), 0, 999999, 0, 0, {lex, y, lew, 22});
+    mxFlatFloatEdit31 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit31"), Fields::AirFlow, {lex, y, lew, 22});
     MakeLabel(loads, QStringLiteral("m<sup>3</sup>/h"), lux, y, 50);
     y += step;
     MakeLabel(loads, QStringLiteral("Oświetlenie"), llx, y, llw);
-    mxFlatFloatEdit27 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit27"), 0, 99999, 0, 2000, {lex, y, lew, 22});
+    mxFlatFloatEdit27 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit27"), Fields::LightingPower, {lex, y, lew, 22});
     MakeLabel(loads, QStringLiteral("W"), lux, y, 20);
     MakeLabel(loads, QStringLiteral("Wsp. jednoczesności"), cx, y, cw);
-    mxFlatFloatEdit33 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit33"), 0, 100, 0, 60, {cex, y, cew, 22});
+    mxFlatFloatEdit33 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit33"), Fields::Simultaneity, {cex, y, cew, 22});
     MakeLabel(loads, QStringLiteral("%"), cux, y, 20);
     y += step;
     MakeLabel(loads, QStringLiteral("Urządzenia:"), llx, y, llw);
-    mxFlatFloatEdit29 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit29"), 0, 99999, 0, 1000, {lex, y, lew, 22});
+    mxFlatFloatEdit29 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit29"), Fields::DevicePower, {lex, y, lew, 22});
     MakeLabel(loads, QStringLiteral("W"), lux, y, 20);
     MakeLabel(loads, QStringLiteral("Wsp. jednoczesności"), cx, y, cw);
-    mxFlatFloatEdit34 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit34"), 0, 100, 0, 60, {cex, y, cew, 22});
+    mxFlatFloatEdit34 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit34"), Fields::Simultaneity, {cex, y, cew, 22});
     MakeLabel(loads, QStringLiteral("%"), cux, y, 20);
     y += step;
     MakeLabel(loads, QStringLiteral("Zyski wilgoci:"), llx, y, llw);
-    mxFlatFloatEdit28 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit28"), 0, 99999, 0, 0, {lex, y, lew, 22});
+    mxFlatFloatEdit28 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit28"), Fields::MoistureLoad, {lex, y, lew, 22});
     MakeLabel(loads, QStringLiteral("W"), lux, y, 20);
     y += step;
     MakeLabel(loads, QStringLiteral("Rodzaj aktywności:"), llx, y, llw);
@@ -198,7 +199,7 @@ void TForm1::BuildControls()
     mxFlatComboBox3->SetText(QStringLiteral("Odpoczynek na siedząco"));
     y += step;
     MakeLabel(loads, QStringLiteral("Ilość osób"), llx, y, llw);
-    mxFlatFloatEdit30 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit30"), 0, 1000, 0, 2, {lex, y, lew, 22});
+    mxFlatFloatEdit30 = MakeEdit(loads, QStringLiteral("mxFlatFloatEdit30"), Fields::PeopleCount, {lex, y, lew, 22});
     MakeLabel(loads, QStringLiteral("Rodzaj pomieszczenia:"), cx, y, cw);
     mxFlatComboBox4 = MakeCombo(loads, QStringLiteral("mxFlatComboBox4"),
                                 ListEntries::RoomTypes(),

@@ -1,6 +1,7 @@
 // TForm2 "Dane pomieszczenia": the room data dialog (orientation, walls, ceiling, floor, windows).
 #include "ui/Unit2.h"
 
+#include "model/FieldLimits.h"
 #include "model/ListEntries.h"
 
 #include "model/Records.h"
@@ -29,10 +30,6 @@ constexpr int ClientWidth = 780;
 constexpr int ClientHeight = 643;
 const QColor FormBackground(240, 243, 251);
 const QColor Navy(0, 0, 128);
-
-// Every numeric field of the dialog accepts 0 up to this value until FormCreate
-// lowers the window dimensions to the room's.
-constexpr double DesignMaximum = 10000;
 
 const QStringList &OrientationItems = ListEntries::Orientations();
 const QStringList &CeilingItems = ListEntries::Ceilings();
@@ -120,11 +117,13 @@ TmxFlatComboBox *MakeList(QWidget *parent, const char *name, const QStringList &
     return list;
 }
 
-TmxFlatFloatEdit *MakeNumber(QWidget *parent, const char *name, int decimals, double start, const QRect &geometry)
+// Every numeric field of the dialog starts with its designed limits; FormCreate then
+// lowers the window dimensions' maximum to the room's.
+TmxFlatFloatEdit *MakeNumber(QWidget *parent, const char *name, const FieldLimits &limits, const QRect &geometry)
 {
     auto *field = Named(new TmxFlatFloatEdit(parent), name);
-    field->SetLimits(0, DesignMaximum, decimals);
-    field->SetValue(start);
+    field->SetLimits(limits.Min, limits.Max, limits.Decimals);
+    field->SetValue(limits.Start);
     field->setGeometry(geometry);
     return field;
 }
@@ -187,10 +186,10 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
         const int xWidth = x0 + fm.horizontalAdvance(QStringLiteral("Ilość       "));
         const int xHeight = x0 + fm.horizontalAdvance(QStringLiteral("Ilość       Szer.               "));
         MakeLabel(box, WindowHeading, x0, 18);
-        panel.Count = MakeNumber(box, n.Count, 0, 0, QRect(x0, 34, xWidth - x0 - 6, 21));
-        panel.Width = MakeNumber(box, n.Width, 2, 1.5, QRect(xWidth, 34, 48, 21));
+        panel.Count = MakeNumber(box, n.Count, Fields::WindowCount, QRect(x0, 34, xWidth - x0 - 6, 21));
+        panel.Width = MakeNumber(box, n.Width, Fields::WindowSize, QRect(xWidth, 34, 48, 21));
         MakeLabel(box, QStringLiteral("m"), xWidth + 51, 37);
-        panel.Height = MakeNumber(box, n.Height, 2, 1.5, QRect(xHeight, 34, 48, 21));
+        panel.Height = MakeNumber(box, n.Height, Fields::WindowSize, QRect(xHeight, 34, 48, 21));
         MakeLabel(box, QStringLiteral("m"), xHeight + 51, 37);
 
         // The lists are wide enough for their longest entry in bold.
