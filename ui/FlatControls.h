@@ -46,6 +46,9 @@ public:
     // True when the text is a number within the limits (an empty text counts as
     // valid: it reads as MinValue and becomes MinValue when the field is left).
     bool HasValidText() const;
+    // True while the field is about to take the focus back after being left with a
+    // refused text.
+    bool IsReturningFocus() const { return m_returningFocus; }
 
     std::function<void()> OnChange;  // every change of the text
     std::function<void()> OnExit;    // leaving the field, before the limits check

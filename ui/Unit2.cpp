@@ -522,8 +522,21 @@ void TForm2::WindowAreaCheck(int panel)
         JvXPButton2->setEnabled(true);
 }
 
+bool TForm2::HoldsRefusedText() const
+{
+    const QList<TmxFlatFloatEdit *> fields = findChildren<TmxFlatFloatEdit *>();
+    for (TmxFlatFloatEdit *field : fields) {
+        const bool current = field == QApplication::focusWidget() || field->IsReturningFocus();
+        if (current && !field->HasValidText())
+            return true;
+    }
+    return false;
+}
+
 void TForm2::JvXPButton2Click()
 {
+    if (HoldsRefusedText())
+        return;
     Form1->State().RoomDataEntered = true;
     accept();
 }
@@ -542,7 +555,7 @@ void TForm2::done(int r)
 // into the calculation. The dialog then stays open with everything as typed.
 void TForm2::reject()
 {
-    if (!JvXPButton2->isEnabled()) {
+    if (!JvXPButton2->isEnabled() || HoldsRefusedText()) {
         QApplication::beep();
         return;
     }

@@ -147,6 +147,13 @@ public Q_SLOTS:
     void done(int r) override;
     void reject() override;
 
+private:
+    // A numeric field of the dialog that the user has just left with a text outside
+    // its limits (or not a number): it takes the focus back, and the dialog stays open.
+    bool HoldsRefusedText() const;
+
+public:
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void closingByAnyMeansEnablesOblicz();
     void warningKeepsDialogOpen_data();
     void warningKeepsDialogOpen();
+    void refusedTextKeepsDialogOpen();
 
     void controlsFeedTheirInputs();
     void wholeRunDefaultRoom();
@@ -615,6 +616,27 @@ void RoomDialogTest::warningKeepsDialogOpen()
         case 1: QTest::keyClick(Form2, Qt::Key_Escape); break;
         default: Form2->close(); break;
         }
+        QVERIFY(!Form2->isVisible());
+    });
+    QVERIFY(Form1->JvXPButton3->isEnabled());
+}
+
+// A window size outside its limits is held in its field until corrected: leaving the
+// field for "Zamknij" sends the focus back, and the dialog stays open.
+void RoomDialogTest::refusedTextKeepsDialogOpen()
+{
+    OpenDialog([] {
+        QApplication::setActiveWindow(Form2);
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        Choose(Radio("mxFlatRadioGroup1"), 1);  // wall 1: 8 m long
+        TypeInto(Field("mxFlatFloatEdit2"), QStringLiteral("12"));
+        QTest::mouseClick(Zamknij(), Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(QApplication::focusWidget(), Field("mxFlatFloatEdit2"));
+        QCOMPARE(Field("mxFlatFloatEdit2")->text(), QStringLiteral("12"));
+        TypeInto(Field("mxFlatFloatEdit2"), QStringLiteral("8"));
+        QTest::mouseClick(Zamknij(), Qt::LeftButton);
         QVERIFY(!Form2->isVisible());
     });
     QVERIFY(Form1->JvXPButton3->isEnabled());
