@@ -8,6 +8,7 @@
 #include "data/TableReader.h"
 #include "data/uDataModule.h"
 #include "model/Records.h"
+#include "model/RoomRecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -413,7 +414,7 @@ void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker
 
 // The dialog's checks of one window panel against its wall: width and height within
 // the wall's dimensions, and count x width x height not above the wall's area (equal
-// passes). The area is compared exactly, in hundredths of a metre.
+// passes), compared exactly as the dialog does.
 //
 // Like the dialog, which lowers a field's maximum without touching its value, a size
 // left at its start value (1,5 m) is not held against a smaller room while the panel
@@ -441,9 +442,9 @@ void CheckPanel(const QString &path, const QString &wallName, const PanelRead &r
         sizesOk = false;
     if (!sizesOk || !width100Max || !height100Max)
         return;
-    const qint64 windows = read.Count * read.Width100 * read.Height100;  // in 1/10000 m2
-    const qint64 wall = *width100Max * *height100Max;
-    if (windows > wall) {
+    if (WindowsExceedWall(read.Count, read.Width100, read.Height100, *width100Max, *height100Max)) {
+        const qint64 windows = read.Count * read.Width100 * read.Height100;  // in 1/10000 m2
+        const qint64 wall = *width100Max * *height100Max;
         checker.Add(path, QStringLiteral("Powierzchnia okien większa od ściany (%1: %2 × %3 m × %4 m = %5 m², "
                                          "powierzchnia ściany %6 m²); dozwolone: ilość × szerokość × wysokość "
                                          "nie większa niż powierzchnia ściany")

@@ -3,6 +3,8 @@
 
 #include "data/EngineError.h"
 
+#include <cmath>
+
 const std::array<const char *, 8> OrientationNames{
     "Pn-Wsch", "Wsch", "Pd-Wsch", "Pd", "Pd-Zach", "Zach", "Pn-Zach", "Pn"};
 
@@ -104,4 +106,15 @@ void UpdateRoomRecords(RoomState &state, const RoomDataInputs &in)
     floor.Width = width;
     floor.ThicknessIndex = in.CeilingFloorThickness;
     // The floor's window is never written.
+}
+
+long double ToHundredths(long double metres)
+{
+    return std::nearbyint(metres * 100.0L);
+}
+
+bool WindowsExceedWall(long double count, long double width100, long double height100,
+                       long double wallA100, long double wallB100)
+{
+    return count * width100 * height100 > wallA100 * wallB100;
 }

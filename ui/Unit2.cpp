@@ -5,6 +5,7 @@
 #include "model/ListEntries.h"
 
 #include "model/Records.h"
+#include "model/RoomRecords.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
@@ -12,6 +13,7 @@
 #include "ui/Unit1.h"
 
 #include <QAbstractItemView>
+#include <cmath>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -499,16 +501,10 @@ void TForm2::WindowAreaCheck(int panel)
     const RoomDimensions room = MainWindowDimensions();
     // Walls 1 and 3 run along the room's length, walls 2 and 4 along its width; the
     // roof covers length x width.
-    long double area = 0;
-    switch (panel) {
-    case 0:
-    case 2: area = static_cast<long double>(room.Length) * room.Height; break;
-    case 1:
-    case 3: area = static_cast<long double>(room.Width) * room.Height; break;
-    default: area = static_cast<long double>(room.Length) * room.Width; break;
-    }
-    const long double windows = static_cast<long double>(p.Count->Value()) * p.Width->Value() * p.Height->Value();
-    if (windows > area) {
+    const double wallA = (panel == 1 || panel == 3) ? room.Width : room.Length;
+    const double wallB = panel == 4 ? room.Width : room.Height;
+    if (WindowsExceedWall(std::nearbyint(p.Count->Value()), ToHundredths(p.Width->Value()),
+                          ToHundredths(p.Height->Value()), ToHundredths(wallA), ToHundredths(wallB))) {
         p.Warning->show();
         JvXPButton2->setEnabled(false);
         return;

@@ -291,6 +291,8 @@ void RoomDialogTest::areaCheck_data()
     QTest::newRow("wall 1, 8 of 1,5 x 1,5 (18 m2)") << 0 << "8" << "1,50" << "1,50" << false;
     QTest::newRow("wall 1, 9 of 1,5 x 1,5 (20,25 m2)") << 0 << "9" << "1,50" << "1,50" << true;
     QTest::newRow("wall 1, 5 of 2 x 2 (equal)") << 0 << "5" << "2" << "2" << false;
+    // Equal too, although binary floating point puts this product above 20.
+    QTest::newRow("wall 1, 5 of 1,6 x 2,5 (equal)") << 0 << "5" << "1,6" << "2,5" << false;
     // Walls 2 and 4: 5 x 2,5 = 12,5 m2; wall 3 like wall 1.
     QTest::newRow("wall 2, 5 of 1,5 x 1,5") << 1 << "5" << "1,50" << "1,50" << false;
     QTest::newRow("wall 2, 6 of 1,5 x 1,5") << 1 << "6" << "1,50" << "1,50" << true;

@@ -2,6 +2,7 @@
 #include "data/EngineError.h"
 #include "model/RoomRecords.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 TEST(OrientationRing, NamesTheFourWalls)
@@ -143,4 +144,22 @@ TEST(UpdateRoomRecords, GainsAreNotTouched)
     EXPECT_EQ(state.Walls[1].WindowGain, 123);
     EXPECT_EQ(state.Walls[1].SurfaceGain, 456);
     EXPECT_EQ(state.Floor.SurfaceGain, 789);
+}
+
+TEST(WindowAreaRule, EqualAreaPassesExactly)
+{
+    const struct { long double count, width, height, wallA, wallB; bool exceeds; } cases[] = {
+        {8, 1.5L, 1.5L, 8, 2.5L, false},     // 18 of 20 m2
+        {9, 1.5L, 1.5L, 8, 2.5L, true},      // 20.25 of 20 m2
+        {5, 1.6L, 2.5L, 8, 2.5L, false},     // exactly 20 m2, above it in binary fractions
+        {5, 2.12L, 0.8L, 8, 1.06L, false},   // exactly 8.48 m2
+        {10, 2, 2, 8, 5, false},             // the roof, exactly 40 m2
+        {1, 1e20L, 1e20L, 8, 2.5L, true},    // absurd sizes still compare, without overflow
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(WindowsExceedWall(std::nearbyint(c.count), ToHundredths(c.width), ToHundredths(c.height),
+                                    ToHundredths(c.wallA), ToHundredths(c.wallB)),
+                  c.exceeds)
+            << static_cast<double>(c.count) << " x " << static_cast<double>(c.width) << " x " << static_cast<double>(c.height);
+    }
 }
