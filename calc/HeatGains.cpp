@@ -37,25 +37,16 @@ QByteArray SurroundingsKeyOf(std::int32_t surroundingsIndex)
 
 namespace {
 
-// A line taken by its position (counted from 1); a position past the file's end is
-// reported like the platform's list error rather than read out of bounds.
-const QByteArray &LineAt(TableSet &tables, TableId id, int lineNumber)
+// An item taken by its position (counted from 1) in a line list or a row of a table; a
+// position past the end is reported like the platform's list error, not read.
+template <typename T>
+const T &ItemAt(const QList<T> &items, int position, TableSet &tables, TableId id)
 {
-    const QList<QByteArray> &lines = tables.Lines(id);
-    if (lineNumber < 1 || lineNumber > lines.size())
+    if (position < 1 || position > items.size())
         throw EngineError(QStringLiteral("List index out of bounds (%1) in \"%2\"")
-                              .arg(lineNumber - 1)
+                              .arg(position - 1)
                               .arg(tables.PathOf(id)));
-    return lines[lineNumber - 1];
-}
-
-Fixed4 ValueAt(const QList<Fixed4> &values, int column, TableSet &tables, TableId id)
-{
-    if (column < 1 || column > values.size())
-        throw EngineError(QStringLiteral("List index out of bounds (%1) in \"%2\"")
-                              .arg(column - 1)
-                              .arg(tables.PathOf(id)));
-    return values[column - 1];
+    return items[position - 1];
 }
 
 Fixed4 WindowAreaOf(const TOkno &window)
@@ -117,10 +108,6 @@ void CheckWindowRecord(const TSciana &surface)
                               .arg(w.ShadingIndex).arg(surface.Orientation));
 }
 
-} // namespace
-
-namespace {
-
 // The lines of wspolczynnik_ic.ini that a radiation lookup reads, in file order. Every
 // one of them is read at the hour asked for; the last one whose value counts wins.
 struct RadiationLine
@@ -169,11 +156,12 @@ Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArra
 PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByteArray &key)
 {
     // Which lines each exposed surface reads does not depend on the hour: find them once.
-    const TSciana *surfaces[] = {&state.Walls[0], &state.Walls[1], &state.Walls[2], &state.Walls[3], &state.Roof};
+    // The four walls and the roof take part; the floor never does.
     std::vector<std::vector<RadiationLine>> exposed;
-    for (const TSciana *s : surfaces) {
-        if (s->Kind == skExposed)
-            exposed.push_back(RadiationLines(tables, TableCodeOf(s->Orientation), key, s->Kind));
+    for (int i = 0; i < SurfaceCount - 1; ++i) {
+        const TSciana &s = SurfaceAt(state, i);
+        if (s.Kind == skExposed)
+            exposed.push_back(RadiationLines(tables, TableCodeOf(s.Orientation), key, s.Kind));
     }
     PeakHourResult r;
     for (int hour = 1; hour <= 15; ++hour) {
@@ -201,21 +189,19 @@ void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in,
     // 2. frame factor by frame kind and area band
     Fixed4 frameFactor = 0;
     if (framed) {
-        const QList<Fixed4> values = NumbersAfterTitle(LineAt(tables, TableId::W_1, FrameRowOf(w.FrameIndex)));
-        frameFactor = ValueAt(values, FrameColumnOf(area), tables, TableId::W_1);
+        const QList<Fixed4> values =
+            NumbersAfterTitle(ItemAt(tables.Lines(TableId::W_1), FrameRowOf(w.FrameIndex), tables, TableId::W_1));
+        frameFactor = ItemAt(values, FrameColumnOf(area), tables, TableId::W_1);
     }
 
     // 3. altitude
     const Fixed4 altitudeFactor = in.TownName == QLatin1String("Zakopane") ? 10400 : 10200;
 
     // 4. sun protection: every non-blank line is read into the grid; no selection counts as "Brak"
-    const QList<QList<Fixed4>> &grid = tables.NumberGrid(TableId::W_3);
-    const int shadingRow = ShadingRowOf(w.GlazingIndex, w.GlassIndex);
-    if (shadingRow > grid.size())
-        throw EngineError(QStringLiteral("List index out of bounds (%1) in \"%2\"")
-                              .arg(shadingRow - 1).arg(tables.PathOf(TableId::W_3)));
+    const QList<Fixed4> &shadingRow =
+        ItemAt(tables.NumberGrid(TableId::W_3), ShadingRowOf(w.GlazingIndex, w.GlassIndex), tables, TableId::W_3);
     const int shadingColumn = (w.ShadingIndex < 0 ? 0 : w.ShadingIndex) + 1;
-    const Fixed4 shadingFactor = ValueAt(grid[shadingRow - 1], shadingColumn, tables, TableId::W_3);
+    const Fixed4 shadingFactor = ItemAt(shadingRow, shadingColumn, tables, TableId::W_3);
 
     // 5. blind kind: inside blinds and curtains, otherwise outside
     const bool inside = w.ShadingIndex == 1 || w.ShadingIndex == 2 || w.ShadingIndex == 7 || w.ShadingIndex == 8;
@@ -245,7 +231,7 @@ void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in,
     // 8. heat transfer coefficient of the window
     Fixed4 windowU = 0;
     if (framed) {
-        FieldCursor cursor(LineAt(tables, TableId::W_P_O, w.GlazingIndex + 1));
+        FieldCursor cursor(ItemAt(tables.Lines(TableId::W_P_O), w.GlazingIndex + 1, tables, TableId::W_P_O));
         cursor.Drop();
         if (w.FrameIndex == 3) {
             cursor.Drop();
@@ -348,12 +334,12 @@ void ComputeInternalGains(TableSet &tables, RoomState &state, const CalcInputs &
 std::array<std::int64_t, TermCount> TotalTerms(const RoomState &state)
 {
     std::array<std::int64_t, TermCount> t{};
-    for (int i = 0; i < 4; ++i) {
-        const TSciana &w = state.Walls[i];
-        t[TermWall1 + i] = Fixed4ToWhole(static_cast<std::int64_t>(w.WindowCount) * w.WindowGain + w.SurfaceGain);
+    // Walls and roof: all their windows and the opaque part, rounded together once.
+    for (int i = TermWall1; i <= TermRoof; ++i) {
+        const TSciana &s = SurfaceAt(state, i);
+        t[i] = Fixed4ToWhole(static_cast<std::int64_t>(s.WindowCount) * s.WindowGain + s.SurfaceGain);
     }
-    t[TermRoof] = Fixed4ToWhole(static_cast<std::int64_t>(state.Roof.WindowCount) * state.Roof.WindowGain + state.Roof.SurfaceGain);
-    t[TermFloor] = Fixed4ToWhole(state.Floor.SurfaceGain);
+    t[TermFloor] = Fixed4ToWhole(state.Floor.SurfaceGain);  // the floor has no window term
     t[TermMoisture] = Fixed4ToWhole(state.MoistureGain);
     t[TermDevices] = Fixed4ToWhole(state.DeviceGain);
     t[TermLighting] = Fixed4ToWhole(state.LightingGain);
@@ -366,12 +352,12 @@ std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, TableSet
 {
     const QByteArray key = SurroundingsKeyOf(in.SurroundingsIndex);
     const PeakHourResult peak = FindPeakHour(tables, state, key);
-    TSciana *surfaces[] = {&state.Walls[0], &state.Walls[1], &state.Walls[2], &state.Walls[3], &state.Roof, &state.Floor};
-    for (TSciana *surface : surfaces) {
-        surface->SurfaceGain = 0;
-        if (surface->Kind == skExposed || surface->Kind == skCeilingUnconditioned)
-            ComputeWindowGain(tables, *surface, in, key, peak.PeakHour);
-        ComputeOpaqueGain(tables, *surface, in, key, peak.PeakHour);
+    for (int i = 0; i < SurfaceCount; ++i) {
+        TSciana &surface = SurfaceAt(state, i);
+        surface.SurfaceGain = 0;
+        if (surface.Kind == skExposed || surface.Kind == skCeilingUnconditioned)
+            ComputeWindowGain(tables, surface, in, key, peak.PeakHour);
+        ComputeOpaqueGain(tables, surface, in, key, peak.PeakHour);
     }
     ComputeInternalGains(tables, state, in);
     const auto terms = TotalTerms(state);

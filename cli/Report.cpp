@@ -53,13 +53,6 @@ void AppendFixed4(QByteArray &out, Fixed4 raw)
     out.append(buf, Fixed4ToChars(raw, buf));
 }
 
-const TSciana &Surface(const RoomState &state, int index)
-{
-    if (index < 4)
-        return state.Walls[index];
-    return index == 4 ? state.Roof : state.Floor;
-}
-
 QByteArray CsvField(const QString &text)
 {
     QByteArray bytes = text.toUtf8();
@@ -126,8 +119,8 @@ QByteArray Json(const RoomRunResult &result)
         out += QByteArray::number(static_cast<qint64>(result.Details.Terms[i]));
     }
     out += "},\"surfaces\":[";
-    for (int i = 0; i < 6; ++i) {
-        const TSciana &s = Surface(result.State, i);
+    for (int i = 0; i < SurfaceCount; ++i) {
+        const TSciana &s = SurfaceAt(result.State, i);
         if (i > 0)
             out += ',';
         out += "{\"name\":\"";

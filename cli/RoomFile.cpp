@@ -98,14 +98,6 @@ const ListDef &GlassList()
     return d;
 }
 
-// A numeric field: decimals shown and its limits.
-struct NumberDef
-{
-    int Decimals;
-    double Min;
-    double Max;
-};
-
 constexpr qint64 Pow10[] = {1, 10, 100, 1000, 10000};
 
 // Decimal text of value / 10^decimals with a decimal comma and no trailing zeros.
@@ -131,11 +123,6 @@ QString ValueText(double value)
     return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString LimitText(double value)
-{
-    return ValueText(value);
-}
-
 QString TypeName(const QJsonValue &v)
 {
     switch (v.type()) {
@@ -154,11 +141,11 @@ QString Quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-QString NumberAllowed(const NumberDef &def, double max, const QString &maxNote)
+QString NumberAllowed(const FieldLimits &def, double max, const QString &maxNote)
 {
     QString text = def.Decimals == 0 ? QStringLiteral("liczba całkowita od %1 do %2")
                                      : QStringLiteral("liczba od %1 do %2");
-    text = text.arg(LimitText(def.Min), LimitText(max));
+    text = text.arg(ValueText(def.Min), ValueText(max));
     if (!maxNote.isEmpty())
         text += QStringLiteral(" (") + maxNote + QLatin1Char(')');
     if (def.Decimals > 0)
@@ -198,13 +185,13 @@ public:
     // A number within [def.Min, max] with at most def.Decimals decimals. On success
     // out is the value as the field would read its text, and scaled (when given) the
     // value times 10^decimals as an exact integer.
-    bool Number(const QJsonValue &v, const QString &prefix, const char *key, const NumberDef &def,
+    bool Number(const QJsonValue &v, const QString &prefix, const char *key, const FieldLimits &def,
                 long double &out, qint64 *scaled = nullptr)
     {
         return NumberUpTo(v, prefix, key, def, def.Max, QString(), out, scaled);
     }
 
-    bool NumberUpTo(const QJsonValue &v, const QString &prefix, const char *key, const NumberDef &def,
+    bool NumberUpTo(const QJsonValue &v, const QString &prefix, const char *key, const FieldLimits &def,
                     double max, const QString &maxNote, long double &out, qint64 *scaled = nullptr)
     {
         if (!v.isDouble()) {
@@ -349,32 +336,14 @@ constexpr std::array<const char *, 3> WallKeys{"situation", "thickness", "window
 constexpr std::array<const char *, 2> CeilingKeys{"situation", "window"};
 constexpr std::array<const char *, 1> FloorKeys{"situation"};
 
-// Limits of the main window's fields.
-constexpr NumberDef Def(const FieldLimits &f) { return NumberDef{f.Decimals, f.Min, f.Max}; }
-constexpr NumberDef LengthDef = Def(Fields::RoomLength);
-constexpr NumberDef WidthDef = Def(Fields::RoomWidth);
-constexpr NumberDef HeightDef = Def(Fields::RoomHeight);
-constexpr NumberDef SummerDef = Def(Fields::SummerTemp);
-constexpr NumberDef WinterDef = Def(Fields::WinterTemp);
-constexpr NumberDef IndoorDef = Def(Fields::IndoorTemp);
-constexpr NumberDef AirFlowDef = Def(Fields::AirFlow);
-constexpr NumberDef PowerDef = Def(Fields::LightingPower);
-constexpr NumberDef MoistureDef = Def(Fields::MoistureLoad);
-constexpr NumberDef PercentDef = Def(Fields::Simultaneity);
-constexpr NumberDef PeopleDef = Def(Fields::PeopleCount);
-// Limits of the room data dialog's window fields (widths and heights are lowered to
-// the room's dimensions, as the dialog does every time it opens).
-constexpr NumberDef CountDef = Def(Fields::WindowCount);
-constexpr NumberDef WindowSizeDef = Def(Fields::WindowSize);
-
 // One window panel as read, with its exact values for the size and area checks.
 struct PanelRead
 {
     bool CountOk = true, WidthOk = true, HeightOk = true;
     bool WidthGiven = false, HeightGiven = false;
     qint64 Count = 0;
-    qint64 Width100 = 150;
-    qint64 Height100 = 150;
+    qint64 Width100 = ToHundredths(Fields::WindowSize.Start);
+    qint64 Height100 = ToHundredths(Fields::WindowSize.Start);
 };
 
 void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker &checker,
@@ -387,15 +356,15 @@ void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker
     const QJsonObject object = value.toObject();
     Keys keys = wall ? Keys(object, checker, path, WallWindowKeys) : Keys(object, checker, path, RoofWindowKeys);
     if (auto v = keys.Get("count"))
-        read.CountOk = checker.Number(*v, path, "count", CountDef, panel.WinCount, &read.Count);
+        read.CountOk = checker.Number(*v, path, "count", Fields::WindowCount, panel.WinCount, &read.Count);
     // Width and height are checked against the wall afterwards; here only their form.
     if (auto v = keys.Get("width")) {
         read.WidthGiven = true;
-        read.WidthOk = checker.Number(*v, path, "width", WindowSizeDef, panel.WinWidth, &read.Width100);
+        read.WidthOk = checker.Number(*v, path, "width", Fields::WindowSize, panel.WinWidth, &read.Width100);
     }
     if (auto v = keys.Get("height")) {
         read.HeightGiven = true;
-        read.HeightOk = checker.Number(*v, path, "height", WindowSizeDef, panel.WinHeight, &read.Height100);
+        read.HeightOk = checker.Number(*v, path, "height", Fields::WindowSize, panel.WinHeight, &read.Height100);
     }
     if (wall) {
         if (auto v = keys.Get("mass"))
@@ -433,7 +402,7 @@ void CheckPanel(const QString &path, const QString &wallName, const PanelRead &r
         const QString what = given
             ? QStringLiteral("wartość %1 jest poza zakresem").arg(ScaledText(value100, 2))
             : QStringLiteral("wartość domyślna %1 jest poza zakresem (okna są, podaj ich wymiar)").arg(ScaledText(value100, 2));
-        checker.Add(keyPath, what + QStringLiteral("; dozwolone: ") + NumberAllowed(WindowSizeDef, double(*max100) / 100, note));
+        checker.Add(keyPath, what + QStringLiteral("; dozwolone: ") + NumberAllowed(Fields::WindowSize, double(*max100) / 100, note));
         return false;
     };
     if (read.WidthOk && !checkSize("width", read.WidthGiven, read.Width100, width100Max, widthNote))
@@ -520,11 +489,6 @@ bool IsBlank(QByteArrayView line)
 
 } // namespace
 
-const QStringList &TownList()
-{
-    return ListEntries::Towns();
-}
-
 ParsedRoom ParseRoomObject(const QJsonObject &object)
 {
     ParsedRoom result;
@@ -537,16 +501,18 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
     Keys keys(object, checker, root, RoomKeys);
 
     // Room dimensions in hundredths of a metre; empty when the entry was refused.
-    std::optional<qint64> length100 = 800, width100 = 500, height100 = 250;
+    std::optional<qint64> length100 = ToHundredths(Fields::RoomLength.Start);
+    std::optional<qint64> width100 = ToHundredths(Fields::RoomWidth.Start);
+    std::optional<qint64> height100 = ToHundredths(Fields::RoomHeight.Start);
     qint64 scaled = 0;
     if (auto v = keys.Get("length"))
-        length100 = checker.Number(*v, root, "length", LengthDef, env.RoomLength, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
+        length100 = checker.Number(*v, root, "length", Fields::RoomLength, env.RoomLength, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
     if (auto v = keys.Get("width"))
-        width100 = checker.Number(*v, root, "width", WidthDef, env.RoomWidth, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
+        width100 = checker.Number(*v, root, "width", Fields::RoomWidth, env.RoomWidth, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
     if (auto v = keys.Get("height"))
-        height100 = checker.Number(*v, root, "height", HeightDef, env.RoomHeight, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
+        height100 = checker.Number(*v, root, "height", Fields::RoomHeight, env.RoomHeight, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
 
-    const QStringList &towns = TownList();
+    const QStringList &towns = ListEntries::Towns();
     if (auto v = keys.Get("town")) {
         if (v->isString()) {
             main.TownName = v->toString();
@@ -566,45 +532,33 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
     main.TownIndex = int(towns.indexOf(main.TownName));
 
     if (auto v = keys.Get("summer"))
-        checker.Number(*v, root, "summer", SummerDef, main.SummerTemp);
+        checker.Number(*v, root, "summer", Fields::SummerTemp, main.SummerTemp);
     if (auto v = keys.Get("winter"))
-        checker.Number(*v, root, "winter", WinterDef, main.WinterTemp);
+        checker.Number(*v, root, "winter", Fields::WinterTemp, main.WinterTemp);
     if (auto v = keys.Get("indoor"))
-        checker.Number(*v, root, "indoor", IndoorDef, main.IndoorTemp);
-    if (auto v = keys.Get("surroundings")) {
-        std::int32_t index = 0;
-        if (checker.List(*v, root, "surroundings", SurroundingsList(), index))
-            main.SurroundingsIndex = index;
-    }
+        checker.Number(*v, root, "indoor", Fields::IndoorTemp, main.IndoorTemp);
+    if (auto v = keys.Get("surroundings"))
+        checker.List(*v, root, "surroundings", SurroundingsList(), main.SurroundingsIndex);
     if (auto v = keys.Get("airFlow"))
-        checker.Number(*v, root, "airFlow", AirFlowDef, main.AirFlow);
+        checker.Number(*v, root, "airFlow", Fields::AirFlow, main.AirFlow);
     if (auto v = keys.Get("lighting"))
-        checker.Number(*v, root, "lighting", PowerDef, main.LightingPower);
+        checker.Number(*v, root, "lighting", Fields::LightingPower, main.LightingPower);
     if (auto v = keys.Get("lightingSimultaneity"))
-        checker.Number(*v, root, "lightingSimultaneity", PercentDef, main.LightingSimultaneity);
+        checker.Number(*v, root, "lightingSimultaneity", Fields::Simultaneity, main.LightingSimultaneity);
     if (auto v = keys.Get("devices"))
-        checker.Number(*v, root, "devices", PowerDef, main.DevicePower);
+        checker.Number(*v, root, "devices", Fields::DevicePower, main.DevicePower);
     if (auto v = keys.Get("devicesSimultaneity"))
-        checker.Number(*v, root, "devicesSimultaneity", PercentDef, main.DeviceSimultaneity);
+        checker.Number(*v, root, "devicesSimultaneity", Fields::Simultaneity, main.DeviceSimultaneity);
     if (auto v = keys.Get("moisture"))
-        checker.Number(*v, root, "moisture", MoistureDef, main.MoistureLoad);
+        checker.Number(*v, root, "moisture", Fields::MoistureLoad, main.MoistureLoad);
     if (auto v = keys.Get("people"))
-        checker.Number(*v, root, "people", PeopleDef, main.PeopleCount);
-    if (auto v = keys.Get("activity")) {
-        std::int32_t index = 0;
-        if (checker.List(*v, root, "activity", ActivityList(), index))
-            main.ActivityIndex = index;
-    }
-    if (auto v = keys.Get("roomType")) {
-        std::int32_t index = 0;
-        if (checker.List(*v, root, "roomType", RoomTypeList(), index))
-            main.RoomTypeIndex = index;
-    }
-    if (auto v = keys.Get("orientation")) {
-        std::int32_t index = 0;
-        if (checker.List(*v, root, "orientation", OrientationList(), index))
-            room.OrientationIndex = index;
-    }
+        checker.Number(*v, root, "people", Fields::PeopleCount, main.PeopleCount);
+    if (auto v = keys.Get("activity"))
+        checker.List(*v, root, "activity", ActivityList(), main.ActivityIndex);
+    if (auto v = keys.Get("roomType"))
+        checker.List(*v, root, "roomType", RoomTypeList(), main.RoomTypeIndex);
+    if (auto v = keys.Get("orientation"))
+        checker.List(*v, root, "orientation", OrientationList(), room.OrientationIndex);
 
     std::array<PanelRead, 5> panels;
     if (auto v = keys.Get("walls")) {

@@ -44,10 +44,6 @@ ParsedRoom ParseRoomText(QByteArrayView text);
 using RoomCallback = std::function<void(int line, ParsedRoom &room)>;
 void ForEachRoom(const QByteArray &content, const RoomCallback &callback);
 
-// The main window's town list: "* INNA MIEJSCOWOŚĆ *" and the 51 towns of the
-// program's own town table. Throws EngineError when that table is not embedded.
-const QStringList &TownList();
-
 // The default room as a complete JSON document with every key, list values by text.
 QByteArray ExampleRoom();
 

@@ -149,12 +149,7 @@ int main(int argc, char **argv)
         return out.Delivered() ? ExitOk : ExitTables;
     }
     if (parser.isSet(exampleOption)) {
-        try {
-            out.Write(RoomFile::ExampleRoom());
-        } catch (const EngineError &e) {
-            out.Error(e.message());
-            return ExitTables;
-        }
+        out.Write(RoomFile::ExampleRoom());
         return out.Delivered() ? ExitOk : ExitTables;
     }
     if (parser.isSet(jsonOption) && parser.isSet(csvOption)) {
@@ -211,41 +206,35 @@ int main(int argc, char **argv)
         content = input.readAll();
         input.close();
 
-        try {
-            RoomFile::ForEachRoom(content, [&](int line, RoomFile::ParsedRoom &room) {
-                const QString where = line > 0 ? label + QLatin1Char(':') + QString::number(line) : label;
-                if (!room.ok()) {
-                    for (const RoomFile::Problem &p : room.Problems)
-                        out.Error(where + QStringLiteral(": ") + (p.Path.isEmpty() ? QString() : p.Path + QStringLiteral(": ")) + p.Text);
-                    fail(ExitInput);
-                    return;
+        RoomFile::ForEachRoom(content, [&](int line, RoomFile::ParsedRoom &room) {
+            const QString where = line > 0 ? label + QLatin1Char(':') + QString::number(line) : label;
+            if (!room.ok()) {
+                for (const RoomFile::Problem &p : room.Problems)
+                    out.Error(where + QStringLiteral(": ") + (p.Path.isEmpty() ? QString() : p.Path + QStringLiteral(": ")) + p.Text);
+                fail(ExitInput);
+                return;
+            }
+            try {
+                const RoomRunResult result = RunRoom(room.Room, *tables);
+                switch (format) {
+                case Format::Json:
+                    out.Write(Report::Json(result));
+                    break;
+                case Format::Csv:
+                    out.Write(Report::Csv(where, result));
+                    break;
+                case Format::Text:
+                    if (!firstText)
+                        out.Write(QByteArrayLiteral("\n"));
+                    firstText = false;
+                    out.Write(Report::Text(where, result));
+                    break;
                 }
-                try {
-                    const RoomRunResult result = RunRoom(room.Room, *tables);
-                    switch (format) {
-                    case Format::Json:
-                        out.Write(Report::Json(result));
-                        break;
-                    case Format::Csv:
-                        out.Write(Report::Csv(where, result));
-                        break;
-                    case Format::Text:
-                        if (!firstText)
-                            out.Write(QByteArrayLiteral("\n"));
-                        firstText = false;
-                        out.Write(Report::Text(where, result));
-                        break;
-                    }
-                } catch (const EngineError &e) {
-                    out.Error(where + QStringLiteral(": ") + e.message());
-                    fail(ExitTables);
-                }
-            });
-        } catch (const EngineError &e) {
-            // The program's own town list could not be read.
-            out.Error(label + QStringLiteral(": ") + e.message());
-            fail(ExitTables);
-        }
+            } catch (const EngineError &e) {
+                out.Error(where + QStringLiteral(": ") + e.message());
+                fail(ExitTables);
+            }
+        });
     }
     if (!out.Delivered()) {
         out.Error(QStringLiteral("ternovia-calc: nie można zapisać wyników na standardowe wyjście"));

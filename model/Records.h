@@ -60,6 +60,11 @@ public:
     Fixed4 VentilationGain = 0;
 };
 
+// The six surfaces in the order of the calculation and of the total: walls 1..4, roof, floor.
+constexpr int SurfaceCount = 6;
+const TSciana &SurfaceAt(const RoomState &state, int index);
+TSciana &SurfaceAt(RoomState &state, int index);
+
 // The eight compass names, 45 degrees clockwise apart, starting at north-east.
 extern const std::array<const char *, 8> OrientationNames;
 

@@ -8,6 +8,16 @@
 const std::array<const char *, 8> OrientationNames{
     "Pn-Wsch", "Wsch", "Pd-Wsch", "Pd", "Pd-Zach", "Zach", "Pn-Zach", "Pn"};
 
+const TSciana &SurfaceAt(const RoomState &state, int index)
+{
+    return index < 4 ? state.Walls[index] : index == 4 ? state.Roof : state.Floor;
+}
+
+TSciana &SurfaceAt(RoomState &state, int index)
+{
+    return index < 4 ? state.Walls[index] : index == 4 ? state.Roof : state.Floor;
+}
+
 std::array<int, 4> WallRingPositions(int orientationIndex)
 {
     if (orientationIndex < 0 || orientationIndex > 7)

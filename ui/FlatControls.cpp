@@ -491,9 +491,14 @@ TJvComputerInfoEx::TJvComputerInfoEx(QObject *parent)
 
 QString TJvComputerInfoEx::TempFolder() const { return ResolveTempFolder().Path; }
 
-QString TJvComputerInfoEx::TempFolderProblem() const { return ResolveTempFolder().Problem; }
 
 TempFolderInfo TJvComputerInfoEx::Folder() const { return ResolveTempFolder(); }
+
+TableSet TJvComputerInfoEx::Tables() const
+{
+    const TempFolderInfo folder = ResolveTempFolder();
+    return TableSet(folder.Path, folder.Problem);
+}
 
 // ---------------------------------------------------------------------------
 // The look

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/TempFolder.h"
+#include "data/TableSet.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -155,9 +156,11 @@ class TJvComputerInfoEx : public QObject
     Q_OBJECT
 public:
     explicit TJvComputerInfoEx(QObject *parent = nullptr);
-    QString TempFolder() const;         // path without trailing separator
-    QString TempFolderProblem() const;  // why it must not be used; empty when safe
-    TempFolderInfo Folder() const;      // both at once, asked anew
+    QString TempFolder() const;     // path without trailing separator
+    TempFolderInfo Folder() const;  // the path and why it must not be used, asked anew
+    // The tables as they are in TempFolder now, for one lookup or calculation. An
+    // unsafe folder is not read: every read fails with the reason.
+    TableSet Tables() const;
 };
 
 // The program's look: background, navy frames, bold fields and lists, Tahoma where

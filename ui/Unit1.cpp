@@ -322,9 +322,7 @@ void TForm1::mxFlatFloatEdit1Change()
 
 void TForm1::mxFlatComboBox2Change()
 {
-    // An unsafe temporary folder is not read: the lookup then fails with the reason.
-    const TempFolderInfo folder = JvComputerInfoEx1->Folder();
-    TableSet tables(folder.Path, folder.Problem);
+    TableSet tables = JvComputerInfoEx1->Tables();
     const ClimateLookupResult r = DesignClimateLookup(mxFlatComboBox2->Text(), mxFlatComboBox2->ItemIndex(), tables);
     if (r.WinterTemp)
         mxFlatFloatEdit7->SetValue(*r.WinterTemp);
@@ -385,8 +383,7 @@ void TForm1::JvXPButton3Click()
     in.MoistureLoad = mxFlatFloatEdit28->Value();
     in.AirFlow = mxFlatFloatEdit31->Value();
 
-    const TempFolderInfo folder = JvComputerInfoEx1->Folder();
-    TableSet tables(folder.Path, folder.Problem);
+    TableSet tables = JvComputerInfoEx1->Tables();
     const std::int64_t total = CalculateHeatGains(State(), in, tables);
 
     Form3->Label11->setText(QString::number(total));

@@ -34,7 +34,7 @@ private:
             b->SetLimits(0, 100, 0);
             w.show();
             QApplication::setActiveWindow(&w);
-            QTest::qWaitForWindowActive(&w);
+            QVERIFY(QTest::qWaitForWindowActive(&w));
         }
     };
 

@@ -74,7 +74,7 @@ void GuiSession::CloseRoomDataDialogOnce()
     Form1->JvXPButton2->click();
     // The offscreen platform does not give the activation back by itself.
     QApplication::setActiveWindow(Form1);
-    QTest::qWaitForWindowActive(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
 }
 
 QString GuiSession::PressOblicz()
