@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -28,27 +29,36 @@ bool DisplayAvailable()
 
 } // namespace
 
+// The command-line tool is built beside the program; name it by the path that works
+// from here, so the hint can be run as it stands.
+std::string CalcToolPath(const char *argv0)
+{
+    const std::string self = argv0 ? argv0 : "";
+    const std::string::size_type slash = self.rfind('/');
+    return slash == std::string::npos ? std::string("ternovia-calc") : self.substr(0, slash + 1) + "ternovia-calc";
+}
+
 int main(int argc, char *argv[])
 {
     if (!DisplayAvailable()) {
-        std::fputs(
+        const std::string tool = CalcToolPath(argc > 0 ? argv[0] : nullptr);
+        std::fprintf(stderr,
             "Ternovia: program okienkowy potrzebuje ekranu graficznego, a nie ma go tutaj\n"
             "(nie ustawiono DISPLAY ani WAYLAND_DISPLAY).\n"
             "Bez ekranu obliczenia wykonuje program wiersza poleceń ternovia-calc:\n"
-            "    ternovia-calc --example > pokoj.json\n"
-            "    ternovia-calc pokoj.json\n"
-            "    ternovia-calc --help\n"
+            "    %1$s --example > pokoj.json\n"
+            "    %1$s pokoj.json\n"
+            "    %1$s --help\n"
             "\n"
             "Ternovia: the desktop program needs a graphical display, and there is none here\n"
             "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
             "Without a display, use the command-line tool ternovia-calc:\n"
-            "    ternovia-calc --example > room.json\n"
-            "    ternovia-calc room.json\n"
-            "    ternovia-calc --help\n",
-            stderr);
+            "    %1$s --example > room.json\n"
+            "    %1$s room.json\n"
+            "    %1$s --help\n",
+            tool.c_str());
         return 1;
     }
-
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ternovia"));
     TernoviaCreateForms();

@@ -95,7 +95,10 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("potrzebuje ekranu graficznego")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("needs a graphical display")), qPrintable(err));
-        QVERIFY2(err.contains(QStringLiteral("ternovia-calc")), qPrintable(err));
+        // The hint names the tool where it stands, so it can be run as written.
+        const QString tool = QFileInfo(QStringLiteral(TERNOVIA_PROGRAM)).path() + QStringLiteral("/ternovia-calc");
+        QVERIFY2(err.contains(tool + QStringLiteral(" --example > pokoj.json")), qPrintable(err));
+        QVERIFY2(QFileInfo(tool).isExecutable(), qPrintable(tool));
         QVERIFY(p.readAllStandardOutput().isEmpty());
     }
 #endif
