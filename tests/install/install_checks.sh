@@ -2,11 +2,11 @@
 # Checks of the installed Ternovia, as a user's system sees it: one case per call.
 #   install_checks.sh CASE
 # The build folder, the staging folder (DESTDIR of `cmake --install --prefix /usr`),
-# the application id and the version come from the environment (BUILD_DIR, STAGE,
-# APP_ID, VERSION); tests/install/CMakeLists.txt sets them.
+# the application id, the version and the CMake tools come from the environment
+# (BUILD_DIR, STAGE, APP_ID, VERSION, CMAKE, CPACK); tests/install/CMakeLists.txt sets them.
 set -uo pipefail
 
-: "${BUILD_DIR:?}" "${STAGE:?}" "${APP_ID:?}" "${VERSION:?}"
+: "${BUILD_DIR:?}" "${STAGE:?}" "${APP_ID:?}" "${VERSION:?}" "${CMAKE:?}" "${CPACK:?}"
 usr="$STAGE/usr"
 failures=0
 
@@ -42,7 +42,7 @@ metainfo="$usr/share/metainfo/$APP_ID.metainfo.xml"
 
 case_stage() {
     rm -rf "$STAGE"
-    expect "cmake --install into DESTDIR" env DESTDIR="$STAGE" cmake --install "$BUILD_DIR" --prefix /usr
+    expect "cmake --install into DESTDIR" env DESTDIR="$STAGE" "$CMAKE" --install "$BUILD_DIR" --prefix /usr
 }
 
 case_tree() {
@@ -145,7 +145,7 @@ case_man_pages() {
 
 case_deb() {
     local deb="$work/deb" pkg fields contents installed
-    expect "cpack -G DEB" cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$deb"
+    expect "cpack -G DEB" "$CPACK" -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$deb"
     pkg=$(ls "$deb"/ternovia_"$VERSION"_*.deb 2> /dev/null)
     [ -f "$pkg" ] || { fail "no ternovia_${VERSION}_*.deb in $(ls "$deb")"; return; }
 
