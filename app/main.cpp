@@ -1,4 +1,5 @@
 // The desktop program's entry: checks for a display, creates the windows in order and runs the loop.
+#include "app/CommandLine.h"
 #include "ui/Application.h"
 #include "ui/Globals.h"
 #include "ui/Unit1.h"
@@ -40,6 +41,8 @@ std::string CalcToolPath(const char *argv0)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = AnswerInfoOptions(argc, argv))
+        return *status;
     if (!DisplayAvailable()) {
         const std::string tool = CalcToolPath(argc > 0 ? argv[0] : nullptr);
         std::fprintf(stderr,

@@ -11,9 +11,20 @@
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
 
+#include <QApplication>
+#include <QIcon>
+
 void TernoviaCreateForms()
 {
     ApplyTernoviaLook();
+    // Every window carries the program's icon; on Wayland the desktop entry's id is what
+    // the compositor matches to find it.
+    Q_INIT_RESOURCE(ternovia_icon);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/ternovia-48.png"));
+    icon.addFile(QStringLiteral(":/icons/ternovia-256.png"));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(TERNOVIA_APP_ID));
     // Form1 first: it is the main window, and Form2 reads its room dimensions.
     Form1 = new TForm1;
     // The others are owned by the main window, so that only it has a task-bar entry.
