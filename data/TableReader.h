@@ -35,9 +35,9 @@ private:
     QByteArrayView m_rest;
 };
 
-// A table number: digits with an optional decimal comma ("0,5", "171"), read exactly
-// into Fixed4. Anything else throws EngineError
-// "'<text>' is not a valid floating point value".
+// A table number: digits, optionally a decimal comma and more digits ("0,5", "171"),
+// read exactly into Fixed4. Anything else (",5", "190,", a value too large for Fixed4)
+// throws EngineError "'<text>' is not a valid floating point value".
 Fixed4 ParseTableNumber(QByteArrayView text);
 
 // A whole number: optional minus, decimal digits, within 32 bits; anything else is 0.
