@@ -52,12 +52,12 @@ const QList<QByteArray> &TableSet::Lines(TableId id)
     return *slot;
 }
 
-QList<Fixed4> NumbersAfterTitle(QByteArrayView line)
+QList<Fixed4> NumbersAfterTitle(QByteArrayView line, int count)
 {
     TableReader::FieldCursor cursor(line);
     cursor.Drop();
     QList<Fixed4> values;
-    while (cursor.Remaining().contains(';')) {
+    while (count < 0 ? cursor.Remaining().contains(';') : values.size() < count - 1) {
         values.append(TableReader::ParseTableNumber(cursor.Next()));
         cursor.Drop();
     }

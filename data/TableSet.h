@@ -9,8 +9,10 @@
 #include <array>
 #include <optional>
 
-// The numbers after a line's title, the last one read as the trimmed rest.
-QList<Fixed4> NumbersAfterTitle(QByteArrayView line);
+// The numbers after a line's title, the last one read as the trimmed rest. With a
+// count, exactly that many are taken: the first count - 1 each up to its ';' and the
+// last as the trimmed rest, so a missing or an extra value is a conversion error.
+QList<Fixed4> NumbersAfterTitle(QByteArrayView line, int count = -1);
 
 enum class TableId { M_S, S_C_P, T_Z, W_1, W_3, W_A, W_I, W_N, W_P_O, W_P_S };
 
