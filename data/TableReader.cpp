@@ -5,32 +5,52 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace TableReader {
 
-QList<QByteArray> SplitLines(const QByteArray &bytes)
+namespace {
+
+template <typename MakeLine>
+QList<QByteArray> Split(const QByteArray &bytes, MakeLine makeLine)
 {
     QList<QByteArray> lines;
+    lines.reserve(bytes.size() / 16 + 1);  // the tables' lines are longer than that
     const char *data = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(QByteArray(data + start, i - start));
-            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
-                ++i;
-            ++i;
-            start = i;
-        } else {
-            ++i;
-        }
+    const char *end = data + bytes.size();
+    // The next CR and the next LF (end when there is none), each searched for again only
+    // once the line start has passed it, so every byte is scanned at most twice.
+    const auto find = [end](const char *from, char c) {
+        const void *at = std::memchr(from, c, size_t(end - from));
+        return at ? static_cast<const char *>(at) : end;
+    };
+    const char *nextCr = find(data, '\r');
+    const char *nextLf = find(data, '\n');
+    const char *start = data;
+    while (start < end) {
+        if (nextCr < start)
+            nextCr = find(start, '\r');
+        if (nextLf < start)
+            nextLf = find(start, '\n');
+        const char *stop = std::min(nextCr, nextLf);
+        lines.append(makeLine(start, stop - start));  // at end: a last line without a line end
+        start = stop + ((stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
     }
-    if (start < n)
-        lines.append(QByteArray(data + start, n - start));
     return lines;
+}
+
+} // namespace
+
+QList<QByteArray> SplitLines(const QByteArray &bytes)
+{
+    return Split(bytes, [](const char *data, qsizetype size) { return QByteArray(data, size); });
+}
+
+QList<QByteArray> SplitLinesInPlace(const QByteArray &bytes)
+{
+    return Split(bytes, [](const char *data, qsizetype size) { return QByteArray::fromRawData(data, size); });
 }
 
 QByteArrayView Trimmed(QByteArrayView text)

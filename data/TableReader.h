@@ -14,6 +14,10 @@ namespace TableReader {
 // does not make an empty last line; a last line without a line end is still a line.
 QList<QByteArray> SplitLines(const QByteArray &bytes);
 
+// The same lines without copying: each one points into bytes, which must stay
+// unchanged and outlive them.
+QList<QByteArray> SplitLinesInPlace(const QByteArray &bytes);
+
 // Removes every byte with code 32 or below from both ends.
 QByteArrayView Trimmed(QByteArrayView text);
 
