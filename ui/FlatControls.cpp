@@ -1,6 +1,8 @@
 // Our flat-control layer: numeric fields with limits, editable lists, radio groups, frames, buttons, links.
 #include "ui/FlatControls.h"
 
+#include "model/FieldTexts.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -12,6 +14,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 #include <QTimer>
 #include <QValidator>
 #include <cmath>
@@ -120,6 +124,7 @@ void TmxFlatFloatEdit::SetDecimals(int decimals)
 {
     m_decimals = decimals < 0 ? 0 : decimals;
     UpdateValidator();
+    UpdateToolTip();
 }
 
 double TmxFlatFloatEdit::MinValue() const { return m_min; }
@@ -128,18 +133,50 @@ void TmxFlatFloatEdit::SetMinValue(double v)
 {
     m_min = v;
     UpdateValidator();
+    UpdateToolTip();
 }
 
 double TmxFlatFloatEdit::MaxValue() const { return m_max; }
 
-void TmxFlatFloatEdit::SetMaxValue(double v) { m_max = v; }
+void TmxFlatFloatEdit::SetMaxValue(double v, const QString &note)
+{
+    m_max = v;
+    m_maxNote = note;
+    UpdateToolTip();
+}
 
 void TmxFlatFloatEdit::SetLimits(double minValue, double maxValue, int decimals)
 {
     m_min = minValue;
     m_max = maxValue;
+    m_maxNote.clear();
     m_decimals = decimals < 0 ? 0 : decimals;
     UpdateValidator();
+    UpdateToolTip();
+}
+
+QString TmxFlatFloatEdit::AllowedRange() const
+{
+    return FieldTexts::AllowedRange(FieldLimits{m_decimals, m_min, m_max, m_min}, m_max, m_maxNote);
+}
+
+void TmxFlatFloatEdit::UpdateToolTip()
+{
+    // Display fields take no entry, so they have no range to tell.
+    setToolTip(isReadOnly() ? QString() : QStringLiteral("dozwolone: ") + AllowedRange());
+}
+
+void TmxFlatFloatEdit::ShowRefusal()
+{
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    double v;
+    const QString shown = text().trimmed();
+    QString why = ParseDecimal(shown, v) ? FieldTexts::OutOfRange(shown)
+                                         : QStringLiteral("„%1” nie jest liczbą").arg(shown);
+    why = FieldTexts::Refused(why, AllowedRange());
+    why[0] = why[0].toUpper();
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
 }
 
 void TmxFlatFloatEdit::UpdateValidator()
@@ -202,10 +239,12 @@ void TmxFlatFloatEdit::keyPressEvent(QKeyEvent *event)
 
 void TmxFlatFloatEdit::focusInEvent(QFocusEvent *event)
 {
-    // When the focus comes back after a refused text, Esc still restores the value the
-    // field had when the user first entered it.
-    if (!m_returningFocus)
+    // The value Esc restores is the one the field had when the user entered it: the
+    // focus coming back after a menu, another window or a refused text is no new entry.
+    if (!m_inField) {
         m_enteredText = text();
+        m_inField = true;
+    }
     QLineEdit::focusInEvent(event);
 }
 
@@ -215,21 +254,28 @@ void TmxFlatFloatEdit::focusOutEvent(QFocusEvent *event)
     // Switching to another window or opening a menu does not leave the field.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (isReadOnly() || m_returningFocus)
+    if (m_returningFocus)
         return;
+    if (isReadOnly()) {
+        m_inField = false;
+        return;
+    }
     if (OnExit)
         OnExit();
     if (!HasValidText()) {
-        // Give the focus back once the focus change in progress has finished.
+        // Give the focus back once the focus change in progress has finished; the user
+        // is still in the field.
         m_returningFocus = true;
         QTimer::singleShot(0, this, [this] {
-            if (isVisible() && isEnabled())
-                setFocus(Qt::OtherFocusReason);
-            selectAll();
             m_returningFocus = false;
+            if (isVisible() && isEnabled() && !HasValidText())
+                ShowRefusal();
+            else if (!hasFocus())
+                m_inField = false;
         });
         return;
     }
+    m_inField = false;
     const QString shown = FormatDecimal(Value(), m_decimals);
     if (shown != text())
         setText(shown);
@@ -249,6 +295,7 @@ void TmxFlatFloatEdit::changeEvent(QEvent *event)
             setFocusPolicy(Qt::StrongFocus);
         }
         setPalette(pal);
+        UpdateToolTip();
     }
     QLineEdit::changeEvent(event);
 }
@@ -256,17 +303,91 @@ void TmxFlatFloatEdit::changeEvent(QEvent *event)
 // ---------------------------------------------------------------------------
 // TmxFlatComboBox
 
+// The text part of a list. Qt's editable combo box selects the entry whose text equals
+// the typed text whenever the text part ends an edit (it loses the focus, also to the
+// list's own drop-down, or Enter is pressed in it) and reports that as an activation;
+// the list is told, so that it does not take it for a pick.
+class FlatListText : public QLineEdit
+{
+public:
+    explicit FlatListText(TmxFlatComboBox *list) : QLineEdit(list), m_list(list) {}
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        const EditEnding ending(m_list);
+        QLineEdit::focusOutEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            const EditEnding ending(m_list);
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (m_list->IsPickOnly())
+            m_list->PressOnText(event);
+        else
+            QLineEdit::mousePressEvent(event);
+    }
+
+    // A pick-only text is not selected by the mouse.
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!m_list->IsPickOnly())
+            QLineEdit::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!m_list->IsPickOnly())
+            QLineEdit::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (m_list->IsPickOnly())
+            m_list->PressOnText(event);
+        else
+            QLineEdit::mouseDoubleClickEvent(event);
+    }
+
+private:
+    class EditEnding
+    {
+    public:
+        explicit EditEnding(TmxFlatComboBox *list) : m_list(list), m_was(list->m_textEditEnding)
+        {
+            m_list->m_textEditEnding = true;
+        }
+        ~EditEnding() { m_list->m_textEditEnding = m_was; }
+
+    private:
+        TmxFlatComboBox *m_list;
+        bool m_was;
+    };
+
+    TmxFlatComboBox *m_list;
+};
+
 TmxFlatComboBox::TmxFlatComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(true);
+    setLineEdit(new FlatListText(this));
     setInsertPolicy(QComboBox::NoInsert);
     // No inline completion: the text the user types is the text the program reads.
     setCompleter(nullptr);
     setMaxVisibleItems(16);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(4);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &t) { TextChanged(t); });
+    // The wheel does not take the focus: over a list without it, it scrolls what lies beneath.
+    setFocusPolicy(Qt::StrongFocus);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) { TextEdited(t); });
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) { Activated(i); });
 }
 
@@ -308,6 +429,7 @@ QString TmxFlatComboBox::Text() const { return lineEdit()->text(); }
 void TmxFlatComboBox::SetText(const QString &text)
 {
     m_settingText = true;
+    setCurrentIndex(-1);
     lineEdit()->setText(text);
     m_settingText = false;
     m_index = -1;
@@ -320,10 +442,16 @@ bool TmxFlatComboBox::ShowsStartText() const
     return m_index == -1 && !m_startText.isEmpty() && lineEdit()->text() == m_startText;
 }
 
-void TmxFlatComboBox::TextChanged(const QString &text)
+void TmxFlatComboBox::SetPickOnly(bool pickOnly)
 {
-    if (m_settingText)
-        return;
+    lineEdit()->setReadOnly(pickOnly);
+    lineEdit()->setCursor(pickOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
+}
+
+bool TmxFlatComboBox::IsPickOnly() const { return lineEdit()->isReadOnly(); }
+
+void TmxFlatComboBox::TextEdited(const QString &text)
+{
     m_startText.clear();
     m_index = -1;
     for (int i = 0; i < count(); ++i) {
@@ -344,12 +472,48 @@ void TmxFlatComboBox::TextChanged(const QString &text)
 
 void TmxFlatComboBox::Activated(int index)
 {
+    if (m_textEditEnding) {
+        // Not a pick: put Qt's selection back to ours, keeping the text as it is, so that
+        // the arrow keys and the drop-down go on from what the list shows.
+        if (currentIndex() != m_index) {
+            const QString text = lineEdit()->text();
+            m_settingText = true;
+            setCurrentIndex(m_index);
+            if (lineEdit()->text() != text)
+                lineEdit()->setText(text);
+            m_settingText = false;
+        }
+        return;
+    }
     if (index == m_index)
-        return;  // already handled by the text change
+        return;  // the entry already chosen
     m_index = index;
     m_startText.clear();
     UpdateLook();
     Fire();
+}
+
+void TmxFlatComboBox::PressOnText(QMouseEvent *event)
+{
+    // Handled as a press on the arrow, so that the drop-down opens exactly as it does
+    // from the arrow and the release that ends the click does not choose an entry.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QPoint arrow =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(arrow), QPointF(mapToGlobal(arrow)), event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
+    mousePressEvent(&press);
+    event->setAccepted(press.isAccepted());
+}
+
+void TmxFlatComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void TmxFlatComboBox::UpdateLook()
@@ -436,6 +600,18 @@ TJvXPButton::TJvXPButton(const QString &caption, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
+}
+
+void TJvXPButton::keyPressEvent(QKeyEvent *event)
+{
+    // Space presses a button by itself; Enter does only for a dialog's default button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------
