@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -95,6 +96,8 @@ void CloseWithZamknij() { QTest::mouseClick(Zamknij(), Qt::LeftButton); }
 // The open dialog becomes the active window, as the window manager makes it.
 void ActivateDialog()
 {
+    Form2->activateWindow();
+    QVERIFY(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == Form2->windowHandle(); }, 2000));
     QApplication::setActiveWindow(Form2);
     QVERIFY(QTest::qWaitForWindowActive(Form2));
 }
@@ -589,6 +592,14 @@ void RoomDialogTest::reopeningTakesRoomDimensions()
         for (const char *f : {"mxFlatFloatEdit1", "mxFlatFloatEdit7", "mxFlatFloatEdit10", "mxFlatFloatEdit4",
                               "mxFlatFloatEdit13"})
             QCOMPARE(Field(f)->MaxValue(), 10000.0);
+        // Each field tells its range, and what sets it.
+        QCOMPARE(Field("mxFlatFloatEdit2")->toolTip(),
+                 QStringLiteral("dozwolone: liczba od 0 do %1 (długość pomieszczenia), najwyżej 2 miejsca po przecinku")
+                     .arg(lengthText.chopped(2)));
+        QCOMPARE(Field("mxFlatFloatEdit6")->toolTip(),
+                 QStringLiteral("dozwolone: liczba od 0 do %1 (wysokość pomieszczenia), najwyżej 2 miejsca po przecinku")
+                     .arg(heightText.chopped(2)));
+        QCOMPARE(Field("mxFlatFloatEdit1")->toolTip(), QStringLiteral("dozwolone: liczba całkowita od 0 do 10000"));
         // What was typed stays, and no check runs on reopening.
         QCOMPARE(Field("mxFlatFloatEdit3")->text(), QStringLiteral("2,5"));
         QCOMPARE(Field("mxFlatFloatEdit1")->text(), QStringLiteral("5"));
@@ -661,8 +672,7 @@ void RoomDialogTest::warningKeepsDialogOpen()
 void RoomDialogTest::refusedTextKeepsDialogOpen()
 {
     OpenDialog([] {
-        QApplication::setActiveWindow(Form2);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        ActivateDialog();
         Choose(Radio("mxFlatRadioGroup1"), 1);  // wall 1: 8 m long
         TypeInto(Field("mxFlatFloatEdit2"), QStringLiteral("12"));
         QTest::mouseClick(Zamknij(), Qt::LeftButton);
@@ -670,6 +680,9 @@ void RoomDialogTest::refusedTextKeepsDialogOpen()
         QVERIFY(Form2->isVisible());
         QCOMPARE(QApplication::focusWidget(), Field("mxFlatFloatEdit2"));
         QCOMPARE(Field("mxFlatFloatEdit2")->text(), QStringLiteral("12"));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Wartość 12 jest poza zakresem; dozwolone: liczba od 0 do 8 "
+                                                  "(długość pomieszczenia), najwyżej 2 miejsca po przecinku"));
         TypeInto(Field("mxFlatFloatEdit2"), QStringLiteral("8"));
         QTest::mouseClick(Zamknij(), Qt::LeftButton);
         QVERIFY(!Form2->isVisible());
