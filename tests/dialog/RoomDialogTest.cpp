@@ -96,10 +96,7 @@ void CloseWithZamknij() { QTest::mouseClick(Zamknij(), Qt::LeftButton); }
 // The open dialog becomes the active window, as the window manager makes it.
 void ActivateDialog()
 {
-    Form2->activateWindow();
-    QVERIFY(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == Form2->windowHandle(); }, 2000));
-    QApplication::setActiveWindow(Form2);
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QVERIFY(Activate(Form2));
 }
 
 // A warning counts by its own state, whether or not its panel is on screen.
@@ -204,8 +201,7 @@ void RoomDialogTest::init()
     });
     TernoviaCreateForms();
     Form1->show();
-    QApplication::setActiveWindow(Form1);
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(Activate(Form1));
 }
 
 void RoomDialogTest::cleanup()
@@ -227,8 +223,7 @@ void RoomDialogTest::OpenDialog(const std::function<void()> &whileOpen)
     m_whileOpen = {};
     QCOMPARE(m_dialogRuns, before + 1);
     // The offscreen platform does not give the activation back by itself.
-    QApplication::setActiveWindow(Form1);
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(Activate(Form1));
 }
 
 QString RoomDialogTest::PressOblicz()
@@ -1107,8 +1102,7 @@ void RoomDialogTest::keyboardOnlyRoomMatchesTernoviaCalc()
     PressKey(Qt::Key_Return);
     m_whileOpen = {};
     QCOMPARE(m_dialogRuns, runs + 1);
-    QApplication::setActiveWindow(Form1);
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(Activate(Form1));
     QVERIFY(TabTo(Form1->JvXPButton3));
     const int results = m_results.size();
     PressKey(Qt::Key_Return);

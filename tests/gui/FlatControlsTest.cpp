@@ -34,8 +34,7 @@ private:
             a->SetValue(start);
             b->SetLimits(0, 100, 0);
             w.show();
-            QApplication::setActiveWindow(&w);
-            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(Activate(&w));
         }
     };
 
@@ -146,8 +145,7 @@ private Q_SLOTS:
         l->addWidget(edit);
         l->addWidget(ok);
         dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(Activate(&dialog));
         TypeInto(edit, QStringLiteral("7"));
         QTest::keyClick(edit, Qt::Key_Return);
         QTest::keyClick(edit, Qt::Key_Enter);
@@ -252,8 +250,7 @@ private Q_SLOTS:
         int changes = 0;
         c->OnChange = [&changes] { ++changes; };
         w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(Activate(&w));
         c->setFocus();
         c->lineEdit()->selectAll();
         QTest::keyClicks(c->lineEdit(), typed);
@@ -301,8 +298,7 @@ private Q_SLOTS:
         QStringList changes;
         list->OnChange = [&changes, list] { changes << list->Text(); };
         w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(Activate(&w));
         Click(before);
         QCOMPARE(FocusWidget(), before);
 

@@ -63,9 +63,7 @@ void GuiSession::Start(bool show)
     m_started = true;
     if (show) {
         Form1->show();
-        QApplication::setActiveWindow(Form1);
-        Form1->activateWindow();
-        if (!QTest::qWaitForWindowActive(Form1))
+        if (!Activate(Form1))
             qWarning("Form1 did not become active");
     }
 }
@@ -74,8 +72,7 @@ void GuiSession::CloseRoomDataDialogOnce()
 {
     Click(Form1->JvXPButton2);
     // The offscreen platform does not give the activation back by itself.
-    QApplication::setActiveWindow(Form1);
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(Activate(Form1));
 }
 
 QString GuiSession::PressOblicz()

@@ -259,15 +259,14 @@ private Q_SLOTS:
         TypeInto(length, QStringLiteral("12,5"));
         s.OnModal = [](QDialog *d) {
             QTimer::singleShot(0, d, [d] {
-                QApplication::setActiveWindow(d);
+                Activate(d);
                 PressKey(Qt::Key_Escape);
             });
             return d->exec();
         };
         ChooseMenu("Pomoc1", "Oprogramie1");
         QCOMPARE(s.ShownModal.size(), 1);
-        QApplication::setActiveWindow(Form1);
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(Activate(Form1));
         QCOMPARE(FocusWidget(), length);
         QCOMPARE(length->text(), QStringLiteral("12,5"));
         PressKey(Qt::Key_Escape);
@@ -318,7 +317,7 @@ private Q_SLOTS:
         bool leftOpen = false;
         s.OnModal = [&](QDialog *d) {
             QTimer::singleShot(0, d, [&, d] {
-                QApplication::setActiveWindow(d);
+                Activate(d);
                 wasShown = d->isVisible();
                 PressKey(Qt::Key_Escape);
             });

@@ -45,6 +45,17 @@ void MouseAt(QWidget *widget, QPoint at, bool press)
 
 } // namespace
 
+bool Activate(QWidget *window)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    // Both the widget's window and the window system's focus window, or a tooltip or
+    // popup shown next could see the activation change under it.
+    return QTest::qWaitFor(
+        [window] { return window->isActiveWindow() && QGuiApplication::focusWindow() == window->windowHandle(); },
+        5000);
+}
+
 QWidget *FocusWidget()
 {
     QApplication::processEvents();

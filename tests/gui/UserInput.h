@@ -8,6 +8,9 @@
 class QComboBox;
 class QWidget;
 
+// Makes a shown window the active one, as a window manager does when it opens or is
+// clicked; true once it is active.
+bool Activate(QWidget *window);
 // The widget that has the keyboard focus once pending events are handled.
 QWidget *FocusWidget();
 // Presses and releases a key on the widget that has the focus.
