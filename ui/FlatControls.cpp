@@ -104,6 +104,26 @@ private:
     int m_decimals = 0;
 };
 
+// Runs an action once, just after the next mouse button release anywhere.
+class ReleaseWatch : public QObject
+{
+public:
+    explicit ReleaseWatch(std::function<void()> action) : m_action(std::move(action)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), m_action);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 TmxFlatFloatEdit::TmxFlatFloatEdit(QWidget *parent)
@@ -176,7 +196,19 @@ void TmxFlatFloatEdit::ShowRefusal()
                                          : QStringLiteral("„%1” nie jest liczbą").arg(shown);
     why = FieldTexts::Refused(why, AllowedRange());
     why[0] = why[0].toUpper();
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    const auto show = [this, why] {
+        if (hasFocus())
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    };
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+        show();
+        return;
+    }
+    // A press elsewhere is what sent the focus back here; the release that follows
+    // would take a tooltip away at once, so it shows once the button is up.
+    auto *release = new ReleaseWatch(show);
+    release->setParent(this);
+    qApp->installEventFilter(release);
 }
 
 void TmxFlatFloatEdit::UpdateValidator()
@@ -377,8 +409,7 @@ private:
 TmxFlatComboBox::TmxFlatComboBox(QWidget *parent)
     : QComboBox(parent)
 {
-    setEditable(true);
-    setLineEdit(new FlatListText(this));
+    setLineEdit(new FlatListText(this));  // makes the list editable
     setInsertPolicy(QComboBox::NoInsert);
     // No inline completion: the text the user types is the text the program reads.
     setCompleter(nullptr);

@@ -98,6 +98,7 @@ private Q_SLOTS:
         QVERIFY(Combo("mxFlatComboBox3")->ShowsStartText());
         QCOMPARE(Combo("mxFlatComboBox1")->ItemIndex(), 1);
         QCOMPARE(Combo("mxFlatComboBox4")->ItemIndex(), 0);
+        QVERIFY(Combo("mxFlatComboBox4")->lineEdit()->font().bold());  // lists are bold like the fields
         QCOMPARE(Edit("mxFlatFloatEdit27")->text(), QStringLiteral("2000"));
         QCOMPARE(Edit("mxFlatFloatEdit30")->text(), QStringLiteral("2"));
         QVERIFY(!Find<QAbstractButton>(Form1, "JvXPButton3")->isEnabled());
@@ -193,19 +194,29 @@ private Q_SLOTS:
     void refusedValueOpensNothing_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("Dane pomieszczenia") << "JvXPButton2";
-        QTest::newRow("Oblicz") << "JvXPButton3";
+        QTest::addColumn<bool>("quick");  // press and release at once, or one after the other
+        QTest::newRow("Dane pomieszczenia, quick click") << "JvXPButton2" << true;
+        QTest::newRow("Dane pomieszczenia, slow click") << "JvXPButton2" << false;
+        QTest::newRow("Oblicz, quick click") << "JvXPButton3" << true;
+        QTest::newRow("Oblicz, slow click") << "JvXPButton3" << false;
     }
     void refusedValueOpensNothing()
     {
         QFETCH(QString, button);
+        QFETCH(bool, quick);
         GuiSession s;
         s.Start();
         s.CloseRoomDataDialogOnce();
         const int shown = s.ShownModal.size();
         auto *length = Edit("mxFlatFloatEdit1");
         TypeInto(length, QStringLiteral("150"));
-        Click(Find<QAbstractButton>(Form1, button.toLatin1().constData()));
+        auto *pressed = Find<QAbstractButton>(Form1, button.toLatin1().constData());
+        if (quick) {
+            Click(pressed);
+        } else {
+            MousePress(pressed);
+            MouseRelease(pressed);
+        }
         QCOMPARE(s.ShownModal.size(), shown);
         QCOMPARE(FocusWidget(), length);
         QCOMPARE(length->selectedText(), QStringLiteral("150"));
