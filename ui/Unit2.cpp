@@ -523,8 +523,8 @@ QString TForm2::CheckWindowAreas()
 
     const PanelArea a = AreaOf(failing);
     const bool roof = failing == 4;
-    const QString wall = roof ? QStringLiteral("dach")
-                              : QStringLiteral("ściana %1 (%2)")
+    const QString wall = roof ? QStringLiteral("Dach")
+                              : QStringLiteral("Ściana %1 (%2)")
                                     .arg(failing + 1)
                                     .arg(WallOrientationNames(Form1->State().OrientationIndex)[failing]);
     QString text = QString(WarningText).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('\n') +

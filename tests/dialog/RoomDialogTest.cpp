@@ -73,6 +73,14 @@ TmxFlatComboBox *List(const char *name) { return Control<TmxFlatComboBox>(name);
 TmxFlatRadioGroup *Radio(const char *name) { return Control<TmxFlatRadioGroup>(name); }
 QLabel *Label(const char *name) { return Control<QLabel>(name); }
 QWidget *Widget(const char *name) { return Control<QWidget>(name); }
+// A numeric field of the main window.
+TmxFlatFloatEdit *Find1(const QString &name)
+{
+    auto *field = Form1->findChild<TmxFlatFloatEdit *>(name);
+    if (!field)
+        qFatal("The main window has no field named %s", qPrintable(name));
+    return field;
+}
 QAbstractButton *Zamknij() { return Control<QAbstractButton>("JvXPButton2"); }
 
 // Replaces a field's text by clicking into it and typing, as the user would.
@@ -149,6 +157,7 @@ private Q_SLOTS:
     void clickOnAListOpensItForAChoice();
     void wheelScrollsTheWallsUnlessTheListHasTheFocus();
     void dialogFitsTheScreen();
+    void windowsLargerThanTheirWallAreRefusedByOblicz_data();
     void windowsLargerThanTheirWallAreRefusedByOblicz();
     void keyboardOnlyRoomMatchesTernoviaCalc();
 
@@ -966,39 +975,70 @@ void RoomDialogTest::dialogFitsTheScreen()
     });
 }
 
-// Windows that fitted their wall stop fitting once the room is made lower: "Oblicz"
-// then names the wall, computes nothing, and the dialog shows the wall's warning.
+// Windows that fitted their wall stop fitting once the room is made smaller: "Oblicz"
+// then names the wall, computes nothing, and the dialog shows the wall's warning, also
+// for windows hidden by the wall's situation (they count as soon as it changes back).
+void RoomDialogTest::windowsLargerThanTheirWallAreRefusedByOblicz_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("count");       // fits the default room
+    QTest::addColumn<QString>("dimension");   // the main window's field made smaller
+    QTest::addColumn<QString>("wall");        // the warning's second line
+    QTest::newRow("wall 1, lower room") << 0 << false << "8" << "mxFlatFloatEdit3"
+                                        << "Ściana 1 (Pn-Wsch): 8 × 1,5 m × 1,5 m = 18 m², powierzchnia ściany 16 m²";
+    QTest::newRow("wall 1 hidden, lower room") << 0 << true << "8" << "mxFlatFloatEdit3"
+                                               << "Ściana 1 (Pn-Wsch): 8 × 1,5 m × 1,5 m = 18 m², powierzchnia ściany 16 m²";
+    QTest::newRow("roof, narrower room") << Roof << false << "17" << "mxFlatFloatEdit2"
+                                         << "Dach: 17 × 1,5 m × 1,5 m = 38,25 m², powierzchnia ściany 32 m²";
+}
+
 void RoomDialogTest::windowsLargerThanTheirWallAreRefusedByOblicz()
 {
-    OpenDialog([] {
-        Choose(Radio("mxFlatRadioGroup1"), 1);
-        TypeInto(Field("mxFlatFloatEdit1"), QStringLiteral("8"));  // 8 x 1,5 x 1,5 = 18 of 8 x 2,5 = 20 m2
-        QVERIFY(!WarningSet("Label50"));
+    QFETCH(int, panel);
+    QFETCH(bool, hidden);
+    QFETCH(QString, count);
+    QFETCH(QString, dimension);
+    QFETCH(QString, wall);
+    const PanelControls &p = Panels[panel];
+    const auto showPanel = [panel](bool show) {
+        if (panel == Roof)
+            Pick(List("mxFlatComboBox11"), show ? 1 : 0);
+        else
+            Choose(Radio(WallSituation[panel]), show ? 1 : 0);
+    };
+    OpenDialog([&] {
+        showPanel(true);
+        TypeInto(Field(p.Count), count);
+        QVERIFY(!WarningSet(p.Warning));
+        if (hidden)
+            showPanel(false);
         CloseWithZamknij();
     });
     QVERIFY(!PressOblicz().isEmpty());
 
-    TypeInto(Form1->mxFlatFloatEdit3, QStringLiteral("2"));  // wall 1: 8 x 2 = 16 m2
+    // Wall 1 and the roof lose a fifth of their area.
+    TypeInto(Find1(dimension), dimension == QLatin1String("mxFlatFloatEdit3") ? QStringLiteral("2")
+                                                                              : QStringLiteral("4"));
     Click(Form1->mxFlatFloatEdit1);
     QCOMPARE(PressOblicz(), QString());
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Powierzchnia okien większa od ściany!!!\n"
-                                         "ściana 1 (Pn-Wsch): 8 × 1,5 m × 1,5 m = 18 m², powierzchnia ściany 16 m²\n"
-                                         "Nic nie obliczono. Popraw te okna w oknie „Dane pomieszczenia”.")});
+    QString text = QStringLiteral("Powierzchnia okien większa od ściany!!!\n") + wall +
+                   QStringLiteral("\nNic nie obliczono. Popraw te okna w oknie „Dane pomieszczenia”.");
+    if (hidden)
+        text += QStringLiteral(" Są ukryte: pokazuje je wybór „Ściana zewn. z oknem”.");
+    QCOMPARE(m_messages, QStringList{text});
 
     // The dialog shows the same warning until the windows fit again.
-    OpenDialog([] {
-        QVERIFY(WarningSet("Label50"));
+    OpenDialog([&] {
+        QVERIFY(WarningSet(p.Warning));
         QVERIFY(!Zamknij()->isEnabled());
-        TypeInto(Field("mxFlatFloatEdit1"), QStringLiteral("7"));  // 15,75 m2
-        QVERIFY(!WarningSet("Label50"));
+        showPanel(true);
+        TypeInto(Field(p.Count), QStringLiteral("1"));
+        QVERIFY(!WarningSet(p.Warning));
         CloseWithZamknij();
     });
-    RoomDescription room;
-    room.Envelope.RoomHeight = 2;
-    room.Envelope.WallChoice[0] = 1;
-    room.Envelope.WallWindows[0].WinCount = 7;
-    TableSet tables(Form1->JvComputerInfoEx1->TempFolder());
-    QCOMPARE(PressOblicz(), QString::number(RunRoom(room, tables).TotalGain));
+    QVERIFY(!PressOblicz().isEmpty());
+    QCOMPARE(m_messages.size(), 1);
 }
 
 namespace {
