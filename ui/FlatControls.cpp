@@ -424,12 +424,10 @@ TmxFlatComboBox::TmxFlatComboBox(QWidget *parent)
 
 void TmxFlatComboBox::SetItems(const QStringList &items)
 {
-    m_settingText = true;
     clear();
     addItems(items);
     setCurrentIndex(-1);
     lineEdit()->clear();
-    m_settingText = false;
     m_index = -1;
     m_startText.clear();
     UpdateLook();
@@ -439,7 +437,6 @@ int TmxFlatComboBox::ItemIndex() const { return m_index; }
 
 void TmxFlatComboBox::SetItemIndex(int index)
 {
-    m_settingText = true;
     if (index >= 0 && index < count()) {
         setCurrentIndex(index);
         if (lineEdit()->text() != itemText(index))
@@ -450,7 +447,6 @@ void TmxFlatComboBox::SetItemIndex(int index)
         lineEdit()->clear();
         m_index = -1;
     }
-    m_settingText = false;
     m_startText.clear();
     UpdateLook();
 }
@@ -459,10 +455,8 @@ QString TmxFlatComboBox::Text() const { return lineEdit()->text(); }
 
 void TmxFlatComboBox::SetText(const QString &text)
 {
-    m_settingText = true;
     setCurrentIndex(-1);
     lineEdit()->setText(text);
-    m_settingText = false;
     m_index = -1;
     m_startText = text;
     UpdateLook();
@@ -493,9 +487,7 @@ void TmxFlatComboBox::TextEdited(const QString &text)
     }
     if (m_index >= 0 && currentIndex() != m_index) {
         // Keep the drop-down's highlighted entry in step; the text is the same.
-        m_settingText = true;
         setCurrentIndex(m_index);
-        m_settingText = false;
     }
     UpdateLook();
     Fire();
@@ -508,11 +500,9 @@ void TmxFlatComboBox::Activated(int index)
         // the arrow keys and the drop-down go on from what the list shows.
         if (currentIndex() != m_index) {
             const QString text = lineEdit()->text();
-            m_settingText = true;
             setCurrentIndex(m_index);
             if (lineEdit()->text() != text)
                 lineEdit()->setText(text);
-            m_settingText = false;
         }
         return;
     }

@@ -123,7 +123,6 @@ private:
     void Fire();
     int m_index = -1;
     QString m_startText;
-    bool m_settingText = false;
     // True while the text part ends an edit (it loses the focus, or Enter is pressed in
     // it): Qt's editable combo box then selects an entry whose text equals the text,
     // which is no pick of the user's.

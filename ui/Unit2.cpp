@@ -603,7 +603,7 @@ void TForm2::FitToScreen()
     ScrollBox1->resize(ScrollBox1->width(), WallAreaHeight - (ClientHeight - clientHeight));
     JvXPButton2->move(JvXPButton2->x(), clientHeight - 8 - JvXPButton2->height());
     // Centred, with the title bar on the screen.
-    const int frameWidth = frameGeometry().width() > width() ? frameGeometry().width() : width();
+    const int frameWidth = std::max(frameGeometry().width(), width());
     const int x = desk.left() + std::max(0, (desk.width() - frameWidth) / 2);
     const int y = desk.top() + std::max(0, (desk.height() - clientHeight - frame) / 2);
     move(x, y);

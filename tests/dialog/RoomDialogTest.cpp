@@ -199,6 +199,8 @@ void RoomDialogTest::init()
         }
         ++m_dialogRuns;
         QTimer::singleShot(0, dialog, [this, dialog] {
+            // The shown dialog becomes the active window, as a window manager makes it.
+            Activate(dialog);
             if (m_whileOpen)
                 m_whileOpen();
             if (dialog->isVisible()) {
@@ -604,8 +606,9 @@ void RoomDialogTest::reopeningTakesRoomDimensions()
                  QStringLiteral("dozwolone: liczba od 0 do %1 (wysokość pomieszczenia), najwyżej 2 miejsca po przecinku")
                      .arg(heightText.chopped(2)));
         QCOMPARE(Field("mxFlatFloatEdit1")->toolTip(), QStringLiteral("dozwolone: liczba całkowita od 0 do 10000"));
-        // What was typed stays, and no check runs on reopening.
-        QCOMPARE(Field("mxFlatFloatEdit3")->text(), QStringLiteral("2,5"));
+        // What was typed stays (shown with its two decimals since the field was left),
+        // and no check runs on reopening.
+        QCOMPARE(Field("mxFlatFloatEdit3")->text(), QStringLiteral("2,50"));
         QCOMPARE(Field("mxFlatFloatEdit1")->text(), QStringLiteral("5"));
         QVERIFY(!WarningSet("Label50"));
         QVERIFY(!Widget("mxFlatGroupBox1")->isHidden());
@@ -676,7 +679,6 @@ void RoomDialogTest::warningKeepsDialogOpen()
 void RoomDialogTest::refusedTextKeepsDialogOpen()
 {
     OpenDialog([] {
-        ActivateDialog();
         Choose(Radio("mxFlatRadioGroup1"), 1);  // wall 1: 8 m long
         TypeInto(Field("mxFlatFloatEdit2"), QStringLiteral("12"));
         QTest::mouseClick(Zamknij(), Qt::LeftButton);
@@ -845,17 +847,9 @@ void RoomDialogTest::tabbingThroughTheDialogChoosesNothing()
     const QString before = PressOblicz();
 
     OpenDialog([] {
-        ActivateDialog();
         const QList<TmxFlatComboBox *> lists = Form2->findChildren<TmxFlatComboBox *>();
         const QList<int> indexes = ListIndexes(lists);
-        QSet<QWidget *> passed;
-        QWidget *first = FocusWidget();
-        QVERIFY(first);
-        do {
-            PressKey(Qt::Key_Tab);
-            passed.insert(FocusWidget());
-        } while (FocusWidget() != first && passed.size() < 300);
-        QCOMPARE(FocusWidget(), first);
+        const QSet<QWidget *> passed = TabRound();
         for (TmxFlatComboBox *list : lists)
             QVERIFY2(passed.contains(list), qPrintable(list->objectName()));
         QCOMPARE(ListIndexes(lists), indexes);
@@ -1094,7 +1088,6 @@ void RoomDialogTest::keyboardOnlyRoomMatchesTernoviaCalc()
     QCOMPARE(Form1->mxFlatComboBox4->ItemIndex(), 1);
 
     m_whileOpen = [] {
-        ActivateDialog();
         TabAndArrow(Radio("mxFlatRadioGroup5"), 3);  // "Pd"
         TabAndArrow(List("mxFlatComboBox11"), 1);    // "Płaski dach z oknem"
         TabAndType(Field("mxFlatFloatEdit13"), QStringLiteral("1"));

@@ -243,14 +243,8 @@ private Q_SLOTS:
         QList<int> indexes;
         for (TmxFlatComboBox *list : lists)
             indexes << list->ItemIndex();
-        QSet<QWidget *> passed;
-        auto *first = Edit("mxFlatFloatEdit1");
-        Click(first);
-        do {
-            PressKey(Qt::Key_Tab);
-            passed.insert(FocusWidget());
-        } while (FocusWidget() != first && passed.size() < 100);
-        QCOMPARE(FocusWidget(), first);
+        Click(Edit("mxFlatFloatEdit1"));
+        const QSet<QWidget *> passed = TabRound();
         for (int i = 0; i < lists.size(); ++i) {
             QVERIFY2(passed.contains(lists[i]), qPrintable(lists[i]->objectName()));
             QCOMPARE(lists[i]->ItemIndex(), indexes[i]);

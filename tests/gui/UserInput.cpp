@@ -81,6 +81,19 @@ bool TabTo(QWidget *target, int limit)
     return FocusWidget() == target;
 }
 
+QSet<QWidget *> TabRound()
+{
+    QWidget *first = FocusWidget();
+    QSet<QWidget *> passed;
+    if (!first)
+        return passed;
+    do {
+        PressKey(Qt::Key_Tab);
+        passed.insert(FocusWidget());
+    } while (FocusWidget() != first && passed.size() < 1000);
+    return FocusWidget() == first ? passed : QSet<QWidget *>();
+}
+
 void TypeText(const QString &text)
 {
     for (const QChar ch : text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <Qt>
 
@@ -17,6 +18,9 @@ QWidget *FocusWidget();
 void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Presses Tab until `target` has the focus; false when it never gets it.
 bool TabTo(QWidget *target, int limit = 300);
+// Presses Tab from the focused widget until the focus is back on it; returns every
+// widget that had the focus on the way, or nothing when the focus never came back.
+QSet<QWidget *> TabRound();
 // Types text key by key into the focused widget (any characters, Polish ones too).
 void TypeText(const QString &text);
 
