@@ -2,6 +2,7 @@
 #include "cli/RoomFile.h"
 
 #include "model/FieldLimits.h"
+#include "model/FieldTexts.h"
 #include "model/ListEntries.h"
 
 #include "data/EngineError.h"
@@ -100,28 +101,12 @@ const ListDef &GlassList()
 
 constexpr qint64 Pow10[] = {1, 10, 100, 1000, 10000};
 
-// Decimal text of value / 10^decimals with a decimal comma and no trailing zeros.
-QString ScaledText(qint64 scaled, int decimals)
-{
-    const bool negative = scaled < 0;
-    const quint64 magnitude = negative ? quint64(-(scaled + 1)) + 1 : quint64(scaled);
-    const quint64 unit = quint64(Pow10[decimals]);
-    QString text = QString::number(magnitude / unit);
-    quint64 fraction = magnitude % unit;
-    if (fraction != 0) {
-        QString digits = QString::number(fraction).rightJustified(decimals, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += QLatin1Char(',') + digits;
-    }
-    return negative ? QLatin1Char('-') + text : text;
-}
-
+using FieldTexts::ScaledText;
+using FieldTexts::AllowedRange;
+using FieldTexts::OutOfRange;
+using FieldTexts::Refused;
 // A value the user wrote, shown back with a decimal comma.
-QString ValueText(double value)
-{
-    return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
+QString ValueText(double value) { return FieldTexts::NumberText(value); }
 
 QString TypeName(const QJsonValue &v)
 {
@@ -139,18 +124,6 @@ QString TypeName(const QJsonValue &v)
 QString Quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString NumberAllowed(const FieldLimits &def, double max, const QString &maxNote)
-{
-    QString text = def.Decimals == 0 ? QStringLiteral("liczba całkowita od %1 do %2")
-                                     : QStringLiteral("liczba od %1 do %2");
-    text = text.arg(ValueText(def.Min), ValueText(max));
-    if (!maxNote.isEmpty())
-        text += QStringLiteral(" (") + maxNote + QLatin1Char(')');
-    if (def.Decimals > 0)
-        text += QStringLiteral(", najwyżej %1 miejsca po przecinku").arg(def.Decimals);
-    return text;
 }
 
 QString ListAllowed(const ListDef &def)
@@ -196,15 +169,14 @@ public:
     {
         if (!v.isDouble()) {
             Add(JoinPath(prefix, key), QStringLiteral("oczekiwano liczby, podano %1; dozwolone: %2")
-                                           .arg(TypeName(v), NumberAllowed(def, max, maxNote)));
+                                           .arg(TypeName(v), AllowedRange(def, max, maxNote)));
             return false;
         }
         const double d = v.toDouble();
         const qint64 unit = Pow10[def.Decimals];
         // Every field's limits lie well inside this; beyond it the decimals cannot be judged.
         if (!(std::fabs(d) <= 1e7)) {
-            Add(JoinPath(prefix, key), QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
-                                           .arg(ValueText(d), NumberAllowed(def, max, maxNote)));
+            Add(JoinPath(prefix, key), Refused(OutOfRange(ValueText(d)), AllowedRange(def, max, maxNote)));
             return false;
         }
         const double s = d * double(unit);
@@ -213,13 +185,12 @@ public:
             const QString what = def.Decimals == 0
                 ? QStringLiteral("wartość %1 nie jest liczbą całkowitą").arg(ValueText(d))
                 : QStringLiteral("wartość %1 ma za dużo miejsc po przecinku").arg(ValueText(d));
-            Add(JoinPath(prefix, key), what + QStringLiteral("; dozwolone: ") + NumberAllowed(def, max, maxNote));
+            Add(JoinPath(prefix, key), Refused(what, AllowedRange(def, max, maxNote)));
             return false;
         }
         const qint64 value = qint64(r);
         if (value < std::llround(def.Min * double(unit)) || value > std::llround(max * double(unit))) {
-            Add(JoinPath(prefix, key), QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
-                                           .arg(ValueText(d), NumberAllowed(def, max, maxNote)));
+            Add(JoinPath(prefix, key), Refused(OutOfRange(ValueText(d)), AllowedRange(def, max, maxNote)));
             return false;
         }
         // The exact decimal value, as a field reads its text into an extended value.
@@ -400,9 +371,9 @@ void CheckPanel(const QString &path, const QString &wallName, const PanelRead &r
             return true;
         const QString keyPath = path + QLatin1Char('.') + QLatin1String(key);
         const QString what = given
-            ? QStringLiteral("wartość %1 jest poza zakresem").arg(ScaledText(value100, 2))
+            ? OutOfRange(ScaledText(value100, 2))
             : QStringLiteral("wartość domyślna %1 jest poza zakresem (okna są, podaj ich wymiar)").arg(ScaledText(value100, 2));
-        checker.Add(keyPath, what + QStringLiteral("; dozwolone: ") + NumberAllowed(Fields::WindowSize, double(*max100) / 100, note));
+        checker.Add(keyPath, Refused(what, AllowedRange(Fields::WindowSize, double(*max100) / 100, note)));
         return false;
     };
     if (read.WidthOk && !checkSize("width", read.WidthGiven, read.Width100, width100Max, widthNote))
@@ -412,14 +383,10 @@ void CheckPanel(const QString &path, const QString &wallName, const PanelRead &r
     if (!sizesOk || !width100Max || !height100Max)
         return;
     if (WindowsExceedWall(read.Count, read.Width100, read.Height100, *width100Max, *height100Max)) {
-        const qint64 windows = read.Count * read.Width100 * read.Height100;  // in 1/10000 m2
-        const qint64 wall = *width100Max * *height100Max;
-        checker.Add(path, QStringLiteral("Powierzchnia okien większa od ściany (%1: %2 × %3 m × %4 m = %5 m², "
-                                         "powierzchnia ściany %6 m²); dozwolone: ilość × szerokość × wysokość "
-                                         "nie większa niż powierzchnia ściany")
-                              .arg(wallName, QString::number(read.Count), ScaledText(read.Width100, 2),
-                                   ScaledText(read.Height100, 2), ScaledText(windows, 4),
-                                   ScaledText(wall, 4)));
+        checker.Add(path, Refused(QStringLiteral("Powierzchnia okien większa od ściany (%1)")
+                                      .arg(FieldTexts::WindowArea(wallName, read.Count, read.Width100, read.Height100,
+                                                                  *width100Max, *height100Max)),
+                                  QStringLiteral("ilość × szerokość × wysokość nie większa niż powierzchnia ściany")));
     }
 }
 
@@ -619,9 +586,9 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
 
     // Every panel is checked, shown or hidden: the dialog keeps a panel's warning in
     // force while the panel is hidden and will not close until it is corrected.
-    const QString lengthNote = QStringLiteral("długość pomieszczenia");
-    const QString widthNote = QStringLiteral("szerokość pomieszczenia");
-    const QString heightNote = QStringLiteral("wysokość pomieszczenia");
+    const QString lengthNote = FieldTexts::RoomLengthNote();
+    const QString widthNote = FieldTexts::RoomWidthNote();
+    const QString heightNote = FieldTexts::RoomHeightNote();
     for (int i = 0; i < 4; ++i) {
         const bool alongLength = (i % 2) == 0;  // walls 1 and 3 run along the room's length
         CheckPanel(QStringLiteral("walls[%1].window").arg(i), QStringLiteral("ściana %1").arg(i + 1), panels[i],

@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QShowEvent>
 
 namespace {
@@ -348,23 +349,41 @@ void TForm1::mxFlatFloatEdit16Exit()
 
 void TForm1::mxFlatFloatEdit30Change() { UpdateRoomState(); }
 
+bool TForm1::RefusedFieldTakesFocus()
+{
+    const QList<TmxFlatFloatEdit *> fields = centralWidget()->findChildren<TmxFlatFloatEdit *>();
+    for (TmxFlatFloatEdit *field : fields) {
+        if (!field->IsReadOnly() && !field->HasValidText()) {
+            field->ShowRefusal();
+            return true;
+        }
+    }
+    return false;
+}
+
 void TForm1::JvXPButton2Click()
 {
+    // The dialog takes its walls and window limits from the room's dimensions: never
+    // from a refused one.
+    if (RefusedFieldTakesFocus())
+        return;
     ShowModalWindow(Form2);
     UpdateRoomState();
 }
 
 void TForm1::JvXPButton3Click()
 {
-    // A field that holds a refused text (outside its limits, or not a number) keeps
-    // the focus; the calculation does not run on it.
-    const QList<TmxFlatFloatEdit *> fields = centralWidget()->findChildren<TmxFlatFloatEdit *>();
-    for (TmxFlatFloatEdit *field : fields) {
-        if (!field->IsReadOnly() && !field->HasValidText()) {
-            field->setFocus(Qt::OtherFocusReason);
-            field->selectAll();
-            return;
-        }
+    // Nothing is calculated on a refused text.
+    if (RefusedFieldTakesFocus())
+        return;
+
+    // Windows checked against their wall in the dialog may no longer fit it once the
+    // room has been made smaller: such a room is refused as the dialog refuses it.
+    const QString windowsTooLarge = Form2 ? Form2->CheckWindowAreas() : QString();
+    if (!windowsTooLarge.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ternovia"), windowsTooLarge, QMessageBox::Ok, this);
+        ShowModalWindow(&box);
+        return;
     }
 
     UpdateRoomState();

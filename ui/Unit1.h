@@ -80,6 +80,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A numeric field holding a refused text takes the focus back and says why; the
+    // buttons then do nothing. False when every field holds a valid text.
+    bool RefusedFieldTakesFocus();
     void BuildControls();
     void BuildMenu();
     void ConnectHandlers();

@@ -29,6 +29,11 @@ public:
     // RoomLength, RoomWidth and RoomHeight belong to the main window and are left as they are.
     void ReadRoomDataInputs(RoomDataInputs &in) const;
 
+    // Runs the window-area check of all five window panels against the room as it is
+    // now (its warnings and "Zamknij" follow). Returns the warning for the first panel
+    // whose windows cover more than their wall, naming the wall, or an empty text.
+    QString CheckWindowAreas();
+
     // Handlers.
     void FormCreate();
     void mxFlatRadioGroup5Click();
@@ -173,7 +178,16 @@ private:
         QLabel *Warning = nullptr;
     };
 
+    // The numbers the area check compares: whole windows, sizes in hundredths of a metre.
+    struct PanelArea
+    {
+        qint64 Count, Width100, Height100, WallA100, WallB100;
+    };
+    PanelArea AreaOf(int panel) const;
     void WindowAreaCheck(int panel);
     void ShowWallNames();
+    // Fits the dialog to the screen it opens on: the wall area gives up the height the
+    // screen lacks.
+    void FitToScreen();
     std::array<WindowPanel, 5> m_panels{};
 };

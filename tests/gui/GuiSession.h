@@ -43,9 +43,7 @@ private:
     bool m_started = false;
 };
 
-// Leaves a field by moving the keyboard focus to another widget, as Tab would.
-void LeaveField(QWidget *field, QWidget *next);
-// Gives a field the focus and types text into it, replacing its text.
+// Leaves the focused field with a click on another one.
+void LeaveField(QWidget *next);
+// Clicks into a field and types text into it, replacing its text.
 void TypeInto(QWidget *field, const QString &text);
-// Types text key by key into the focused widget (any characters, Polish ones too).
-void TypeKeys(QWidget *target, const QString &text);
