@@ -1,6 +1,6 @@
 // ternovia-calc: runs the calculation of "Oblicz" on room files from the command line.
 #include "cli/Report.h"
-#include "cli/RoomFile.h"
+#include "roomfile/RoomFile.h"
 
 #include "calc/RoomRun.h"
 #include "data/EngineError.h"

@@ -1,5 +1,5 @@
-// RoomFile: reading and checking room files for the command-line tool.
-#include "cli/RoomFile.h"
+// RoomFile: reading and checking room files, shared by the desktop program and ternovia-calc.
+#include "roomfile/RoomFile.h"
 
 #include "model/FieldLimits.h"
 #include "model/ListEntries.h"
