@@ -638,10 +638,9 @@ ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables)
     }
     keys.Finish();
 
-    // The windows keep the indoor temperature at or below the summer one (leaving
-    // either field moves the other), and the town's summer value replaces a typed one
-    // before every calculation. A summer temperature the town gives no value for
-    // stands, and an indoor temperature above it is not a room the windows hold.
+    // Leaving the indoor or the summer field puts the two in order, and a town's
+    // summer value replaces the typed one before every calculation. A summer
+    // temperature the town gives no value for stands: indoor may not be above it.
     if (townOk && summerOk && indoorOk && main.IndoorTemp > main.SummerTemp) {
         try {
             if (!DesignClimateLookup(main.TownName, main.TownIndex, tables).SummerTemp) {
