@@ -105,11 +105,14 @@ QByteArray ReadFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-// The README's example room file: the first ```json block.
+// The README's example room file, the hand-written one of the command-line section.
 QByteArray ReadmeExample()
 {
     const QByteArray readme = ReadFile(QStringLiteral(TERNOVIA_SOURCE_DIR "/README.md"));
-    const qsizetype start = readme.indexOf("```json\n") + 8;
+    const qsizetype example = readme.indexOf("Example, `pokoj.json`:");
+    const qsizetype start = readme.indexOf("```json\n", example) + 8;
+    if (example < 0 || start < 8)
+        qFatal("the README has no example room file");
     return readme.mid(start, readme.indexOf("```", start) - start);
 }
 
