@@ -55,6 +55,13 @@ QString ProblemLines(const std::vector<RoomFile::Problem> &problems)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Shows why a room cannot be used: a table its checks need could not be read, or its
+// problems under the heading.
+void ShowRoomProblems(const RoomFile::ParsedRoom &room, const QString &heading)
+{
+    ShowErrorBox(room.TableError.isEmpty() ? heading + ProblemLines(room.Problems) : room.TableError);
+}
+
 QString Quoted(const QString &text)
 {
     return QStringLiteral("„") + text + QStringLiteral("”");
@@ -170,14 +177,10 @@ bool TRoomDocument::OpenFile(const QString &path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     TableSet tables = m_form1->JvComputerInfoEx1->Tables();
     const RoomFile::ParsedRoom room = RoomFile::ReadRoomFile(absolute, tables);
-    if (!room.TableError.isEmpty()) {
-        ShowErrorBox(room.TableError);
-        return false;
-    }
     if (!room.ok()) {
         if (!QFileInfo::exists(absolute))
             ForgetRecent(absolute);
-        ShowErrorBox(QStringLiteral("Nie otwarto pliku %1:\n").arg(Quoted(absolute)) + ProblemLines(room.Problems));
+        ShowRoomProblems(room, QStringLiteral("Nie otwarto pliku %1:\n").arg(Quoted(absolute)));
         return false;
     }
     ApplyRoom(room.Room, true);
@@ -218,14 +221,9 @@ bool TRoomDocument::SaveTo(const QString &path)
     const QByteArray content = RoomFile::WriteRoom(RoomFromWindows(), m_name);
     TableSet tables = m_form1->JvComputerInfoEx1->Tables();
     const RoomFile::ParsedRoom check = RoomFile::ParseRoomText(content, tables);
-    if (!check.TableError.isEmpty()) {
-        ShowErrorBox(check.TableError);
-        return false;
-    }
     if (!check.ok()) {
-        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: takiego pokoju nie dałoby się potem otworzyć.\n")
-                         .arg(Quoted(path))
-                     + ProblemLines(check.Problems));
+        ShowRoomProblems(check, QStringLiteral("Nie zapisano pliku %1: takiego pokoju nie dałoby się potem otworzyć.\n")
+                                    .arg(Quoted(path)));
         return false;
     }
 

@@ -3,14 +3,13 @@
 
 #include "model/ListEntries.h"
 #include "roomfile/RoomFile.h"
+#include "tests/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
-#include <csignal>
 #include <random>
-#include <sys/resource.h>
 
 namespace {
 
@@ -420,15 +419,12 @@ TEST_F(RoomFiles, FailedSaveLeavesTheEarlierFileWhole)
     ASSERT_EQ(RoomFile::SaveRoomFile(path, before), QString());
     const QStringList filesBefore = QDir(Folder()).entryList(QDir::Files);
 
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString why = RoomFile::SaveRoomFile(path, RoomFile::WriteRoom(RoomDescription(), QStringLiteral("po")));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    QString why;
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Active());
+        why = RoomFile::SaveRoomFile(path, RoomFile::WriteRoom(RoomDescription(), QStringLiteral("po")));
+    }
 
     EXPECT_FALSE(why.isEmpty());
     EXPECT_NE(why, QStringLiteral("Unknown error"));  // the system's reason, not a guess

@@ -1,6 +1,7 @@
 // The "Plik" menu driven by keys and clicks: rooms saved and opened, ternovia-calc's totals, bad files, failed saves, the question.
 #include "GuiSession.h"
 
+#include "tests/FileSizeLimit.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/RoomDocument.h"
@@ -23,9 +24,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -417,15 +415,11 @@ private Q_SLOTS:
         QVERIFY(before.startsWith("{\n  \"name\": \"\",\n"));
         TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("9"));
 
-        rlimit old{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 512;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        Press(Qt::Key_S);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldSignal);
+        {
+            const FileSizeLimit limit(512);
+            QVERIFY(limit.Active());
+            Press(Qt::Key_S);
+        }
 
         QCOMPARE(s.Errors.size(), 1);
         QVERIFY2(s.Errors.first().startsWith(QStringLiteral("Nie zapisano pliku „%1”: ").arg(path)), qPrintable(s.Errors.first()));
