@@ -12,6 +12,7 @@
 #include "ui/WindowServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -377,8 +378,8 @@ bool TRoomDocument::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         // The first showing refreshes the town's temperatures from the tables; that is
         // still the new room, not a change to it.
-        if (watched == m_form1 && m_path.isEmpty() && !m_form1->property("ternoviaShown").toBool()) {
-            m_form1->setProperty("ternoviaShown", true);
+        if (watched == m_form1 && m_path.isEmpty() && !m_shown) {
+            m_shown = true;
             QTimer::singleShot(0, this, [this] {
                 if (m_path.isEmpty())
                     TakeAsSaved(QString(), QString());
@@ -387,8 +388,9 @@ bool TRoomDocument::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
+        // Not while a dialog of the program is open over the window.
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (!DroppedRoomFile(drag->mimeData()).isEmpty()) {
+        if (!QApplication::activeModalWidget() && !DroppedRoomFile(drag->mimeData()).isEmpty()) {
             drag->acceptProposedAction();
             return true;
         }
@@ -397,7 +399,7 @@ bool TRoomDocument::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
         const QString path = DroppedRoomFile(drop->mimeData());
-        if (!path.isEmpty()) {
+        if (!QApplication::activeModalWidget() && !path.isEmpty()) {
             drop->acceptProposedAction();
             // Asked and opened once the drop is over, not inside it.
             QTimer::singleShot(0, this, Guarded([this, path] { OpenWithQuestion(path); }));

@@ -79,6 +79,7 @@ private:
     QByteArray m_saved;   // the room as last opened or saved, in file form
     bool m_titlePending = false;
     bool m_applying = false;
+    bool m_shown = false;  // the main window has been shown once
 };
 
 // The one document of the program, created with the windows.
