@@ -1,10 +1,13 @@
 // The desktop program's entry: checks for a display, creates the windows in order and runs the loop.
 #include "app/CommandLine.h"
 #include "ui/Application.h"
+#include "ui/ErrorReporting.h"
 #include "ui/Globals.h"
+#include "ui/RoomDocument.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -122,6 +125,13 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ternovia"));
     TernoviaCreateForms();
     Form1->show();
+    // "ternovia pokoj.json" (the desktop's "open with") opens the room once the window is up.
+    QStringList ignored;
+    const QString roomFile = RoomFileArgument(QCoreApplication::arguments(), &ignored);
+    for (const QString &other : ignored)
+        std::fprintf(stderr, "ternovia: otwiera się jeden plik pokoju; pominięto %s\n", qPrintable(other));
+    if (!roomFile.isEmpty())
+        QTimer::singleShot(0, Form1, [roomFile] { RunGuarded([&roomFile] { RoomDocument->OpenFile(roomFile); }); });
     const int rc = app.exec();
     TernoviaDestroyForms();
     return rc;

@@ -418,6 +418,55 @@ void TForm2::ReadRoomDataInputs(RoomDataInputs &in) const
     readPanel(m_panels[4], in.RoofWindow);
 }
 
+void TForm2::ApplyRoomDataInputs(const RoomDataInputs &in)
+{
+    const std::array<TmxFlatRadioGroup *, 4> situations{mxFlatRadioGroup1, mxFlatRadioGroup3, mxFlatRadioGroup4,
+                                                        mxFlatRadioGroup2};
+    const std::array<TmxFlatComboBox *, 4> thicknesses{mxFlatComboBox16, mxFlatComboBox23, mxFlatComboBox29,
+                                                       mxFlatComboBox17};
+    for (int w = 0; w < 4; ++w) {
+        situations[w]->SetItemIndex(in.WallChoice[w]);
+        thicknesses[w]->SetItemIndex(in.WallThickness[w]);
+    }
+    mxFlatComboBox11->SetItemIndex(in.CeilingChoice);
+    mxFlatComboBox32->SetItemIndex(in.FloorChoice);
+    mxFlatComboBox31->SetItemIndex(in.CeilingFloorThickness);
+
+    // Sun protection and frame start with no entry chosen, showing their first entry.
+    const auto setList = [](TmxFlatComboBox *list, int index, bool startsUnchosen) {
+        if (index < 0 && startsUnchosen)
+            list->SetText(list->itemText(0));
+        else
+            list->SetItemIndex(index);
+    };
+    const auto applyPanel = [&setList](const WindowPanel &panel, const WindowPanelInputs &w) {
+        panel.Count->SetValue(w.WinCount);
+        // A size is taken as it stands, as the fields keep a value above a maximum
+        // lowered later; FormCreate then sets the maximum the room allows.
+        for (TmxFlatFloatEdit *size : {panel.Width, panel.Height})
+            size->SetMaxValue(Fields::WindowSize.Max);
+        panel.Width->SetValue(w.WinWidth);
+        panel.Height->SetValue(w.WinHeight);
+        if (panel.Mass)
+            panel.Mass->SetItemIndex(w.MassChoice);
+        setList(panel.Shading, w.ShadingChoice, true);
+        panel.Glazing->SetItemIndex(w.GlazingChoice);
+        setList(panel.Frame, w.FrameChoice, true);
+        panel.Glass->SetItemIndex(w.GlassChoice);
+    };
+    for (int w = 0; w < 4; ++w)
+        applyPanel(m_panels[w], in.WallWindows[w]);
+    applyPanel(m_panels[4], in.RoofWindow);
+
+    FormCreate();
+    mxFlatRadioGroup1Click();
+    mxFlatRadioGroup3Click();
+    mxFlatRadioGroup4Click();
+    mxFlatRadioGroup2Click();
+    for (int p = 0; p < 5; ++p)
+        WindowAreaCheck(p);
+}
+
 void TForm2::FormCreate()
 {
     mxFlatRadioGroup5->SetItemIndex(Form1->State().OrientationIndex);

@@ -28,6 +28,11 @@ public:
     // Copies every situation, thickness and window control into `in`, hidden or not.
     // RoomLength, RoomWidth and RoomHeight belong to the main window and are left as they are.
     void ReadRoomDataInputs(RoomDataInputs &in) const;
+    // Puts a room's situations, thicknesses and windows into the controls (a list with
+    // no entry chosen shows its start text), then brings the dialog's state in line as
+    // the user's own entries would: the room's dimensions and orientation from the main
+    // window (set those first), panels shown or hidden, the area checks and "Zamknij".
+    void ApplyRoomDataInputs(const RoomDataInputs &in);
 
     // Runs the window-area check of all five window panels against the room as it is
     // now (its warnings and "Zamknij" follow). Returns the warning for the first panel

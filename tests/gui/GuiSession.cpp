@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -23,7 +24,16 @@ GuiSession::GuiSession()
     m_hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
     m_oldTmpDir = qgetenv("TMPDIR");
     qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_tmp.path() + QStringLiteral("/config"));
     SetErrorBoxHook([this](const QString &text) { Errors << text; });
+    SetChooseRoomFileHook([this](RoomFileChoice choice, const QString &) {
+        FileDialogs << choice;
+        return FilesToChoose.isEmpty() ? QString() : FilesToChoose.takeFirst();
+    });
+    SetUnsavedChangesHook([this](const QString &question) {
+        Questions << question;
+        return Answer;
+    });
     SetShowModalHook([this](QDialog *dialog) {
         ShownModal << dialog;
         if (OnModal)
@@ -51,6 +61,8 @@ GuiSession::~GuiSession()
     SetErrorBoxHook({});
     SetShowModalHook({});
     SetOpenAddressHook({});
+    SetChooseRoomFileHook({});
+    SetUnsavedChangesHook({});
     if (m_hadTmpDir)
         qputenv("TMPDIR", m_oldTmpDir);
     else

@@ -1,6 +1,7 @@
-// Start-up: the order of creation, the ten tables written into TempFolder, an unusable TempFolder, no display.
+// Start-up: the order of creation, the ten tables written into TempFolder, an unusable TempFolder, no display, the room file to open.
 #include "GuiSession.h"
 
+#include "app/CommandLine.h"
 #include "data/TableSet.h"
 #include "data/uDataModule.h"
 #include "ui/FlatControls.h"
@@ -77,6 +78,30 @@ private Q_SLOTS:
         QCOMPARE(Form1->mxFlatFloatEdit16->text(), QStringLiteral("30"));
         QVERIFY(!Form1->JvXPButton3->isEnabled());
         QVERIFY(QFileInfo(folder).isFile());
+    }
+
+    // "ternovia pokoj.json": the file among the arguments QApplication leaves.
+    void roomFileArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("ignored");
+        QTest::newRow("none") << QStringList{"ternovia"} << QString() << QStringList();
+        QTest::newRow("one file") << QStringList{"ternovia", "pokoj.json"} << "pokoj.json" << QStringList();
+        QTest::newRow("after an option that is not ours") << QStringList{"ternovia", "--nieznana", "pokoj.json"}
+                                                         << "pokoj.json" << QStringList();
+        QTest::newRow("a name that looks like an option") << QStringList{"ternovia", "--", "-pokoj.json"} << "-pokoj.json"
+                                                         << QStringList();
+        QTest::newRow("two files") << QStringList{"ternovia", "a.json", "b.json"} << "a.json" << QStringList{"b.json"};
+    }
+    void roomFileArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QFETCH(QStringList, ignored);
+        QStringList rest;
+        QCOMPARE(RoomFileArgument(arguments, &rest), file);
+        QCOMPARE(rest, ignored);
     }
 
 #ifdef TERNOVIA_PROGRAM

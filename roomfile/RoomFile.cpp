@@ -1,5 +1,5 @@
-// RoomFile: reading and checking room files for the command-line tool.
-#include "cli/RoomFile.h"
+// RoomFile: reading and checking room files, shared by the desktop program and ternovia-calc.
+#include "roomfile/RoomFile.h"
 
 #include "model/FieldLimits.h"
 #include "model/FieldTexts.h"
@@ -8,13 +8,17 @@
 #include "data/EngineError.h"
 #include "data/TableReader.h"
 #include "data/uDataModule.h"
+#include "model/DesignClimate.h"
 #include "model/Records.h"
 #include "model/RoomRecords.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QSaveFile>
 
 #include <cmath>
 #include <array>
@@ -297,10 +301,10 @@ private:
 };
 
 // The keys each object of a room file may hold.
-constexpr std::array<const char *, 22> RoomKeys{
+constexpr std::array<const char *, 23> RoomKeys{
     "length", "width", "height", "town", "summer", "winter", "indoor", "surroundings", "airFlow",
     "lighting", "lightingSimultaneity", "devices", "devicesSimultaneity", "moisture", "people",
-    "activity", "roomType", "orientation", "walls", "ceiling", "floor", "ceilingFloorThickness"};
+    "activity", "roomType", "orientation", "walls", "ceiling", "floor", "ceilingFloorThickness", "name"};
 constexpr std::array<const char *, 8> WallWindowKeys{"count", "width", "height", "mass", "shading", "glazing", "frame", "glass"};
 constexpr std::array<const char *, 7> RoofWindowKeys{"count", "width", "height", "shading", "glazing", "frame", "glass"};
 constexpr std::array<const char *, 3> WallKeys{"situation", "thickness", "window"};
@@ -357,8 +361,9 @@ void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker
 // passes), compared exactly as the dialog does.
 //
 // Like the dialog, which lowers a field's maximum without touching its value, a size
-// left at its start value (1,5 m) is not held against a smaller room while the panel
-// has no windows; once it has windows the size describes them and must fit.
+// at its start value (1,5 m) is not held against a smaller room while the panel has
+// no windows, whether the file gives it or not (the program writes every key); once
+// the panel has windows the size describes them and must fit.
 void CheckPanel(const QString &path, const QString &wallName, const PanelRead &read,
                 std::optional<qint64> width100Max, const QString &widthNote,
                 std::optional<qint64> height100Max, const QString &heightNote, Checker &checker)
@@ -367,7 +372,8 @@ void CheckPanel(const QString &path, const QString &wallName, const PanelRead &r
     const bool hasWindows = read.CountOk && read.Count > 0;
     const auto checkSize = [&](const char *key, bool given, qint64 value100, std::optional<qint64> max100,
                                const QString &note) {
-        if (!max100 || value100 <= *max100 || !(given || hasWindows))
+        const bool startValue = value100 == ToHundredths(Fields::WindowSize.Start);
+        if (!max100 || value100 <= *max100 || (startValue && !hasWindows))
             return true;
         const QString keyPath = path + QLatin1Char('.') + QLatin1String(key);
         const QString what = given
@@ -456,7 +462,7 @@ bool IsBlank(QByteArrayView line)
 
 } // namespace
 
-ParsedRoom ParseRoomObject(const QJsonObject &object)
+ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables)
 {
     ParsedRoom result;
     Checker checker(result.Problems);
@@ -480,12 +486,16 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
         height100 = checker.Number(*v, root, "height", Fields::RoomHeight, env.RoomHeight, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
 
     const QStringList &towns = ListEntries::Towns();
+    bool townOk = true;
     if (auto v = keys.Get("town")) {
+        townOk = false;
         if (v->isString()) {
+            townOk = true;
             main.TownName = v->toString();
         } else if (v->isDouble() && v->toDouble() == std::floor(v->toDouble()) && v->toDouble() >= 0
                    && v->toDouble() < towns.size()) {
             main.TownName = towns[qsizetype(v->toDouble())];
+            townOk = true;
         } else {
             checker.Add(QStringLiteral("town"),
                         QStringLiteral("oczekiwano nazwy miejscowości (tekst) albo indeksu listy miejscowości, podano %1; "
@@ -498,12 +508,13 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
     // that matches no entry leaves it without a selection.
     main.TownIndex = int(towns.indexOf(main.TownName));
 
+    bool summerOk = true, indoorOk = true;
     if (auto v = keys.Get("summer"))
-        checker.Number(*v, root, "summer", Fields::SummerTemp, main.SummerTemp);
+        summerOk = checker.Number(*v, root, "summer", Fields::SummerTemp, main.SummerTemp);
     if (auto v = keys.Get("winter"))
         checker.Number(*v, root, "winter", Fields::WinterTemp, main.WinterTemp);
     if (auto v = keys.Get("indoor"))
-        checker.Number(*v, root, "indoor", Fields::IndoorTemp, main.IndoorTemp);
+        indoorOk = checker.Number(*v, root, "indoor", Fields::IndoorTemp, main.IndoorTemp);
     if (auto v = keys.Get("surroundings"))
         checker.List(*v, root, "surroundings", SurroundingsList(), main.SurroundingsIndex);
     if (auto v = keys.Get("airFlow"))
@@ -582,7 +593,34 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
     }
     if (auto v = keys.Get("ceilingFloorThickness"))
         checker.List(*v, root, "ceilingFloorThickness", ThicknessList(), env.CeilingFloorThickness);
+    if (auto v = keys.Get("name")) {
+        const QString allowed = QStringLiteral("dowolny tekst do %1 znaków").arg(MaxNameLength);
+        if (!v->isString()) {
+            checker.Add(QStringLiteral("name"), QStringLiteral("oczekiwano tekstu, podano %1; dozwolone: %2").arg(TypeName(*v), allowed));
+        } else if (const qsizetype length = v->toString().toUcs4().size(); length > MaxNameLength) {
+            checker.Add(QStringLiteral("name"), QStringLiteral("tekst ma %1 znaków; dozwolone: %2").arg(length).arg(allowed));
+        } else {
+            result.Name = v->toString();
+        }
+    }
     keys.Finish();
+
+    // Leaving the indoor or the summer field puts the two in order, and a town's
+    // summer value replaces the typed one before every calculation. A summer
+    // temperature the town gives no value for stands: indoor may not be above it.
+    if (townOk && summerOk && indoorOk && main.IndoorTemp > main.SummerTemp) {
+        try {
+            if (!DesignClimateLookup(main.TownName, main.TownIndex, tables).SummerTemp) {
+                checker.Add(QStringLiteral("indoor"),
+                            QStringLiteral("wartość %1 jest wyższa od summer (%2), a miejscowość %3 nie ma w tabeli "
+                                           "temperatury lata, która by ją zastąpiła; dozwolone: indoor nie wyższa niż summer")
+                                .arg(ValueText(double(main.IndoorTemp)), ValueText(double(main.SummerTemp)),
+                                     Quoted(main.TownName)));
+            }
+        } catch (const EngineError &e) {
+            result.TableError = e.message();
+        }
+    }
 
     // Every panel is checked, shown or hidden: the dialog keeps a panel's warning in
     // force while the panel is hidden and will not close until it is corrected.
@@ -600,7 +638,7 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
     return result;
 }
 
-ParsedRoom ParseRoomText(QByteArrayView text)
+ParsedRoom ParseRoomText(QByteArrayView text, TableSet &tables)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toByteArray(), &error);
@@ -608,10 +646,10 @@ ParsedRoom ParseRoomText(QByteArrayView text)
         return Malformed(error, text, true);
     if (!doc.isObject())
         return NotAnObject(doc);
-    return ParseRoomObject(doc.object());
+    return ParseRoomObject(doc.object(), tables);
 }
 
-void ForEachRoom(const QByteArray &input, const RoomCallback &callback)
+void ForEachRoom(const QByteArray &input, TableSet &tables, const RoomCallback &callback)
 {
     QByteArray content = input;
     if (content.startsWith("\xEF\xBB\xBF"))
@@ -628,7 +666,7 @@ void ForEachRoom(const QByteArray &input, const RoomCallback &callback)
     QJsonParseError wholeError;
     const QJsonDocument whole = QJsonDocument::fromJson(content, &wholeError);
     if (wholeError.error == QJsonParseError::NoError) {
-        ParsedRoom room = whole.isObject() ? ParseRoomObject(whole.object()) : NotAnObject(whole);
+        ParsedRoom room = whole.isObject() ? ParseRoomObject(whole.object(), tables) : NotAnObject(whole);
         callback(0, room);
         return;
     }
@@ -677,7 +715,7 @@ void ForEachRoom(const QByteArray &input, const RoomCallback &callback)
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(line.Text.toByteArray(), &error);
         ParsedRoom room = error.error != QJsonParseError::NoError ? Malformed(error, line.Text, false)
-                          : doc.isObject()                          ? ParseRoomObject(doc.object())
+                          : doc.isObject()                          ? ParseRoomObject(doc.object(), tables)
                                                                     : NotAnObject(doc);
         callback(line.Number, room);
     }
@@ -694,12 +732,15 @@ QByteArray JsonString(const QString &text)
 
 QByteArray JsonNumber(long double value)
 {
-    return QByteArray::number(double(value), 'g', 15);
+    // Every value has at most four decimals and six whole digits, so 15 significant
+    // digits give it back exactly; a negative zero is written as 0.
+    const double v = double(value);
+    return QByteArray::number(v == 0 ? 0.0 : v, 'g', 15);
 }
 
 QByteArray ListJson(const ListDef &def, std::int32_t index)
 {
-    if (index < 0)
+    if (index < 0 || index >= def.Entries.size())
         return QByteArray::number(index);
     return JsonString(def.Entries[index]);
 }
@@ -723,12 +764,12 @@ QByteArray ExampleWindow(const WindowPanelInputs &w, bool wall, const QByteArray
 
 } // namespace
 
-QByteArray ExampleRoom()
+QByteArray WriteRoom(const RoomDescription &room, const QString &name)
 {
-    const RoomDescription room;
     const MainWindowValues &m = room.Main;
     const RoomDataInputs &e = room.Envelope;
     QByteArray out = "{\n";
+    out += "  \"name\": " + JsonString(name) + ",\n";
     out += "  \"length\": " + JsonNumber(e.RoomLength) + ",\n";
     out += "  \"width\": " + JsonNumber(e.RoomWidth) + ",\n";
     out += "  \"height\": " + JsonNumber(e.RoomHeight) + ",\n";
@@ -766,6 +807,68 @@ QByteArray ExampleRoom()
     out += "  \"ceilingFloorThickness\": " + ListJson(ThicknessList(), e.CeilingFloorThickness) + "\n";
     out += "}\n";
     return out;
+}
+
+QByteArray ExampleRoom()
+{
+    return WriteRoom(RoomDescription());
+}
+
+QString ReadProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("plik nie istnieje");
+    if (info.isDir())
+        return QStringLiteral("to jest folder, a nie plik");
+    return QStringLiteral("nie można odczytać pliku");
+}
+
+ParsedRoom ReadRoomFile(const QString &path, TableSet &tables)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        ParsedRoom room;
+        room.Problems.push_back({QString(), ReadProblem(path)});
+        return room;
+    }
+    const QByteArray content = file.readAll();
+    ParsedRoom first;
+    int rooms = 0;
+    ForEachRoom(content, tables, [&](int, ParsedRoom &room) {
+        if (rooms++ == 0)
+            first = std::move(room);
+    });
+    if (rooms > 1) {
+        ParsedRoom many;
+        many.Problems.push_back({QString(), QStringLiteral("plik zawiera %1 pokoi, po jednym w wierszu (JSON Lines); "
+                                                           "dozwolony jeden pokój w pliku")
+                                                .arg(rooms)});
+        return many;
+    }
+    return first;
+}
+
+QString SaveRoomFile(const QString &path, const QByteArray &content)
+{
+    // Unbuffered, so that every write reports what reached the file: a buffered
+    // QSaveFile drops the rest of a short write (a full disk, a size limit) and
+    // still commits the cut file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    for (qint64 done = 0; done < content.size();) {
+        const qint64 written = file.write(content.constData() + done, content.size() - done);
+        if (written <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return why;
+        }
+        done += written;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
 }
 
 } // namespace RoomFile
