@@ -2,13 +2,8 @@
 #include "calc/HeatGains.h"
 
 #include "data/EngineError.h"
-#include "data/TableReader.h"
+#include "data/ParsedTables.h"
 #include "data/TableSet.h"
-
-#include <vector>
-
-using TableReader::FieldCursor;
-using TableReader::ParseTableNumber;
 
 void CalcInputs::SetTemperatures(long double outdoor, long double indoor)
 {
@@ -17,7 +12,10 @@ void CalcInputs::SetTemperatures(long double outdoor, long double indoor)
     IndoorTempValue = indoor;
 }
 
-QByteArray TableCodeOf(const QString &orientation)
+namespace {
+
+// The table code of an orientation name; empty for "podloga" and any other text.
+const char *CodeOf(const QString &orientation)
 {
     static const struct { const char *name; const char *code; } codes[] = {
         {"Pn-Wsch", "NE"}, {"Wsch", "E"}, {"Pd-Wsch", "SE"}, {"Pd", "S"},
@@ -25,9 +23,16 @@ QByteArray TableCodeOf(const QString &orientation)
     };
     for (const auto &c : codes) {
         if (orientation == QLatin1String(c.name))
-            return QByteArray(c.code);
+            return c.code;
     }
-    return QByteArray();
+    return "";
+}
+
+} // namespace
+
+QByteArray TableCodeOf(const QString &orientation)
+{
+    return QByteArray(CodeOf(orientation));
 }
 
 QByteArray SurroundingsKeyOf(std::int32_t surroundingsIndex)
@@ -36,18 +41,6 @@ QByteArray SurroundingsKeyOf(std::int32_t surroundingsIndex)
 }
 
 namespace {
-
-// An item taken by its position (counted from 1) in a line list or a row of a table; a
-// position past the end is reported like the platform's list error, not read.
-template <typename T>
-const T &ItemAt(const QList<T> &items, int position, TableSet &tables, TableId id)
-{
-    if (position < 1 || position > items.size())
-        throw EngineError(QStringLiteral("List index out of bounds (%1) in \"%2\"")
-                              .arg(position - 1)
-                              .arg(tables.PathOf(id)));
-    return items[position - 1];
-}
 
 // Only absurd table numbers (or records) take a product of the calculation out of the
 // 64-bit range; the run then stops with this error instead of going on with a wrapped
@@ -127,66 +120,28 @@ void CheckWindowRecord(const TSciana &surface)
                               .arg(w.ShadingIndex).arg(surface.Orientation));
 }
 
-// The lines of wspolczynnik_ic.ini that a radiation lookup reads, in file order. Every
-// one of them is read at the hour asked for; the last one whose value counts wins.
-struct RadiationLine
-{
-    const QByteArray *line;
-    bool counts;
-};
-
-std::vector<RadiationLine> RadiationLines(TableSet &tables, QByteArrayView code, QByteArrayView key, std::int32_t kind)
-{
-    const bool ceilingBelowUnconditioned = kind == skCeilingUnconditioned;
-    const auto startsWithKey = [&key](QByteArrayView line, QByteArrayView lineCode) {
-        return line.size() >= lineCode.size() + 1 + key.size() && line.startsWith(lineCode)
-            && line[lineCode.size()] == ';' && line.sliced(lineCode.size() + 1).startsWith(key);
-    };
-    std::vector<RadiationLine> found;
-    for (const QByteArray &line : tables.Lines(TableId::W_I)) {
-        // A ceiling below an unconditioned room also matches, and always takes, the roof line.
-        const bool roofLine = ceilingBelowUnconditioned && startsWithKey(line, "DACH");
-        if (roofLine || startsWithKey(line, code))
-            found.push_back({&line, !ceilingBelowUnconditioned || roofLine});
-    }
-    return found;
-}
-
-Fixed4 RadiationAt(const std::vector<RadiationLine> &lines, int hour)
-{
-    Fixed4 value = 0;
-    for (const RadiationLine &l : lines) {
-        FieldCursor cursor(*l.line);
-        cursor.Drop(hour + 1);
-        const Fixed4 v = ParseTableNumber(TableReader::Trimmed(cursor.Next()));
-        if (l.counts)
-            value = v;
-    }
-    return value;
-}
-
 } // namespace
 
-Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArray &key, int hour, std::int32_t kind)
+Fixed4 RadiationLookup(const ParsedTables &tables, QByteArrayView code, QByteArrayView key, int hour, std::int32_t kind)
 {
-    return RadiationAt(RadiationLines(tables, code, key, kind), hour);
+    return tables.Radiation(code, key, hour, kind);
 }
 
-PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByteArray &key)
+PeakHourResult FindPeakHour(const ParsedTables &tables, const RoomState &state, QByteArrayView key)
 {
-    // Which lines each exposed surface reads does not depend on the hour: find them once.
     // The four walls and the roof take part; the floor never does.
-    std::vector<std::vector<RadiationLine>> exposed;
+    const char *exposed[SurfaceCount - 1];
+    int count = 0;
     for (int i = 0; i < SurfaceCount - 1; ++i) {
         const TSciana &s = SurfaceAt(state, i);
         if (s.Kind == skExposed)
-            exposed.push_back(RadiationLines(tables, TableCodeOf(s.Orientation), key, s.Kind));
+            exposed[count++] = CodeOf(s.Orientation);
     }
     PeakHourResult r;
     for (int hour = 1; hour <= 15; ++hour) {
         Fixed4 sum = 0;
-        for (const auto &lines : exposed) {
-            if (__builtin_add_overflow(sum, RadiationAt(lines, hour), &sum))
+        for (int i = 0; i < count; ++i) {
+            if (__builtin_add_overflow(sum, tables.Radiation(exposed[i], key, hour, skExposed), &sum))
                 throw Overflow(QStringLiteral("radiation sum of hour %1").arg(hour));
         }
         if (sum >= r.PeakSum) {
@@ -197,70 +152,38 @@ PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByt
     return r;
 }
 
-void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour)
+void ComputeWindowGain(const ParsedTables &tables, TSciana &surface, const CalcInputs &in, QByteArrayView key, int peakHour)
 {
     CheckWindowRecord(surface);
     const TOkno &w = surface.Window;
-    const QByteArray code = TableCodeOf(surface.Orientation);
+    const QByteArrayView code(CodeOf(surface.Orientation));
     const bool framed = w.FrameIndex >= 0 && w.FrameIndex <= 4;
 
     // 1. area of one window
     const Fixed4 area = WindowAreaOf(surface);
 
     // 2. frame factor by frame kind and area band
-    Fixed4 frameFactor = 0;
-    if (framed) {
-        const QList<Fixed4> values =
-            NumbersAfterTitle(ItemAt(tables.Lines(TableId::W_1), FrameRowOf(w.FrameIndex), tables, TableId::W_1), 10);
-        frameFactor = ItemAt(values, FrameColumnOf(area), tables, TableId::W_1);
-    }
+    const Fixed4 frameFactor = framed ? tables.FrameFactor(FrameRowOf(w.FrameIndex), FrameColumnOf(area)) : 0;
 
     // 3. altitude
     const Fixed4 altitudeFactor = in.TownName == QLatin1String("Zakopane") ? 10400 : 10200;
 
     // 4. sun protection: every non-blank line is read into the grid; no selection counts as "Brak"
-    const QList<Fixed4> &shadingRow =
-        ItemAt(tables.NumberGrid(TableId::W_3), ShadingRowOf(w.GlazingIndex, w.GlassIndex), tables, TableId::W_3);
-    const int shadingColumn = (w.ShadingIndex < 0 ? 0 : w.ShadingIndex) + 1;
-    const Fixed4 shadingFactor = ItemAt(shadingRow, shadingColumn, tables, TableId::W_3);
+    const Fixed4 shadingFactor =
+        tables.ShadingFactor(ShadingRowOf(w.GlazingIndex, w.GlassIndex), (w.ShadingIndex < 0 ? 0 : w.ShadingIndex) + 1);
 
     // 5. blind kind: inside blinds and curtains, otherwise outside
     const bool inside = w.ShadingIndex == 1 || w.ShadingIndex == 2 || w.ShadingIndex == 7 || w.ShadingIndex == 8;
-    const QByteArray blindKind = inside ? QByteArray("ZALUZJE_WEW") : QByteArray("ZALUZJE_ZEW");
+    const QByteArrayView blindKind(inside ? "ZALUZJE_WEW" : "ZALUZJE_ZEW");
 
     // 6. accumulation: the last "KC" line of the blind kind and code wins
-    Fixed4 accumulation = code == "DACH" ? 10000 : 0;
-    for (const QByteArray &line : tables.Lines(TableId::W_A)) {
-        FieldCursor cursor(line);
-        const QByteArrayView kindField = cursor.Next();
-        cursor.Drop();
-        const QByteArrayView blindField = cursor.Next();
-        cursor.Drop();
-        const QByteArrayView codeField = cursor.Next();
-        cursor.Drop();
-        if (kindField != QByteArrayView("KC") || blindField != QByteArrayView(blindKind) || codeField != QByteArrayView(code))
-            continue;
-        if (w.MassIndex < 0 || w.MassIndex > 2)
-            continue;
-        cursor.Drop(w.MassIndex);
-        accumulation = ParseTableNumber(w.MassIndex == 2 ? cursor.Rest() : cursor.Next());
-    }
+    const Fixed4 accumulation = tables.Accumulation(blindKind, code, w.MassIndex, code == QByteArrayView("DACH") ? 10000 : 0);
 
     // 7. radiation at the peak hour
-    const Fixed4 radiation = RadiationLookup(tables, code, key, peakHour, surface.Kind);
+    const Fixed4 radiation = tables.Radiation(code, key, peakHour, surface.Kind);
 
     // 8. heat transfer coefficient of the window
-    Fixed4 windowU = 0;
-    if (framed) {
-        FieldCursor cursor(ItemAt(tables.Lines(TableId::W_P_O), w.GlazingIndex + 1, tables, TableId::W_P_O));
-        cursor.Drop();
-        if (w.FrameIndex == 3) {
-            cursor.Drop();
-            windowU = ParseTableNumber(cursor.Rest());
-        } else {
-            windowU = ParseTableNumber(cursor.Next());
-        }
-    }
+    const Fixed4 windowU = framed ? tables.WindowTransfer(w.GlazingIndex, w.FrameIndex == 3) : 0;
 
     // 9. the gain, in extended precision in the order written, rounded once
     const long double factors = static_cast<long double>(frameFactor) * altitudeFactor * shadingFactor;
@@ -269,12 +192,12 @@ void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in,
     surface.WindowGain = Rounded(factors * bracket * area / 1e24L, "window gain", &surface);
 }
 
-void ComputeOpaqueGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour)
+void ComputeOpaqueGain(const ParsedTables &tables, TSciana &surface, const CalcInputs &in, QByteArrayView key, int peakHour)
 {
     const long double outdoor = in.OutdoorTemp;
     const long double indoor = in.IndoorTemp;
     if (surface.Kind == skExposed || surface.Kind == skCeilingUnconditioned) {
-        const Fixed4 radiation = RadiationLookup(tables, TableCodeOf(surface.Orientation), key, peakHour, surface.Kind);
+        const Fixed4 radiation = tables.Radiation(CodeOf(surface.Orientation), key, peakHour, surface.Kind);
         const long double absorption = surface.Kind >= 3 ? 0.9L : 0.4L;
         const Fixed4 solAir = Rounded(absorption * radiation / 23.0L + outdoor, "sol-air temperature", &surface);
         const Fixed4 reference = Rounded((15.0L * outdoor + radiation) / 15.0L, "reference temperature", &surface);
@@ -299,27 +222,23 @@ void ComputeOpaqueGain(TableSet &tables, TSciana &surface, const CalcInputs &in,
     // Any other kind: no gain; SurfaceGain keeps the 0 set when the surface's turn began.
 }
 
-void ComputeInternalGains(TableSet &tables, RoomState &state, const CalcInputs &in)
+void ComputeInternalGains(const ParsedTables &tables, RoomState &state, const CalcInputs &in)
 {
     // 1. room type
     static const Fixed4 roomTypeFactors[] = {8000, 5000, 8500, 9000, 10000};
     const Fixed4 roomTypeFactor = (in.RoomTypeIndex >= 0 && in.RoomTypeIndex <= 4) ? roomTypeFactors[in.RoomTypeIndex] : 0;
 
     // 2. sensible heat from the first line of the indoor temperature
-    const QList<QByteArray> &lines = tables.Lines(TableId::S_C_P);
+    const std::vector<ParsedTables::PeopleLine> &lines = tables.PeopleLines();
     const QByteArray temperatureKey = QByteArray::number(static_cast<qlonglong>(Rounded(in.IndoorTempValue, "indoor temperature")));
     const int k = in.ActivityIndex;
     const bool activity = k >= 0 && k <= 7;
-    auto valueOf = [k](const QByteArray &line) {
-        FieldCursor cursor(line);
-        cursor.Drop(k + 1);
-        return ParseTableNumber(k == 7 ? cursor.Rest() : cursor.Next());
-    };
-    auto matches = [&temperatureKey](const QByteArray &line) { return line.left(2) == temperatureKey; };
+    auto valueOf = [k, &tables](const ParsedTables::PeopleLine &line) { return tables.ValueOf(line.Activity[std::size_t(k)]); };
+    auto matches = [&temperatureKey](const ParsedTables::PeopleLine &line) { return line.Start == temperatureKey; };
 
     Fixed4 sensible = 0;
     bool looking = true;
-    for (const QByteArray &line : lines) {
+    for (const ParsedTables::PeopleLine &line : lines) {
         if (looking && activity && matches(line)) {
             sensible = valueOf(line);
             looking = false;
@@ -333,7 +252,7 @@ void ComputeInternalGains(TableSet &tables, RoomState &state, const CalcInputs &
     // 4. vapour: every matching line after the first, the last one winning
     Fixed4 vapour = 0;
     looking = true;
-    for (const QByteArray &line : lines) {
+    for (const ParsedTables::PeopleLine &line : lines) {
         if (!activity || !matches(line))
             continue;
         if (!looking)
@@ -376,7 +295,7 @@ std::array<std::int64_t, TermCount> TotalTerms(const RoomState &state)
     return t;
 }
 
-std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, TableSet &tables, RunDetails *details)
+std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, const ParsedTables &tables, RunDetails *details)
 {
     const QByteArray key = SurroundingsKeyOf(in.SurroundingsIndex);
     const PeakHourResult peak = FindPeakHour(tables, state, key);
@@ -398,6 +317,36 @@ std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, TableSet
         details->Terms = terms;
     }
     return total;
+}
+
+Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArray &key, int hour, std::int32_t kind)
+{
+    return RadiationLookup(ParsedTables(tables), code, key, hour, kind);
+}
+
+PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByteArray &key)
+{
+    return FindPeakHour(ParsedTables(tables), state, key);
+}
+
+void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour)
+{
+    ComputeWindowGain(ParsedTables(tables), surface, in, key, peakHour);
+}
+
+void ComputeOpaqueGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour)
+{
+    ComputeOpaqueGain(ParsedTables(tables), surface, in, key, peakHour);
+}
+
+void ComputeInternalGains(TableSet &tables, RoomState &state, const CalcInputs &in)
+{
+    ComputeInternalGains(ParsedTables(tables), state, in);
+}
+
+std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, TableSet &tables, RunDetails *details)
+{
+    return CalculateHeatGains(state, in, ParsedTables(tables), details);
 }
 
 std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, const QString &folder, RunDetails *details)

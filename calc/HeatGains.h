@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+class ParsedTables;
 class TableSet;
 
 // The main window's values that the calculation takes when "Oblicz" is pressed.
@@ -45,6 +46,14 @@ struct PeakHourResult
     Fixed4 PeakSum = 0;
 };
 
+// The stages of a run. Each reads its tables from ParsedTables; the TableSet forms
+// read the files of that set first, for a single call.
+Fixed4 RadiationLookup(const ParsedTables &tables, QByteArrayView code, QByteArrayView key, int hour, std::int32_t kind);
+PeakHourResult FindPeakHour(const ParsedTables &tables, const RoomState &state, QByteArrayView key);
+void ComputeWindowGain(const ParsedTables &tables, TSciana &surface, const CalcInputs &in, QByteArrayView key, int peakHour);
+void ComputeOpaqueGain(const ParsedTables &tables, TSciana &surface, const CalcInputs &in, QByteArrayView key, int peakHour);
+void ComputeInternalGains(const ParsedTables &tables, RoomState &state, const CalcInputs &in);
+
 Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArray &key, int hour, std::int32_t kind);
 PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByteArray &key);
 void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour);
@@ -70,5 +79,6 @@ std::array<std::int64_t, TermCount> TotalTerms(const RoomState &state);
 // The whole run on refreshed records: writes every gain into state and returns
 // TotalGain in whole watts. A table that cannot be read or a malformed number
 // throws EngineError; the gains written before that point stay.
+std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, const ParsedTables &tables, RunDetails *details = nullptr);
 std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, TableSet &tables, RunDetails *details = nullptr);
 std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, const QString &folder, RunDetails *details = nullptr);

@@ -1,6 +1,7 @@
 // RoomRun: the "Oblicz" flow on plain values, shared by the command-line tool and the tests.
 #include "calc/RoomRun.h"
 
+#include "data/ParsedTables.h"
 #include "data/TableSet.h"
 #include "model/DesignClimate.h"
 #include "model/FieldLimits.h"
@@ -19,7 +20,7 @@ long double WriteWholeField(long double v, const FieldLimits &field)
 
 } // namespace
 
-RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables)
+RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables)
 {
     RoomRunResult result;
     const MainWindowValues &m = room.Main;
@@ -56,4 +57,9 @@ RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables)
 
     result.TotalGain = CalculateHeatGains(state, in, tables, &result.Details);
     return result;
+}
+
+RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables)
+{
+    return RunRoom(room, ParsedTables(tables));
 }

@@ -49,4 +49,5 @@ struct RoomRunResult
 // Does what the desktop program does for "Oblicz" on fresh records: the town's
 // design temperatures replace the typed ones where the lookup gives a value, the
 // records are filled, and the calculation runs.
+RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables);
 RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables);

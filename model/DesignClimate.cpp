@@ -1,6 +1,7 @@
 // DesignClimateLookup: town text to climate zones to design winter and summer temperatures.
 #include "model/DesignClimate.h"
 
+#include "data/ParsedTables.h"
 #include "data/TableReader.h"
 #include "data/TableSet.h"
 
@@ -28,13 +29,10 @@ std::optional<int> TemperatureFor(const QList<QByteArray> &lines, const char *se
     return result;
 }
 
-} // namespace
-
-ClimateLookupResult DesignClimateLookup(const QString &townName, int townIndex, TableSet &tables)
+// The lookup on the whole town file text (every line followed by CR LF) and the
+// lines of the temperature file, searched in the files' encoding.
+ClimateLookupResult Lookup(const QString &townName, int townIndex, const QByteArray &whole, const QList<QByteArray> &temperatures)
 {
-    // The whole town file, every line followed by CR LF, searched in the file's encoding.
-    const QByteArray &whole = tables.JoinedText(TableId::M_S);
-    const QList<QByteArray> &temperatures = tables.Lines(TableId::T_Z);
     const QByteArray name = TableReader::EncodeTableText(townName);
 
     ClimateLookupResult r;
@@ -49,6 +47,20 @@ ClimateLookupResult DesignClimateLookup(const QString &townName, int townIndex, 
     if (townIndex != 0)
         r.SummerTemp = TemperatureFor(temperatures, "lato", r.SummerZone);
     return r;
+}
+
+} // namespace
+
+ClimateLookupResult DesignClimateLookup(const QString &townName, int townIndex, TableSet &tables)
+{
+    const QByteArray &whole = tables.JoinedText(TableId::M_S);
+    return Lookup(townName, townIndex, whole, tables.Lines(TableId::T_Z));
+}
+
+ClimateLookupResult DesignClimateLookup(const QString &townName, int townIndex, const ParsedTables &tables)
+{
+    const QByteArray &whole = tables.TownsText();
+    return Lookup(townName, townIndex, whole, tables.TemperatureLines());
 }
 
 ClimateLookupResult DesignClimateLookup(const QString &townName, int townIndex, const QString &folder)

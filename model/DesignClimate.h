@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class ParsedTables;
 class TableSet;
 
 struct ClimateLookupResult
@@ -17,4 +18,5 @@ struct ClimateLookupResult
 // townName is the town box's text, townIndex its selected index (-1 for typed text,
 // 0 for "* INNA MIEJSCOWOŚĆ *"). Reads miasta_strefy.ini and temp_zewnetrzne.ini.
 ClimateLookupResult DesignClimateLookup(const QString &townName, int townIndex, TableSet &tables);
+ClimateLookupResult DesignClimateLookup(const QString &townName, int townIndex, const ParsedTables &tables);
 ClimateLookupResult DesignClimateLookup(const QString &townName, int townIndex, const QString &folder);

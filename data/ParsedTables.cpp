@@ -1,0 +1,327 @@
+// ParsedTables: the tables of one run turned into numbers once, their errors kept for the values that give them.
+#include "data/ParsedTables.h"
+
+#include "data/EngineError.h"
+#include "data/TableReader.h"
+#include "model/Records.h"
+
+using TableReader::FieldCursor;
+
+namespace {
+
+// The codes and keys a calculation asks for: radiation lookups of these are combined
+// once at construction; any other code or key is combined when asked for.
+constexpr const char *MemoCodes[] = {"NE", "E", "SE", "S", "SW", "W", "NW", "N", "DACH", ""};
+constexpr int MemoCodeCount = 10;
+constexpr const char *MemoKeys[] = {"2", "3", "4", "5"};  // surroundings -1..2
+constexpr int MemoKeyCount = 4;
+constexpr const char *BlindKinds[] = {"ZALUZJE_WEW", "ZALUZJE_ZEW"};
+
+int IndexIn(QByteArrayView text, const char *const *list, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (text == QByteArrayView(list[i]))
+            return i;
+    }
+    return -1;
+}
+
+bool StartsWithKey(QByteArrayView line, QByteArrayView lineCode, QByteArrayView key)
+{
+    return line.size() >= lineCode.size() + 1 + key.size() && line.startsWith(lineCode) && line[lineCode.size()] == ';'
+        && line.sliced(lineCode.size() + 1).startsWith(key);
+}
+
+} // namespace
+
+int ParsedTables::AddError(const QString &text)
+{
+    m_errors.push_back(text);
+    return int(m_errors.size()) - 1;
+}
+
+ParsedTables::Cell ParsedTables::CellOf(QByteArrayView text)
+{
+    try {
+        return Cell{TableReader::ParseTableNumber(text), -1};
+    } catch (const EngineError &e) {
+        return Cell{0, AddError(e.message())};
+    }
+}
+
+Fixed4 ParsedTables::ValueOf(const Cell &cell) const
+{
+    if (cell.Error >= 0)
+        throw EngineError(m_errors[std::size_t(cell.Error)]);
+    return cell.Value;
+}
+
+const ParsedTables::Table &ParsedTables::Opened(TableId id) const
+{
+    const Table &table = m_tables[std::size_t(id)];
+    if (table.OpenError >= 0)
+        throw EngineError(m_errors[std::size_t(table.OpenError)]);
+    return table;
+}
+
+void ParsedTables::ThrowOutOfBounds(TableId id, int position) const
+{
+    // The platform's list error for a position past the end.
+    throw EngineError(QStringLiteral("List index out of bounds (%1) in \"%2\"")
+                          .arg(position - 1)
+                          .arg(m_tables[std::size_t(id)].Path));
+}
+
+ParsedTables::Cell ParsedTables::RadiationCell(QByteArrayView line, int hour)
+{
+    FieldCursor cursor(line);
+    cursor.Drop(hour + 1);
+    return CellOf(TableReader::Trimmed(cursor.Next()));
+}
+
+ParsedTables::ParsedTables(TableSet &tables)
+{
+    for (const TableInfo &info : AllTables)
+        m_tables[std::size_t(info.Id)].Path = tables.PathOf(info.Id);
+    // The lines of a table, or nothing with its open error kept.
+    const auto lines = [&](TableId id) -> const QList<QByteArray> * {
+        Table &table = m_tables[std::size_t(id)];
+        try {
+            const QList<QByteArray> &l = tables.Lines(id);
+            table.LineCount = int(l.size());
+            return &l;
+        } catch (const EngineError &e) {
+            table.OpenError = AddError(e.message());
+            return nullptr;
+        }
+    };
+
+    if (const auto *l = lines(TableId::W_I)) {
+        for (const QByteArray &line : *l) {
+            RadiationLine r{line, {}};
+            for (int hour = 1; hour <= 15; ++hour)
+                r.Hours[std::size_t(hour - 1)] = RadiationCell(line, hour);
+            m_radiation.push_back(std::move(r));
+        }
+        for (int c = 0; c < MemoCodeCount; ++c) {
+            for (int k = 0; k < MemoKeyCount; ++k) {
+                for (bool ceiling : {false, true})
+                    m_radiationMemo.push_back(BuildRadiation(MemoCodes[c], MemoKeys[k], ceiling));
+            }
+        }
+    }
+
+    if (const auto *l = lines(TableId::W_1)) {
+        for (const QByteArray &line : *l) {
+            try {
+                const QList<Fixed4> values = NumbersAfterTitle(line, 10);
+                std::array<Fixed4, 10> row{};
+                std::copy(values.begin(), values.end(), row.begin());
+                m_frameRows.emplace_back(row);
+                m_frameRowErrors.push_back(-1);
+            } catch (const EngineError &e) {
+                m_frameRows.emplace_back(std::nullopt);
+                m_frameRowErrors.push_back(AddError(e.message()));
+            }
+        }
+    }
+
+    if (lines(TableId::W_3)) {
+        // Every line is read into the grid before a cell is picked: one bad number
+        // anywhere in the file stops every window.
+        try {
+            m_shadingGrid = tables.NumberGrid(TableId::W_3);
+        } catch (const EngineError &e) {
+            m_shadingGridError = AddError(e.message());
+        }
+    }
+
+    if (const auto *l = lines(TableId::W_A)) {
+        for (const QByteArray &line : *l) {
+            FieldCursor cursor(line);
+            AccumulationLine a;
+            a.Kind = cursor.Next().toByteArray();
+            cursor.Drop();
+            a.Blind = cursor.Next().toByteArray();
+            cursor.Drop();
+            a.Code = cursor.Next().toByteArray();
+            cursor.Drop();
+            for (int mass = 0; mass <= 2; ++mass) {
+                FieldCursor field = cursor;
+                field.Drop(mass);
+                a.Mass[std::size_t(mass)] = CellOf(mass == 2 ? field.Rest() : field.Next());
+            }
+            m_accumulation.push_back(std::move(a));
+        }
+        for (const char *blind : BlindKinds) {
+            for (const char *code : MemoCodes) {
+                for (int mass = 0; mass <= 2; ++mass)
+                    m_accumulationMemo.push_back(BuildAccumulation(blind, code, mass));
+            }
+        }
+    }
+
+    if (const auto *l = lines(TableId::W_P_O)) {
+        for (const QByteArray &line : *l) {
+            FieldCursor cursor(line);
+            cursor.Drop();
+            TransferLine t;
+            t.Field1 = CellOf(cursor.Next());
+            cursor.Drop();
+            t.Rest = CellOf(cursor.Rest());
+            m_transfer.push_back(t);
+        }
+    }
+
+    if (const auto *l = lines(TableId::S_C_P)) {
+        for (const QByteArray &line : *l) {
+            PeopleLine p;
+            p.Start = line.left(2);
+            for (int k = 0; k <= 7; ++k) {
+                FieldCursor cursor(line);
+                cursor.Drop(k + 1);
+                p.Activity[std::size_t(k)] = CellOf(k == 7 ? cursor.Rest() : cursor.Next());
+            }
+            m_people.push_back(std::move(p));
+        }
+    }
+
+    if (lines(TableId::M_S))
+        m_townsText = tables.JoinedText(TableId::M_S);
+    if (const auto *l = lines(TableId::T_Z))
+        m_temperatureLines = *l;
+}
+
+ParsedTables::RadiationEntry ParsedTables::BuildRadiation(QByteArrayView code, QByteArrayView key,
+                                                          bool ceilingBelowUnconditioned) const
+{
+    RadiationEntry entry;
+    std::array<bool, 15> failed{};
+    for (const RadiationLine &line : m_radiation) {
+        // A ceiling below an unconditioned room also matches, and always takes, the roof line.
+        const bool roofLine = ceilingBelowUnconditioned && StartsWithKey(line.Text, "DACH", key);
+        if (!roofLine && !StartsWithKey(line.Text, code, key))
+            continue;
+        const bool counts = !ceilingBelowUnconditioned || roofLine;
+        for (std::size_t h = 0; h < 15; ++h) {
+            // Every matching line is read in turn: the first bad one stops the lookup.
+            if (failed[h])
+                continue;
+            if (line.Hours[h].Error >= 0) {
+                entry.Hours[h] = line.Hours[h];
+                failed[h] = true;
+            } else if (counts) {
+                entry.Hours[h] = line.Hours[h];
+            }
+        }
+    }
+    return entry;
+}
+
+Fixed4 ParsedTables::Radiation(QByteArrayView code, QByteArrayView key, int hour, std::int32_t kind) const
+{
+    Opened(TableId::W_I);
+    const bool ceiling = kind == skCeilingUnconditioned;
+    if (hour < 1 || hour > 15) {
+        // Outside the table's hours: read the text as it stands.
+        Fixed4 value = 0;
+        for (const RadiationLine &line : m_radiation) {
+            const bool roofLine = ceiling && StartsWithKey(line.Text, "DACH", key);
+            if (!roofLine && !StartsWithKey(line.Text, code, key))
+                continue;
+            FieldCursor cursor(line.Text);
+            cursor.Drop(hour + 1);
+            const Fixed4 v = TableReader::ParseTableNumber(TableReader::Trimmed(cursor.Next()));
+            if (!ceiling || roofLine)
+                value = v;
+        }
+        return value;
+    }
+    const int c = IndexIn(code, MemoCodes, MemoCodeCount);
+    const int k = IndexIn(key, MemoKeys, MemoKeyCount);
+    if (c >= 0 && k >= 0)
+        return ValueOf(m_radiationMemo[std::size_t((c * MemoKeyCount + k) * 2 + (ceiling ? 1 : 0))].Hours[std::size_t(hour - 1)]);
+    return ValueOf(BuildRadiation(code, key, ceiling).Hours[std::size_t(hour - 1)]);
+}
+
+Fixed4 ParsedTables::FrameFactor(int row, int column) const
+{
+    Opened(TableId::W_1);
+    if (row < 1 || row > int(m_frameRows.size()))
+        ThrowOutOfBounds(TableId::W_1, row);
+    const auto &values = m_frameRows[std::size_t(row - 1)];
+    if (!values)
+        throw EngineError(m_errors[std::size_t(m_frameRowErrors[std::size_t(row - 1)])]);
+    if (column < 1 || column > 10)
+        ThrowOutOfBounds(TableId::W_1, column);
+    return (*values)[std::size_t(column - 1)];
+}
+
+Fixed4 ParsedTables::ShadingFactor(int row, int column) const
+{
+    Opened(TableId::W_3);
+    if (m_shadingGridError >= 0)
+        throw EngineError(m_errors[std::size_t(m_shadingGridError)]);
+    if (row < 1 || row > m_shadingGrid.size())
+        ThrowOutOfBounds(TableId::W_3, row);
+    const QList<Fixed4> &values = m_shadingGrid[row - 1];
+    if (column < 1 || column > values.size())
+        ThrowOutOfBounds(TableId::W_3, column);
+    return values[column - 1];
+}
+
+ParsedTables::AccumulationEntry ParsedTables::BuildAccumulation(QByteArrayView blindKind, QByteArrayView code,
+                                                                int massIndex) const
+{
+    AccumulationEntry entry;
+    for (const AccumulationLine &line : m_accumulation) {
+        if (line.Kind != QByteArrayView("KC") || line.Blind != blindKind || line.Code != code)
+            continue;
+        entry.Found = true;
+        entry.Value = line.Mass[std::size_t(massIndex)];
+        if (entry.Value.Error >= 0)
+            break;  // the lookup stops at the first bad value it reads
+    }
+    return entry;
+}
+
+Fixed4 ParsedTables::Accumulation(QByteArrayView blindKind, QByteArrayView code, std::int32_t massIndex, Fixed4 none) const
+{
+    Opened(TableId::W_A);
+    if (massIndex < 0 || massIndex > 2)
+        return none;  // no matching line is read
+    const int b = IndexIn(blindKind, BlindKinds, 2);
+    const int c = IndexIn(code, MemoCodes, MemoCodeCount);
+    const AccumulationEntry entry = b >= 0 && c >= 0
+        ? m_accumulationMemo[std::size_t((b * MemoCodeCount + c) * 3 + massIndex)]
+        : BuildAccumulation(blindKind, code, massIndex);
+    return entry.Found ? ValueOf(entry.Value) : none;
+}
+
+Fixed4 ParsedTables::WindowTransfer(std::int32_t glazingIndex, bool metalFrame) const
+{
+    Opened(TableId::W_P_O);
+    const qint64 row = qint64(glazingIndex) + 1;
+    if (row < 1 || row > qint64(m_transfer.size()))
+        ThrowOutOfBounds(TableId::W_P_O, int(row));
+    const TransferLine &line = m_transfer[std::size_t(row - 1)];
+    return ValueOf(metalFrame ? line.Rest : line.Field1);
+}
+
+const std::vector<ParsedTables::PeopleLine> &ParsedTables::PeopleLines() const
+{
+    Opened(TableId::S_C_P);
+    return m_people;
+}
+
+const QByteArray &ParsedTables::TownsText() const
+{
+    Opened(TableId::M_S);
+    return m_townsText;
+}
+
+const QList<QByteArray> &ParsedTables::TemperatureLines() const
+{
+    Opened(TableId::T_Z);
+    return m_temperatureLines;
+}

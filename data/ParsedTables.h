@@ -1,0 +1,121 @@
+// ParsedTables: the tables of one run read once and turned into numbers, for any number of rooms.
+#pragma once
+
+#include "data/TableSet.h"
+#include "model/Fixed4.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Every table a calculation or a climate lookup reads, read from a TableSet at
+// construction and kept as numbers. Nothing is checked up front: a table that cannot
+// be read and a table value that does not convert are kept as the very error the
+// lookup on the text would raise, and raised where a calculation reads that value. A
+// bad value therefore stops exactly the rooms whose calculation reads it, with the
+// same text and at the same point as a fresh read of the files would.
+//
+// After construction the object is only read, so threads may share it.
+class ParsedTables
+{
+public:
+    explicit ParsedTables(TableSet &tables);
+
+    // A table value as the calculation reads it: a number, or the error its text gives.
+    struct Cell
+    {
+        Fixed4 Value = 0;
+        int Error = -1;  // index of the error text; -1 when the value is good
+    };
+    Fixed4 ValueOf(const Cell &cell) const;
+
+    // wspolczynnik_ic.ini: the radiation of a table code and surroundings key at an
+    // hour, read from every line the key matches (the last counting one wins); a
+    // ceiling below an unconditioned room takes the DACH line. 0 when no line matches.
+    Fixed4 Radiation(QByteArrayView code, QByteArrayView key, int hour, std::int32_t kind) const;
+
+    // wspolczynnik_1.ini: the frame factor of a line (from 1) and column (1..10).
+    Fixed4 FrameFactor(int row, int column) const;
+    // wspolczynnik_3.ini: the sun-protection factor of a row (from 1) and column (from 1).
+    Fixed4 ShadingFactor(int row, int column) const;
+    // wspolczynnik_akumulacji.ini: the factor of the last "KC" line of the blind kind and
+    // code for massIndex, or `none` when no line matches or massIndex is outside 0..2.
+    Fixed4 Accumulation(QByteArrayView blindKind, QByteArrayView code, std::int32_t massIndex, Fixed4 none) const;
+    // wspolczynnik_przenikania_okna.ini: line glazingIndex + 1, field 1, or the rest of the
+    // line after field 1 for the frame kind "Metalowe".
+    Fixed4 WindowTransfer(std::int32_t glazingIndex, bool metalFrame) const;
+
+    // strumien_ciepla_pary.ini, line by line: the first two characters and the value of
+    // each activity (0..7).
+    struct PeopleLine
+    {
+        QByteArray Start;
+        std::array<Cell, 8> Activity;
+    };
+    const std::vector<PeopleLine> &PeopleLines() const;
+
+    // miasta_strefy.ini as one text, each line followed by CR LF.
+    const QByteArray &TownsText() const;
+    // temp_zewnetrzne.ini: the lines.
+    const QList<QByteArray> &TemperatureLines() const;
+
+private:
+    struct Table
+    {
+        QString Path;
+        int OpenError = -1;
+        int LineCount = 0;
+    };
+    struct RadiationLine
+    {
+        QByteArray Text;
+        std::array<Cell, 15> Hours;
+    };
+    // The combined reading of every matching radiation line at hours 1..15.
+    struct RadiationEntry
+    {
+        std::array<Cell, 15> Hours;
+    };
+    struct AccumulationLine
+    {
+        QByteArray Kind, Blind, Code;
+        std::array<Cell, 3> Mass;
+    };
+    struct AccumulationEntry
+    {
+        bool Found = false;
+        Cell Value;
+    };
+    struct TransferLine
+    {
+        Cell Field1, Rest;
+    };
+
+    int AddError(const QString &text);
+    Cell CellOf(QByteArrayView text);
+    const Table &Opened(TableId id) const;  // throws the table's open error
+    [[noreturn]] void ThrowOutOfBounds(TableId id, int position) const;
+    Cell RadiationCell(QByteArrayView line, int hour);
+    RadiationEntry BuildRadiation(QByteArrayView code, QByteArrayView key, bool ceilingBelowUnconditioned) const;
+    AccumulationEntry BuildAccumulation(QByteArrayView blindKind, QByteArrayView code, int massIndex) const;
+
+    std::vector<QString> m_errors;
+    std::array<Table, 10> m_tables;
+
+    std::vector<RadiationLine> m_radiation;
+    std::vector<RadiationEntry> m_radiationMemo;  // by code, key and kind (see MemoIndex)
+    std::vector<std::optional<std::array<Fixed4, 10>>> m_frameRows;
+    std::vector<int> m_frameRowErrors;
+    int m_shadingGridError = -1;
+    QList<QList<Fixed4>> m_shadingGrid;
+    std::vector<AccumulationLine> m_accumulation;
+    std::vector<AccumulationEntry> m_accumulationMemo;
+    std::vector<TransferLine> m_transfer;
+    std::vector<PeopleLine> m_people;
+    QByteArray m_townsText;
+    QList<QByteArray> m_temperatureLines;
+};
