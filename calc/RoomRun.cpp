@@ -35,6 +35,8 @@ RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables)
         summer = WriteWholeField(*climate.SummerTemp, Fields::SummerTemp);
     result.SummerTemp = summer;
     result.WinterTemp = winter;
+    result.SummerFromTown = climate.SummerTemp.has_value();
+    result.WinterFromTown = climate.WinterTemp.has_value();
 
     RoomState &state = result.State;
     state.OrientationIndex = room.OrientationIndex;

@@ -42,6 +42,8 @@ struct RoomRunResult
     RunDetails Details;
     long double SummerTemp = 0;  // the temperatures after the town's lookup
     long double WinterTemp = 0;
+    bool SummerFromTown = false;  // the lookup gave the value (otherwise the typed one stands)
+    bool WinterFromTown = false;
     RoomState State;             // fresh records with every gain of the run
 };
 

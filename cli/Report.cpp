@@ -2,6 +2,7 @@
 #include "cli/Report.h"
 
 #include "model/Fixed4.h"
+#include "roomfile/RoomFile.h"
 
 #include <cmath>
 
@@ -64,7 +65,7 @@ QByteArray CsvField(const QString &text)
 
 } // namespace
 
-QByteArray Text(const QString &label, const RoomRunResult &result)
+QByteArray Text(const QString &label, const QString &name, const RoomRunResult &result)
 {
     const auto &terms = result.Details.Terms;
     QString names[TermCount];
@@ -82,6 +83,8 @@ QByteArray Text(const QString &label, const RoomRunResult &result)
     constexpr int NumberWidth = 8;
     QString text;
     text += QStringLiteral("Pokój: ") + label + QLatin1Char('\n');
+    if (!name.isEmpty())
+        text += QStringLiteral("Nazwa: ") + RoomFile::Shown(name) + QLatin1Char('\n');
     text += QStringLiteral("Temperatury obliczeniowe: lato %1 °C, zima %2 °C\n")
                 .arg(TemperatureText(result.SummerTemp), TemperatureText(result.WinterTemp));
     text += QStringLiteral("Godzina szczytowego nasłonecznienia: %1 (z 15)\n").arg(result.Details.Peak.PeakHour);
@@ -95,11 +98,19 @@ QByteArray Text(const QString &label, const RoomRunResult &result)
     return text.toUtf8();
 }
 
-QByteArray Json(const RoomRunResult &result)
+QByteArray Json(const Source &source, const RoomRunResult &result)
 {
     QByteArray out;
-    out.reserve(1100);
-    out += "{\"total\":";
+    out.reserve(1200);
+    out += "{\"file\":";
+    AppendJsonString(out, source.File);
+    out += ",\"line\":";
+    out += QByteArray::number(source.Line);
+    if (!source.Name.isEmpty()) {
+        out += ",\"name\":";
+        AppendJsonString(out, source.Name);
+    }
+    out += ",\"total\":";
     out += QByteArray::number(static_cast<qint64>(result.TotalGain));
     out += ",\"peakHour\":";
     out += QByteArray::number(result.Details.Peak.PeakHour);
@@ -158,11 +169,11 @@ QByteArray CsvHeader()
         out += ',';
         out += key;
     }
-    out += '\n';
+    out += ",name\n";
     return out;
 }
 
-QByteArray Csv(const QString &label, const RoomRunResult &result)
+QByteArray Csv(const QString &label, const QString &name, const RoomRunResult &result)
 {
     QByteArray out = CsvField(label);
     out += ',';
@@ -171,6 +182,8 @@ QByteArray Csv(const QString &label, const RoomRunResult &result)
         out += ',';
         out += QByteArray::number(static_cast<qint64>(term));
     }
+    out += ',';
+    out += CsvField(name);
     out += '\n';
     return out;
 }

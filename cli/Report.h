@@ -8,16 +8,26 @@
 
 namespace Report {
 
+// Where a computed room came from: its file ("<stdin>" for standard input), its line
+// (1 for a file that is one room) and its name, empty when the room has none.
+struct Source
+{
+    QString File;
+    qint64 Line = 1;
+    QString Name;
+};
+
 // The readable breakdown in Polish: design temperatures, peak hour, the eleven terms
-// in whole watts (walls by their orientation names) and the total. label names the room.
-QByteArray Text(const QString &label, const RoomRunResult &result);
+// in whole watts (walls by their orientation names) and the total. label names the
+// room, followed by its name when it has one.
+QByteArray Text(const QString &label, const QString &name, const RoomRunResult &result);
 
-// One JSON object on one line (ending with a line feed). peakSum and the gains carry
-// their exact four decimals.
-QByteArray Json(const RoomRunResult &result);
+// One JSON object on one line (ending with a line feed): file, line and name first,
+// then the results. peakSum and the gains carry their exact four decimals.
+QByteArray Json(const Source &source, const RoomRunResult &result);
 
-// CSV: the header line, and one line per room (label, total, the eleven terms).
+// CSV: the header line, and one line per room (label, total, the eleven terms, name).
 QByteArray CsvHeader();
-QByteArray Csv(const QString &label, const RoomRunResult &result);
+QByteArray Csv(const QString &label, const QString &name, const RoomRunResult &result);
 
 } // namespace Report

@@ -1,10 +1,13 @@
 // ternovia-calc: runs the calculation of "Oblicz" on room files from the command line.
+#include "cli/Batch.h"
 #include "cli/CheckTables.h"
+#include "cli/Output.h"
 #include "cli/Report.h"
 #include "roomfile/RoomFile.h"
 
 #include "calc/RoomRun.h"
 #include "data/EngineError.h"
+#include "data/ParsedTables.h"
 #include "data/TableSet.h"
 #include "data/TempFolder.h"
 #include "data/uDataModule.h"
@@ -16,31 +19,43 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <thread>
+
+#include <sched.h>
 
 namespace {
 
-// Exit statuses. A table that cannot be read (or results that cannot be written)
-// outranks bad input: when both happen in one run the status is ExitTables.
-constexpr int ExitOk = 0;
-constexpr int ExitTables = 1;
-constexpr int ExitInput = 2;
+using Batch::ExitInput;
+using Batch::ExitOk;
+using Batch::ExitTables;
 
 const char HelpText[] =
     "Użycie: ternovia-calc [opcje] POKÓJ.json [POKÓJ.json ...]\n"
     "        ternovia-calc [opcje] -     (pokoje ze standardowego wejścia)\n"
     "\n"
     "Oblicza zyski ciepła pomieszczenia klimatyzowanego tak samo jak przycisk\n"
-    "\"Oblicz\" programu Ternovia, dla pokoi opisanych w plikach JSON.\n"
+    "\"Oblicz\" programu Ternovia, dla pokoi opisanych w plikach JSON (UTF-8).\n"
     "Plik z jednym obiektem JSON to jeden pokój; plik z jednym obiektem w każdym\n"
     "wierszu (JSON Lines) to seria pokoi. Pominięte klucze mają wartości startowe\n"
     "programu; --example wypisuje pokój ze wszystkimi kluczami. Pozycję listy podaje\n"
     "się indeksem albo dokładnym tekstem pozycji (np. \"obszary przemysłowe\").\n"
+    "Pliki są czytane na bieżąco, więc seria może mieć dowolnie wiele pokoi; jeden\n"
+    "pokój może mieć najwyżej 1 MiB.\n"
     "\n"
     "Opcje:\n"
-    "  --json           jeden obiekt JSON na pokój, w jednym wierszu\n"
-    "  --csv            jeden wiersz CSV na pokój: plik, suma, jedenaście składników\n"
+    "  --json           jeden obiekt JSON na pokój, w jednym wierszu: plik (file),\n"
+    "                   wiersz (line), nazwa pokoju (name, gdy jest) i wyniki\n"
+    "  --csv            jeden wiersz CSV na pokój: plik, suma, jedenaście składników,\n"
+    "                   nazwa pokoju\n"
+    "  -j, --jobs N     liczy pokoje w N wątkach (domyślnie tylu, ile jest rdzeni);\n"
+    "                   wyniki i komunikaty zawsze w kolejności pokoi na wejściu\n"
+    "  --stdin-name NAZWA\n"
+    "                   nazwa standardowego wejścia w wynikach i komunikatach\n"
+    "                   (domyślnie <stdin>)\n"
+    "  --first-line N   standardowe wejście to JSON Lines, a jego pierwszy wiersz ma\n"
+    "                   numer N (dla części serii podzielonej np. przez GNU parallel)\n"
     "  --tables FOLDER  czyta tabele z FOLDERU i niczego nie zapisuje\n"
     "  --check-tables FOLDER\n"
     "                   sprawdza tabele w FOLDERZE tak, jak czyta je obliczenie, i wypisuje\n"
@@ -58,7 +73,9 @@ const char HelpText[] =
     "Błędy trafiają na standardowe wyjście błędów, po jednym w wierszu: plik (i numer\n"
     "wiersza w JSON Lines), ścieżka klucza (np. walls[2].window.height) i to, co jest\n"
     "dozwolone. Dla pokoju z błędem nic nie jest wypisywane na standardowe wyjście;\n"
-    "pozostałe pokoje są obliczane.\n"
+    "pozostałe pokoje są obliczane. Gdy temperatura lata lub zimy z miejscowości\n"
+    "zastępuje podaną w pliku albo tabela nie daje jej dla podanej miejscowości,\n"
+    "program pisze tam uwagę (\"uwaga: ...\") i liczy dalej.\n"
     "\n"
     "Kod wyjścia:\n"
     "  0  wszystkie pokoje obliczone\n"
@@ -66,48 +83,27 @@ const char HelpText[] =
     "  1  nie można odczytać lub zapisać tabeli (tekst błędu z obliczeń) albo zapisać\n"
     "     wyników; ma pierwszeństwo przed kodem 2, gdy wystąpią oba\n";
 
-class Output
+// What was written reached standard output; otherwise says so and gives status 1.
+int Delivered(Output &out, const char *what, int status = ExitOk)
 {
-public:
-    Output() { m_buffer.reserve(1 << 16); }
-    ~Output() { Flush(); }
+    if (out.Delivered())
+        return status;
+    out.Error(QStringLiteral("ternovia-calc: nie można zapisać %1 na standardowe wyjście").arg(QString::fromUtf8(what)));
+    return ExitTables;
+}
 
-    void Write(const QByteArray &bytes)
-    {
-        m_buffer += bytes;
-        if (m_buffer.size() >= (1 << 16))
-            Flush();
-    }
+constexpr int MaxJobs = 256;
+constexpr qint64 MaxFirstLine = qint64(1) << 53;
 
-    void Flush()
-    {
-        if (!m_buffer.isEmpty()) {
-            std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), stdout);
-            m_buffer.clear();
-        }
-        std::fflush(stdout);
-    }
-
-    // Whether everything written so far reached standard output (a full disk or a
-    // closed pipe must not pass for a complete set of results).
-    bool Delivered()
-    {
-        Flush();
-        return !std::ferror(stdout);
-    }
-
-    // One error line; what was printed before it goes out first.
-    void Error(const QString &text)
-    {
-        Flush();
-        const QByteArray line = text.toUtf8() + '\n';
-        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-        std::fflush(stderr);
-    }
-
-private:
-    QByteArray m_buffer;
-};
+// The cores this process may run on.
+int CoreCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 // --check-tables: one line per finding on standard output, status 1 when there is any.
 int CheckTablesIn(QString folder, Output &out)
@@ -126,9 +122,7 @@ int CheckTablesIn(QString folder, Output &out)
     }
     if (findings.isEmpty())
         out.Write(QStringLiteral("%1: tabele bez uwag\n").arg(folder).toUtf8());
-    if (!out.Delivered())
-        return ExitTables;
-    return findings.isEmpty() ? ExitOk : ExitTables;
+    return Delivered(out, "uwag", findings.isEmpty() ? ExitOk : ExitTables);
 }
 
 } // namespace
@@ -143,66 +137,96 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption csvOption(QStringLiteral("csv"));
+    const QCommandLineOption jobsOption(QStringList{QStringLiteral("j"), QStringLiteral("jobs")}, QString(), QStringLiteral("N"));
+    const QCommandLineOption stdinNameOption(QStringLiteral("stdin-name"), QString(), QStringLiteral("NAZWA"));
+    const QCommandLineOption firstLineOption(QStringLiteral("first-line"), QString(), QStringLiteral("N"));
     const QCommandLineOption tablesOption(QStringLiteral("tables"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption checkOption(QStringLiteral("check-tables"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption exampleOption(QStringLiteral("example"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({jsonOption, csvOption, tablesOption, checkOption, exampleOption, helpOption, versionOption});
+    parser.addOptions({jsonOption, csvOption, jobsOption, stdinNameOption, firstLineOption, tablesOption, checkOption,
+                       exampleOption, helpOption, versionOption});
     parser.addPositionalArgument(QStringLiteral("pliki"), QString());
 
     const QString hint = QStringLiteral(" (ternovia-calc --help wyświetla pomoc)");
+    const auto usage = [&](const QString &text) {
+        out.Error(QStringLiteral("ternovia-calc: ") + text + hint);
+        return ExitInput;
+    };
     if (!parser.parse(QCoreApplication::arguments())) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().first();
-            out.Error(QStringLiteral("ternovia-calc: nieznana opcja %1%2").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name) + hint);
-        } else {
-            // Only an option given last can lack its value.
-            const QString last = QCoreApplication::arguments().constLast();
-            if (last == QLatin1String("--tables") || last == QLatin1String("--check-tables"))
-                out.Error(QStringLiteral("ternovia-calc: opcja %1 wymaga nazwy folderu").arg(last) + hint);
-            else
-                out.Error(QStringLiteral("ternovia-calc: ") + parser.errorText() + hint);
+            return usage(QStringLiteral("nieznana opcja %1%2").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
         }
-        return ExitInput;
+        // Only an option given last can lack its value.
+        const QString last = QCoreApplication::arguments().constLast();
+        if (last == QLatin1String("--tables") || last == QLatin1String("--check-tables"))
+            return usage(QStringLiteral("opcja %1 wymaga nazwy folderu").arg(last));
+        if (last == QLatin1String("-j") || last == QLatin1String("--jobs") || last == QLatin1String("--first-line"))
+            return usage(QStringLiteral("opcja %1 wymaga liczby").arg(last));
+        if (last == QLatin1String("--stdin-name"))
+            return usage(QStringLiteral("opcja %1 wymaga nazwy").arg(last));
+        return usage(parser.errorText());
     }
     if (parser.isSet(helpOption)) {
-        out.Write(QByteArray(HelpText));
-        return out.Delivered() ? ExitOk : ExitTables;
+        out.Write(QByteArrayView(HelpText));
+        return Delivered(out, "pomocy");
     }
     if (parser.isSet(versionOption)) {
-        out.Write(QByteArrayLiteral("ternovia-calc " TERNOVIA_VERSION "\n"));
-        return out.Delivered() ? ExitOk : ExitTables;
+        out.Write(QByteArrayView("ternovia-calc " TERNOVIA_VERSION "\n"));
+        return Delivered(out, "wersji");
     }
     if (parser.isSet(exampleOption)) {
         out.Write(RoomFile::ExampleRoom());
-        return out.Delivered() ? ExitOk : ExitTables;
+        return Delivered(out, "przykładowego pokoju");
+    }
+    // An empty folder name would mean the root folder's tables.
+    for (const QCommandLineOption *option : {&tablesOption, &checkOption}) {
+        if (parser.isSet(*option) && parser.value(*option).isEmpty())
+            return usage(QStringLiteral("opcja --%1 wymaga nazwy folderu").arg(option->names().constFirst()));
     }
     if (parser.isSet(checkOption)) {
-        if (!parser.positionalArguments().isEmpty() || parser.isSet(jsonOption) || parser.isSet(csvOption) || parser.isSet(tablesOption)) {
-            out.Error(QStringLiteral("ternovia-calc: opcja --check-tables działa sama; nie łączy się z plikami pokoi ani z --json, --csv i --tables") + hint);
-            return ExitInput;
+        for (const QCommandLineOption *option : {&jsonOption, &csvOption, &jobsOption, &stdinNameOption, &firstLineOption, &tablesOption}) {
+            if (parser.isSet(*option) || !parser.positionalArguments().isEmpty())
+                return usage(QStringLiteral("opcja --check-tables działa sama; nie łączy się z plikami pokoi ani z innymi opcjami"));
         }
         return CheckTablesIn(parser.value(checkOption), out);
     }
-    if (parser.isSet(jsonOption) && parser.isSet(csvOption)) {
-        out.Error(QStringLiteral("ternovia-calc: opcje --json i --csv wykluczają się; dozwolona jedna z nich") + hint);
-        return ExitInput;
+    if (parser.isSet(jsonOption) && parser.isSet(csvOption))
+        return usage(QStringLiteral("opcje --json i --csv wykluczają się; dozwolona jedna z nich"));
+
+    Batch::Options options;
+    options.Form = parser.isSet(jsonOption) ? Batch::Format::Json : parser.isSet(csvOption) ? Batch::Format::Csv : Batch::Format::Text;
+    options.Jobs = CoreCount();
+    if (parser.isSet(jobsOption)) {
+        bool ok = false;
+        const int jobs = parser.value(jobsOption).toInt(&ok);
+        if (!ok || jobs < 1 || jobs > MaxJobs)
+            return usage(QStringLiteral("opcja --jobs: %1 nie jest liczbą wątków; dozwolone: liczba całkowita od 1 do %2")
+                             .arg(RoomFile::QuotedValue(parser.value(jobsOption))).arg(MaxJobs));
+        options.Jobs = jobs;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) {
-        out.Error(QStringLiteral("ternovia-calc: nie podano pliku pokoju; podaj plik JSON lub - dla standardowego wejścia") + hint);
-        return ExitInput;
+    if (files.isEmpty())
+        return usage(QStringLiteral("nie podano pliku pokoju; podaj plik JSON lub - dla standardowego wejścia"));
+    if ((parser.isSet(stdinNameOption) || parser.isSet(firstLineOption)) && !files.contains(QStringLiteral("-")))
+        return usage(QStringLiteral("opcje --stdin-name i --first-line dotyczą standardowego wejścia; podaj - wśród plików"));
+    if (parser.isSet(stdinNameOption)) {
+        options.StdinName = parser.value(stdinNameOption);
+        if (options.StdinName.isEmpty())
+            return usage(QStringLiteral("opcja --stdin-name wymaga nazwy"));
+    }
+    if (parser.isSet(firstLineOption)) {
+        bool ok = false;
+        options.FirstLine = parser.value(firstLineOption).toLongLong(&ok);
+        if (!ok || options.FirstLine < 1 || options.FirstLine > MaxFirstLine)
+            return usage(QStringLiteral("opcja --first-line: %1 nie jest numerem wiersza; dozwolone: liczba całkowita od 1 do %2")
+                             .arg(RoomFile::QuotedValue(parser.value(firstLineOption))).arg(MaxFirstLine));
     }
 
-    int status = ExitOk;
-    const auto fail = [&status](int code) {
-        if (status == ExitOk || code == ExitTables)
-            status = code;
-    };
-
-    // One table set for the whole run: every room sees the tables as they were at
-    // the start, and each file is read once.
+    // One table set for the whole run, read once into numbers: every room sees the
+    // tables as they were at the start.
     std::unique_ptr<TableSet> tables;
     if (parser.isSet(tablesOption)) {
         tables = std::make_unique<TableSet>(parser.value(tablesOption));
@@ -218,65 +242,15 @@ int main(int argc, char **argv)
         const TempFolderInfo folder = ResolveTempFolder();
         tables = std::make_unique<TableSet>(folder.Path, folder.Problem);
     }
+    const ParsedTables parsed(*tables);
 
-    enum class Format { Text, Json, Csv };
-    const Format format = parser.isSet(jsonOption) ? Format::Json : parser.isSet(csvOption) ? Format::Csv : Format::Text;
-    if (format == Format::Csv)
+    int status = ExitOk;
+    if (options.Form == Batch::Format::Csv)
         out.Write(Report::CsvHeader());
-    bool firstText = true;
-
-    for (const QString &file : files) {
-        const bool fromStdin = file == QLatin1String("-");
-        const QString label = fromStdin ? QStringLiteral("<stdin>") : file;
-        QByteArray content;
-        QFile input;
-        const bool opened = fromStdin ? input.open(stdin, QIODevice::ReadOnly) : (input.setFileName(file), input.open(QIODevice::ReadOnly));
-        if (!opened || (!fromStdin && QFileInfo(file).isDir())) {
-            out.Error(label + QStringLiteral(": ") + (fromStdin ? QStringLiteral("nie można czytać standardowego wejścia") : RoomFile::ReadProblem(file)));
-            fail(ExitInput);
-            continue;
-        }
-        content = input.readAll();
-        input.close();
-
-        RoomFile::ForEachRoom(content, *tables, [&](int line, RoomFile::ParsedRoom &room) {
-            const QString where = line > 0 ? label + QLatin1Char(':') + QString::number(line) : label;
-            if (!room.TableError.isEmpty()) {
-                out.Error(where + QStringLiteral(": ") + room.TableError);
-                fail(ExitTables);
-                return;
-            }
-            if (!room.ok()) {
-                for (const RoomFile::Problem &p : room.Problems)
-                    out.Error(where + QStringLiteral(": ") + (p.Path.isEmpty() ? QString() : p.Path + QStringLiteral(": ")) + p.Text);
-                fail(ExitInput);
-                return;
-            }
-            try {
-                const RoomRunResult result = RunRoom(room.Room, *tables);
-                switch (format) {
-                case Format::Json:
-                    out.Write(Report::Json(result));
-                    break;
-                case Format::Csv:
-                    out.Write(Report::Csv(where, result));
-                    break;
-                case Format::Text:
-                    if (!firstText)
-                        out.Write(QByteArrayLiteral("\n"));
-                    firstText = false;
-                    out.Write(Report::Text(where, result));
-                    break;
-                }
-            } catch (const EngineError &e) {
-                out.Error(where + QStringLiteral(": ") + e.message());
-                fail(ExitTables);
-            }
-        });
-    }
+    status = Batch::Run(files, parsed, options, out);
     if (!out.Delivered()) {
         out.Error(QStringLiteral("ternovia-calc: nie można zapisać wyników na standardowe wyjście"));
-        fail(ExitTables);
+        status = ExitTables;
     }
     return status;
 }

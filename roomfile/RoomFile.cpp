@@ -12,18 +12,25 @@
 #include "model/Records.h"
 #include "model/RoomRecords.h"
 
+#include "data/ParsedTables.h"
+#include "roomfile/JsonReader.h"
+#include "roomfile/RoomStream.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QJsonValue>
 #include <QSaveFile>
 
-#include <cmath>
+#include <algorithm>
 #include <array>
-#include <initializer_list>
+#include <cmath>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace RoomFile {
 
@@ -33,8 +40,14 @@ namespace {
 // whether "no selection" (-1) is a value the window can hand over.
 struct ListDef
 {
+    ListDef(const QStringList &entries, bool allowNone) : Entries(entries), AllowNone(allowNone)
+    {
+        for (const QString &e : entries)
+            Utf8.append(e.toUtf8());
+    }
     QStringList Entries;
     bool AllowNone = false;
+    QByteArrayList Utf8;  // the entries in UTF-8, as room files hold them
 };
 
 const ListDef &SurroundingsList()
@@ -112,24 +125,6 @@ using FieldTexts::Refused;
 // A value the user wrote, shown back with a decimal comma.
 QString ValueText(double value) { return FieldTexts::NumberText(value); }
 
-QString TypeName(const QJsonValue &v)
-{
-    switch (v.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("wartość logiczną");
-    case QJsonValue::Double: return QStringLiteral("liczbę");
-    case QJsonValue::String: return QStringLiteral("tekst");
-    case QJsonValue::Array: return QStringLiteral("tablicę");
-    case QJsonValue::Object: return QStringLiteral("obiekt");
-    default: return QStringLiteral("wartość nieokreśloną");
-    }
-}
-
-QString Quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QString ListAllowed(const ListDef &def)
 {
     QString text = QStringLiteral("indeks od 0 do %1").arg(def.Entries.size() - 1);
@@ -139,17 +134,65 @@ QString ListAllowed(const ListDef &def)
     for (int i = 0; i < def.Entries.size(); ++i) {
         if (i > 0)
             text += QStringLiteral(", ");
-        text += Quoted(def.Entries[i]);
+        text += QuotedValue(def.Entries[i]);
     }
     return text;
 }
 
-QString JoinPath(const QString &prefix, const char *key)
+// Where a value stands in the room ("walls[2].window"): spelled out only for a message.
+struct Path
 {
-    if (prefix.isEmpty())
-        return QString::fromLatin1(key);
-    return prefix + QLatin1Char('.') + QLatin1String(key);
-}
+    const Path *Parent = nullptr;
+    const char *Key = nullptr;  // a member of the parent object
+    int Index = -1;             // or an element of the parent array
+
+    QString Text() const
+    {
+        const QString parent = Parent ? Parent->Text() : QString();
+        if (Index >= 0)
+            return parent + QStringLiteral("[%1]").arg(Index);
+        if (!Key)
+            return parent;
+        return parent.isEmpty() ? QString::fromLatin1(Key) : parent + QLatin1Char('.') + QLatin1String(Key);
+    }
+    QString Join(const char *key) const { return Path{this, key}.Text(); }
+};
+
+// One value of the room being read.
+class Value
+{
+public:
+    Value(const Json::Document &doc, std::uint32_t index) : m_doc(&doc), m_index(index) {}
+
+    Json::Type Kind() const { return Node().Kind; }
+    bool IsNumber() const { return Kind() == Json::Type::Number; }
+    bool IsString() const { return Kind() == Json::Type::String; }
+    double Number() const { return Node().Number; }
+    QString Text() const { return m_doc->Text(m_index); }
+    QByteArrayView Utf8(QByteArray &scratch) const { return m_doc->Utf8(m_index, scratch); }
+    std::uint32_t Count() const { return Node().Count; }
+    const Json::Document &Doc() const { return *m_doc; }
+    std::uint32_t Index() const { return m_index; }
+
+    QString TypeName() const
+    {
+        switch (Kind()) {
+        case Json::Type::Null: return QStringLiteral("null");
+        case Json::Type::Bool: return QStringLiteral("wartość logiczną");
+        case Json::Type::Number: return QStringLiteral("liczbę");
+        case Json::Type::String: return QStringLiteral("tekst");
+        case Json::Type::Array: return QStringLiteral("tablicę");
+        case Json::Type::Object: return QStringLiteral("obiekt");
+        }
+        return QStringLiteral("wartość nieokreśloną");
+    }
+
+private:
+    const Json::Node &Node() const { return (*m_doc)[m_index]; }
+
+    const Json::Document *m_doc;
+    std::uint32_t m_index;
+};
 
 // Collects the problems of one room.
 class Checker
@@ -162,25 +205,26 @@ public:
     // A number within [def.Min, max] with at most def.Decimals decimals. On success
     // out is the value as the field would read its text, and scaled (when given) the
     // value times 10^decimals as an exact integer.
-    bool Number(const QJsonValue &v, const QString &prefix, const char *key, const FieldLimits &def,
-                long double &out, qint64 *scaled = nullptr)
+    bool Number(const Value &v, const Path &at, const char *key, const FieldLimits &def, long double &out,
+                qint64 *scaled = nullptr)
     {
-        return NumberUpTo(v, prefix, key, def, def.Max, QString(), out, scaled);
+        return NumberUpTo(v, at, key, def, def.Max, nullptr, out, scaled);
     }
 
-    bool NumberUpTo(const QJsonValue &v, const QString &prefix, const char *key, const FieldLimits &def,
-                    double max, const QString &maxNote, long double &out, qint64 *scaled = nullptr)
+    // maxNote, when given, says what sets a maximum lower than the field's own.
+    bool NumberUpTo(const Value &v, const Path &at, const char *key, const FieldLimits &def, double max,
+                    QString (*maxNote)(), long double &out, qint64 *scaled = nullptr)
     {
-        if (!v.isDouble()) {
-            Add(JoinPath(prefix, key), QStringLiteral("oczekiwano liczby, podano %1; dozwolone: %2")
-                                           .arg(TypeName(v), AllowedRange(def, max, maxNote)));
+        const auto allowed = [&] { return AllowedRange(def, max, maxNote ? maxNote() : QString()); };
+        if (!v.IsNumber()) {
+            Add(at.Join(key), QStringLiteral("oczekiwano liczby, podano %1; dozwolone: %2").arg(v.TypeName(), allowed()));
             return false;
         }
-        const double d = v.toDouble();
+        const double d = v.Number();
         const qint64 unit = Pow10[def.Decimals];
         // Every field's limits lie well inside this; beyond it the decimals cannot be judged.
         if (!(std::fabs(d) <= 1e7)) {
-            Add(JoinPath(prefix, key), Refused(OutOfRange(ValueText(d)), AllowedRange(def, max, maxNote)));
+            Add(at.Join(key), Refused(OutOfRange(ValueText(d)), allowed()));
             return false;
         }
         const double s = d * double(unit);
@@ -189,12 +233,12 @@ public:
             const QString what = def.Decimals == 0
                 ? QStringLiteral("wartość %1 nie jest liczbą całkowitą").arg(ValueText(d))
                 : QStringLiteral("wartość %1 ma za dużo miejsc po przecinku").arg(ValueText(d));
-            Add(JoinPath(prefix, key), Refused(what, AllowedRange(def, max, maxNote)));
+            Add(at.Join(key), Refused(what, allowed()));
             return false;
         }
         const qint64 value = qint64(r);
         if (value < std::llround(def.Min * double(unit)) || value > std::llround(max * double(unit))) {
-            Add(JoinPath(prefix, key), Refused(OutOfRange(ValueText(d)), AllowedRange(def, max, maxNote)));
+            Add(at.Join(key), Refused(OutOfRange(ValueText(d)), allowed()));
             return false;
         }
         // The exact decimal value, as a field reads its text into an extended value.
@@ -206,98 +250,144 @@ public:
 
     // A list value: an index of the list (or -1 where the list allows no selection),
     // or the exact text of one of its entries.
-    bool List(const QJsonValue &v, const QString &prefix, const char *key, const ListDef &def, std::int32_t &out)
+    bool List(const Value &v, const Path &at, const char *key, const ListDef &def, std::int32_t &out)
     {
-        if (v.isDouble()) {
-            const double d = v.toDouble();
+        if (v.IsNumber()) {
+            const double d = v.Number();
             if (d == std::floor(d) && ((d >= 0 && d < def.Entries.size()) || (d == -1 && def.AllowNone))) {
                 out = std::int32_t(d);
                 return true;
             }
-            Add(JoinPath(prefix, key), QStringLiteral("indeks %1 nie wskazuje pozycji listy; dozwolone: %2")
-                                           .arg(ValueText(d), ListAllowed(def)));
+            Add(at.Join(key), QStringLiteral("indeks %1 nie wskazuje pozycji listy; dozwolone: %2")
+                                  .arg(ValueText(d), ListAllowed(def)));
             return false;
         }
-        if (v.isString()) {
-            const QString text = v.toString();
-            const qsizetype index = def.Entries.indexOf(text);
-            if (index >= 0) {
-                out = std::int32_t(index);
-                return true;
+        if (v.IsString()) {
+            const QByteArrayView text = v.Utf8(m_scratch);
+            for (qsizetype i = 0; i < def.Utf8.size(); ++i) {
+                if (def.Utf8[i] == text) {
+                    out = std::int32_t(i);
+                    return true;
+                }
             }
-            Add(JoinPath(prefix, key), QStringLiteral("tekst %1 nie jest pozycją listy; dozwolone: %2")
-                                           .arg(Quoted(text), ListAllowed(def)));
+            Add(at.Join(key), QStringLiteral("tekst %1 nie jest pozycją listy; dozwolone: %2")
+                                  .arg(QuotedValue(v.Text()), ListAllowed(def)));
             return false;
         }
-        Add(JoinPath(prefix, key), QStringLiteral("oczekiwano indeksu lub tekstu pozycji listy, podano %1; dozwolone: %2")
-                                       .arg(TypeName(v), ListAllowed(def)));
+        Add(at.Join(key), QStringLiteral("oczekiwano indeksu lub tekstu pozycji listy, podano %1; dozwolone: %2")
+                              .arg(v.TypeName(), ListAllowed(def)));
         return false;
     }
 
-    bool Object(const QJsonValue &v, const QString &path)
+    bool Object(const Value &v, const Path &at)
     {
-        if (v.isObject())
+        if (v.Kind() == Json::Type::Object)
             return true;
-        Add(path, QStringLiteral("oczekiwano obiektu, podano %1").arg(TypeName(v)));
+        Add(at.Text(), QStringLiteral("oczekiwano obiektu, podano %1").arg(v.TypeName()));
         return false;
     }
 
 private:
     std::vector<Problem> &m_problems;
+    QByteArray m_scratch;
 };
 
-// The keys of one object: hands out the known ones and reports the others.
+// The members of one object, walked once: hands out the value of each known key and
+// reports the other keys, and a known key given more than once.
 class Keys
 {
 public:
     template <std::size_t N>
-    Keys(const QJsonObject &object, Checker &checker, QString prefix, const std::array<const char *, N> &known)
-        : m_object(object), m_checker(checker), m_prefix(std::move(prefix)), m_known(known.data()), m_knownCount(N)
+    Keys(const Value &object, const std::array<const char *, N> &known) : m_known(known.data()), m_knownCount(N)
     {
-    }
-
-    std::optional<QJsonValue> Get(const char *key)
-    {
-        const auto it = m_object.constFind(QLatin1String(key));
-        if (it == m_object.constEnd())
-            return std::nullopt;
-        ++m_found;
-        return QJsonValue(*it);
-    }
-
-    const QString &Prefix() const { return m_prefix; }
-
-    // Reports every key that is not one of the known ones (and a known one given twice).
-    void Finish()
-    {
-        if (m_found == m_object.size())
-            return;
-        QStringList seen;
-        for (auto it = m_object.constBegin(); it != m_object.constEnd(); ++it) {
-            const QString key = it.key();
-            bool known = false;
-            for (std::size_t i = 0; i < m_knownCount; ++i)
-                known = known || key == QLatin1String(m_known[i]);
-            const QString path = m_prefix.isEmpty() ? key : m_prefix + QLatin1Char('.') + key;
-            if (!known) {
-                QString names;
-                for (std::size_t i = 0; i < m_knownCount; ++i)
-                    names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(m_known[i]);
-                m_checker.Add(path, QStringLiteral("nieznany klucz; dozwolone klucze: ") + names);
-            } else if (seen.contains(key)) {
-                m_checker.Add(path, QStringLiteral("klucz podany więcej niż raz; dozwolony jeden raz"));
+        static_assert(N <= MaxKeys);
+        const Json::Document &doc = object.Doc();
+        QByteArray scratch;
+        std::uint32_t i = object.Index() + 1;
+        for (std::uint32_t m = 0; m < object.Count(); ++m) {
+            const std::uint32_t value = i + 1;
+            const QByteArrayView key = doc.Utf8(i, scratch);
+            const int k = KnownIndex(key);
+            if (k < 0) {
+                m_others.push_back({key.toByteArray(), true});
+            } else {
+                if (m_values[std::size_t(k)] != 0)
+                    m_given[std::size_t(k)] = true;
+                m_values[std::size_t(k)] = value;  // the last one given, as other readers take it
             }
-            seen.append(key);
+            i = doc[value].Next;
+        }
+        m_doc = &doc;
+    }
+
+    // The value of a known key, if the object has it.
+    std::optional<Value> Get(const char *key) const
+    {
+        const std::uint32_t index = m_values[std::size_t(KnownIndex(key))];
+        if (index == 0)
+            return std::nullopt;
+        return Value(*m_doc, index);
+    }
+
+    // Reports every key that is not one of the known ones, and a known one given more
+    // than once, in the order of the keys' characters.
+    void Finish(Checker &checker, const Path &at)
+    {
+        for (std::size_t i = 0; i < m_knownCount; ++i) {
+            if (m_given[i])
+                m_others.push_back({QByteArray(m_known[i]), false});
+        }
+        if (m_others.empty())
+            return;
+        std::stable_sort(m_others.begin(), m_others.end(), [](const Other &a, const Other &b) { return a.Key < b.Key; });
+        const QString prefix = at.Text();
+        QString names;
+        for (std::size_t i = 0; i < m_knownCount; ++i)
+            names += (i > 0 ? QStringLiteral(", ") : QString()) + QLatin1String(m_known[i]);
+        for (std::size_t i = 0; i < m_others.size(); ++i) {
+            const Other &o = m_others[i];
+            if (i > 0 && o.Key == m_others[i - 1].Key)
+                continue;  // an unknown key given twice is reported once
+            const QString key = Shown(QString::fromUtf8(o.Key));
+            const QString path = prefix.isEmpty() ? key : prefix + QLatin1Char('.') + key;
+            if (o.Unknown)
+                checker.Add(path, QStringLiteral("nieznany klucz; dozwolone klucze: ") + names);
+            else
+                checker.Add(path, QStringLiteral("klucz podany więcej niż raz; dozwolony jeden raz"));
         }
     }
 
 private:
-    const QJsonObject &m_object;
-    Checker &m_checker;
-    QString m_prefix;
+    static constexpr std::size_t MaxKeys = 23;
+    struct Other
+    {
+        QByteArray Key;
+        bool Unknown;
+    };
+
+    int KnownIndex(QByteArrayView key) const
+    {
+        for (std::size_t i = 0; i < m_knownCount; ++i) {
+            if (key == QByteArrayView(m_known[i]))
+                return int(i);
+        }
+        return -1;
+    }
+    int KnownIndex(const char *key) const
+    {
+        for (std::size_t i = 0; i < m_knownCount; ++i) {
+            if (m_known[i] == key)
+                return int(i);
+        }
+        return KnownIndex(QByteArrayView(key));
+    }
+
     const char *const *m_known;
     std::size_t m_knownCount;
-    qsizetype m_found = 0;
+    const Json::Document *m_doc = nullptr;
+    std::array<std::uint32_t, MaxKeys> m_values{};  // 0: not given (no member value is the root)
+    std::array<bool, MaxKeys> m_given{};            // given more than once
+    std::vector<Other> m_others;
 };
 
 // The keys each object of a room file may hold.
@@ -321,39 +411,37 @@ struct PanelRead
     qint64 Height100 = ToHundredths(Fields::WindowSize.Start);
 };
 
-void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker &checker,
-                WindowPanelInputs &panel, PanelRead &read)
+void ReadWindow(const Value &value, const Path &at, bool wall, Checker &checker, WindowPanelInputs &panel, PanelRead &read)
 {
-    if (!checker.Object(value, path)) {
+    if (!checker.Object(value, at)) {
         read.CountOk = read.WidthOk = read.HeightOk = false;
         return;
     }
-    const QJsonObject object = value.toObject();
-    Keys keys = wall ? Keys(object, checker, path, WallWindowKeys) : Keys(object, checker, path, RoofWindowKeys);
+    Keys keys = wall ? Keys(value, WallWindowKeys) : Keys(value, RoofWindowKeys);
     if (auto v = keys.Get("count"))
-        read.CountOk = checker.Number(*v, path, "count", Fields::WindowCount, panel.WinCount, &read.Count);
+        read.CountOk = checker.Number(*v, at, "count", Fields::WindowCount, panel.WinCount, &read.Count);
     // Width and height are checked against the wall afterwards; here only their form.
     if (auto v = keys.Get("width")) {
         read.WidthGiven = true;
-        read.WidthOk = checker.Number(*v, path, "width", Fields::WindowSize, panel.WinWidth, &read.Width100);
+        read.WidthOk = checker.Number(*v, at, "width", Fields::WindowSize, panel.WinWidth, &read.Width100);
     }
     if (auto v = keys.Get("height")) {
         read.HeightGiven = true;
-        read.HeightOk = checker.Number(*v, path, "height", Fields::WindowSize, panel.WinHeight, &read.Height100);
+        read.HeightOk = checker.Number(*v, at, "height", Fields::WindowSize, panel.WinHeight, &read.Height100);
     }
     if (wall) {
         if (auto v = keys.Get("mass"))
-            checker.List(*v, path, "mass", MassList(), panel.MassChoice);
+            checker.List(*v, at, "mass", MassList(), panel.MassChoice);
     }
     if (auto v = keys.Get("shading"))
-        checker.List(*v, path, "shading", ShadingList(), panel.ShadingChoice);
+        checker.List(*v, at, "shading", ShadingList(), panel.ShadingChoice);
     if (auto v = keys.Get("glazing"))
-        checker.List(*v, path, "glazing", GlazingList(), panel.GlazingChoice);
+        checker.List(*v, at, "glazing", GlazingList(), panel.GlazingChoice);
     if (auto v = keys.Get("frame"))
-        checker.List(*v, path, "frame", FrameList(), panel.FrameChoice);
+        checker.List(*v, at, "frame", FrameList(), panel.FrameChoice);
     if (auto v = keys.Get("glass"))
-        checker.List(*v, path, "glass", GlassList(), panel.GlassChoice);
-    keys.Finish();
+        checker.List(*v, at, "glass", GlassList(), panel.GlassChoice);
+    keys.Finish(checker, at);
 }
 
 // The dialog's checks of one window panel against its wall: width and height within
@@ -364,22 +452,20 @@ void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker
 // at its start value (1,5 m) is not held against a smaller room while the panel has
 // no windows, whether the file gives it or not (the program writes every key); once
 // the panel has windows the size describes them and must fit.
-void CheckPanel(const QString &path, const QString &wallName, const PanelRead &read,
-                std::optional<qint64> width100Max, const QString &widthNote,
-                std::optional<qint64> height100Max, const QString &heightNote, Checker &checker)
+void CheckPanel(const Path &at, int wallNumber, const PanelRead &read, std::optional<qint64> width100Max,
+                QString (*widthNote)(), std::optional<qint64> height100Max, QString (*heightNote)(), Checker &checker)
 {
     bool sizesOk = read.WidthOk && read.HeightOk && read.CountOk;
     const bool hasWindows = read.CountOk && read.Count > 0;
     const auto checkSize = [&](const char *key, bool given, qint64 value100, std::optional<qint64> max100,
-                               const QString &note) {
+                               QString (*note)()) {
         const bool startValue = value100 == ToHundredths(Fields::WindowSize.Start);
         if (!max100 || value100 <= *max100 || (startValue && !hasWindows))
             return true;
-        const QString keyPath = path + QLatin1Char('.') + QLatin1String(key);
         const QString what = given
             ? OutOfRange(ScaledText(value100, 2))
             : QStringLiteral("wartość domyślna %1 jest poza zakresem (okna są, podaj ich wymiar)").arg(ScaledText(value100, 2));
-        checker.Add(keyPath, Refused(what, AllowedRange(Fields::WindowSize, double(*max100) / 100, note)));
+        checker.Add(at.Join(key), Refused(what, AllowedRange(Fields::WindowSize, double(*max100) / 100, note())));
         return false;
     };
     if (read.WidthOk && !checkSize("width", read.WidthGiven, read.Width100, width100Max, widthNote))
@@ -389,10 +475,11 @@ void CheckPanel(const QString &path, const QString &wallName, const PanelRead &r
     if (!sizesOk || !width100Max || !height100Max)
         return;
     if (WindowsExceedWall(read.Count, read.Width100, read.Height100, *width100Max, *height100Max)) {
-        checker.Add(path, Refused(QStringLiteral("Powierzchnia okien większa od ściany (%1)")
-                                      .arg(FieldTexts::WindowArea(wallName, read.Count, read.Width100, read.Height100,
-                                                                  *width100Max, *height100Max)),
-                                  QStringLiteral("ilość × szerokość × wysokość nie większa niż powierzchnia ściany")));
+        const QString wallName = wallNumber > 0 ? QStringLiteral("ściana %1").arg(wallNumber) : QStringLiteral("dach");
+        checker.Add(at.Text(), Refused(QStringLiteral("Powierzchnia okien większa od ściany (%1)")
+                                           .arg(FieldTexts::WindowArea(wallName, read.Count, read.Width100, read.Height100,
+                                                                       *width100Max, *height100Max)),
+                                       QStringLiteral("ilość × szerokość × wysokość nie większa niż powierzchnia ściany")));
     }
 }
 
@@ -433,45 +520,39 @@ std::pair<int, int> LineColumn(QByteArrayView text, qsizetype offset)
     return {line, int(offset - lineStart + 1)};
 }
 
-ParsedRoom NotAnObject(const QJsonDocument &doc)
+ParsedRoom WholeRoomProblem(const QString &text)
 {
     ParsedRoom room;
-    room.Problems.push_back({QString(), QStringLiteral("oczekiwano obiektu JSON z opisem pokoju, podano %1")
-                                            .arg(doc.isArray() ? QStringLiteral("tablicę") : QStringLiteral("inną wartość"))});
+    room.Problems.push_back({QString(), text});
     return room;
 }
 
-ParsedRoom Malformed(const QJsonParseError &error, QByteArrayView text, bool withLine)
+// A text that is not JSON: QJsonDocument, which reads the same language, says why and where.
+ParsedRoom Malformed(QByteArrayView text, TextKind kind)
 {
-    ParsedRoom room;
+    QJsonParseError error;
+    QJsonDocument::fromJson(text.toByteArray(), &error);
+    if (error.error == QJsonParseError::NoError)
+        error = {0, QJsonParseError::DeepNesting};  // nothing else is refused here alone
     const auto [line, column] = LineColumn(text, error.offset);
-    const QString where = withLine ? QStringLiteral("wiersz %1, kolumna %2").arg(line).arg(column)
-                                   : QStringLiteral("kolumna %1").arg(column);
-    room.Problems.push_back({QString(), QStringLiteral("błędny JSON: %1 (%2)")
-                                            .arg(QString::fromUtf8(ParseErrorText(error.error)), where)});
-    return room;
+    const QString where = kind == TextKind::WholeFile ? QStringLiteral("wiersz %1, kolumna %2").arg(line).arg(column)
+                                                      : QStringLiteral("kolumna %1").arg(column);
+    return WholeRoomProblem(QStringLiteral("błędny JSON: %1 (%2)").arg(QString::fromUtf8(ParseErrorText(error.error)), where));
 }
 
-bool IsBlank(QByteArrayView line)
-{
-    for (char c : line)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v')
-            return false;
-    return true;
-}
-
-} // namespace
-
-ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables)
+// Checks one room object the way the main window's fields and the room data dialog
+// check their entries, and fills the description. Every problem found is listed; the
+// description is usable only when there is none.
+ParsedRoom CheckRoom(const Value &object, const ParsedTables &tables)
 {
     ParsedRoom result;
     Checker checker(result.Problems);
     RoomDescription &room = result.Room;
     MainWindowValues &main = room.Main;
     RoomDataInputs &env = room.Envelope;
-    const QString root;
+    const Path root;
 
-    Keys keys(object, checker, root, RoomKeys);
+    Keys keys(object, RoomKeys);
 
     // Room dimensions in hundredths of a metre; empty when the entry was refused.
     std::optional<qint64> length100 = ToHundredths(Fields::RoomLength.Start);
@@ -489,18 +570,18 @@ ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables)
     bool townOk = true;
     if (auto v = keys.Get("town")) {
         townOk = false;
-        if (v->isString()) {
+        const double d = v->IsNumber() ? v->Number() : -1;
+        if (v->IsString()) {
             townOk = true;
-            main.TownName = v->toString();
-        } else if (v->isDouble() && v->toDouble() == std::floor(v->toDouble()) && v->toDouble() >= 0
-                   && v->toDouble() < towns.size()) {
-            main.TownName = towns[qsizetype(v->toDouble())];
+            main.TownName = v->Text();
+        } else if (v->IsNumber() && d == std::floor(d) && d >= 0 && d < towns.size()) {
+            main.TownName = towns[qsizetype(d)];
             townOk = true;
         } else {
             checker.Add(QStringLiteral("town"),
                         QStringLiteral("oczekiwano nazwy miejscowości (tekst) albo indeksu listy miejscowości, podano %1; "
                                        "dozwolone: dowolny tekst albo indeks od 0 do %2")
-                            .arg(v->isDouble() ? QStringLiteral("liczbę ") + ValueText(v->toDouble()) : TypeName(*v))
+                            .arg(v->IsNumber() ? QStringLiteral("liczbę ") + ValueText(d) : v->TypeName())
                             .arg(towns.size() - 1));
         }
     }
@@ -509,10 +590,14 @@ ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables)
     main.TownIndex = int(towns.indexOf(main.TownName));
 
     bool summerOk = true, indoorOk = true;
-    if (auto v = keys.Get("summer"))
+    if (auto v = keys.Get("summer")) {
+        result.SummerGiven = true;
         summerOk = checker.Number(*v, root, "summer", Fields::SummerTemp, main.SummerTemp);
-    if (auto v = keys.Get("winter"))
+    }
+    if (auto v = keys.Get("winter")) {
+        result.WinterGiven = true;
         checker.Number(*v, root, "winter", Fields::WinterTemp, main.WinterTemp);
+    }
     if (auto v = keys.Get("indoor"))
         indoorOk = checker.Number(*v, root, "indoor", Fields::IndoorTemp, main.IndoorTemp);
     if (auto v = keys.Get("surroundings"))
@@ -540,70 +625,69 @@ ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables)
 
     std::array<PanelRead, 5> panels;
     if (auto v = keys.Get("walls")) {
-        if (!v->isArray() || v->toArray().size() != 4) {
-            checker.Add(QStringLiteral("walls"),
+        const Path walls{&root, "walls"};
+        if (v->Kind() != Json::Type::Array || v->Count() != 4) {
+            checker.Add(walls.Text(),
                         QStringLiteral("oczekiwano tablicy czterech ścian, podano %1; dozwolone: tablica dokładnie "
                                        "4 obiektów (ściana 1 do ściana 4)")
-                            .arg(v->isArray() ? QStringLiteral("tablicę %1 elementów").arg(v->toArray().size())
-                                              : TypeName(*v)));
+                            .arg(v->Kind() == Json::Type::Array ? QStringLiteral("tablicę %1 elementów").arg(v->Count())
+                                                                : v->TypeName()));
             for (auto &p : panels)
                 p.CountOk = false;  // no wall window to check
         } else {
-            const QJsonArray walls = v->toArray();
+            std::uint32_t element = v->Index() + 1;
             for (int i = 0; i < 4; ++i) {
-                const QString path = QStringLiteral("walls[%1]").arg(i);
-                const QJsonValue wallValue = walls[i];
-                if (!checker.Object(wallValue, path)) {
-                    panels[i].CountOk = false;
+                const Value wallValue(v->Doc(), element);
+                element = v->Doc()[element].Next;
+                const Path wall{&walls, nullptr, i};
+                if (!checker.Object(wallValue, wall)) {
+                    panels[std::size_t(i)].CountOk = false;
                     continue;
                 }
-                const QJsonObject wall = wallValue.toObject();
-                Keys wallKeys(wall, checker, path, WallKeys);
+                Keys wallKeys(wallValue, WallKeys);
                 if (auto s = wallKeys.Get("situation"))
-                    checker.List(*s, path, "situation", WallSituationList(), env.WallChoice[i]);
+                    checker.List(*s, wall, "situation", WallSituationList(), env.WallChoice[std::size_t(i)]);
                 if (auto t = wallKeys.Get("thickness"))
-                    checker.List(*t, path, "thickness", ThicknessList(), env.WallThickness[i]);
+                    checker.List(*t, wall, "thickness", ThicknessList(), env.WallThickness[std::size_t(i)]);
                 if (auto w = wallKeys.Get("window"))
-                    ReadWindow(*w, path + QStringLiteral(".window"), true, checker, env.WallWindows[i], panels[i]);
-                wallKeys.Finish();
+                    ReadWindow(*w, Path{&wall, "window"}, true, checker, env.WallWindows[std::size_t(i)], panels[std::size_t(i)]);
+                wallKeys.Finish(checker, wall);
             }
         }
     }
     if (auto v = keys.Get("ceiling")) {
-        const QString path = QStringLiteral("ceiling");
-        if (checker.Object(*v, path)) {
-            const QJsonObject ceiling = v->toObject();
-            Keys ceilingKeys(ceiling, checker, path, CeilingKeys);
+        const Path ceiling{&root, "ceiling"};
+        if (checker.Object(*v, ceiling)) {
+            Keys ceilingKeys(*v, CeilingKeys);
             if (auto s = ceilingKeys.Get("situation"))
-                checker.List(*s, path, "situation", CeilingList(), env.CeilingChoice);
+                checker.List(*s, ceiling, "situation", CeilingList(), env.CeilingChoice);
             if (auto w = ceilingKeys.Get("window"))
-                ReadWindow(*w, path + QStringLiteral(".window"), false, checker, env.RoofWindow, panels[4]);
-            ceilingKeys.Finish();
+                ReadWindow(*w, Path{&ceiling, "window"}, false, checker, env.RoofWindow, panels[4]);
+            ceilingKeys.Finish(checker, ceiling);
         }
     }
     if (auto v = keys.Get("floor")) {
-        const QString path = QStringLiteral("floor");
-        if (checker.Object(*v, path)) {
-            const QJsonObject floor = v->toObject();
-            Keys floorKeys(floor, checker, path, FloorKeys);
+        const Path floor{&root, "floor"};
+        if (checker.Object(*v, floor)) {
+            Keys floorKeys(*v, FloorKeys);
             if (auto s = floorKeys.Get("situation"))
-                checker.List(*s, path, "situation", FloorList(), env.FloorChoice);
-            floorKeys.Finish();
+                checker.List(*s, floor, "situation", FloorList(), env.FloorChoice);
+            floorKeys.Finish(checker, floor);
         }
     }
     if (auto v = keys.Get("ceilingFloorThickness"))
         checker.List(*v, root, "ceilingFloorThickness", ThicknessList(), env.CeilingFloorThickness);
     if (auto v = keys.Get("name")) {
-        const QString allowed = QStringLiteral("dowolny tekst do %1 znaków").arg(MaxNameLength);
-        if (!v->isString()) {
-            checker.Add(QStringLiteral("name"), QStringLiteral("oczekiwano tekstu, podano %1; dozwolone: %2").arg(TypeName(*v), allowed));
-        } else if (const qsizetype length = v->toString().toUcs4().size(); length > MaxNameLength) {
-            checker.Add(QStringLiteral("name"), QStringLiteral("tekst ma %1 znaków; dozwolone: %2").arg(length).arg(allowed));
+        const auto allowed = [] { return QStringLiteral("dowolny tekst do %1 znaków").arg(MaxNameLength); };
+        if (!v->IsString()) {
+            checker.Add(QStringLiteral("name"), QStringLiteral("oczekiwano tekstu, podano %1; dozwolone: %2").arg(v->TypeName(), allowed()));
+        } else if (const QString name = v->Text(); name.size() > MaxNameLength && name.toUcs4().size() > MaxNameLength) {
+            checker.Add(QStringLiteral("name"), QStringLiteral("tekst ma %1 znaków; dozwolone: %2").arg(name.toUcs4().size()).arg(allowed()));
         } else {
-            result.Name = v->toString();
+            result.Name = name;
         }
     }
-    keys.Finish();
+    keys.Finish(checker, root);
 
     // Leaving the indoor or the summer field puts the two in order, and a town's
     // summer value replaces the typed one before every calculation. A summer
@@ -615,7 +699,7 @@ ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables)
                             QStringLiteral("wartość %1 jest wyższa od summer (%2), a miejscowość %3 nie ma w tabeli "
                                            "temperatury lata, która by ją zastąpiła; dozwolone: indoor nie wyższa niż summer")
                                 .arg(ValueText(double(main.IndoorTemp)), ValueText(double(main.SummerTemp)),
-                                     Quoted(main.TownName)));
+                                     QuotedValue(main.TownName)));
             }
         } catch (const EngineError &e) {
             result.TableError = e.message();
@@ -624,100 +708,119 @@ ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables)
 
     // Every panel is checked, shown or hidden: the dialog keeps a panel's warning in
     // force while the panel is hidden and will not close until it is corrected.
-    const QString lengthNote = FieldTexts::RoomLengthNote();
-    const QString widthNote = FieldTexts::RoomWidthNote();
-    const QString heightNote = FieldTexts::RoomHeightNote();
+    const Path walls{&root, "walls"};
     for (int i = 0; i < 4; ++i) {
         const bool alongLength = (i % 2) == 0;  // walls 1 and 3 run along the room's length
-        CheckPanel(QStringLiteral("walls[%1].window").arg(i), QStringLiteral("ściana %1").arg(i + 1), panels[i],
-                   alongLength ? length100 : width100, alongLength ? lengthNote : widthNote,
-                   height100, heightNote, checker);
+        const Path wall{&walls, nullptr, i};
+        CheckPanel(Path{&wall, "window"}, i + 1, panels[std::size_t(i)], alongLength ? length100 : width100,
+                   alongLength ? FieldTexts::RoomLengthNote : FieldTexts::RoomWidthNote, height100,
+                   FieldTexts::RoomHeightNote, checker);
     }
-    CheckPanel(QStringLiteral("ceiling.window"), QStringLiteral("dach"), panels[4],
-               length100, lengthNote, width100, widthNote, checker);
+    const Path ceiling{&root, "ceiling"};
+    CheckPanel(Path{&ceiling, "window"}, 0, panels[4], length100, FieldTexts::RoomLengthNote, width100,
+               FieldTexts::RoomWidthNote, checker);
     return result;
+}
+
+} // namespace
+
+namespace {
+
+// Characters, not UTF-16 units: a character beyond the basic plane counts once.
+qsizetype CharacterCount(const QString &text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
+            ++count;
+    }
+    return count;
+}
+
+// The text as a message shows it, and what to add after it when it was cut.
+QString ShownText(const QString &text, QString &cut)
+{
+    constexpr qsizetype Longest = 80;  // characters shown whole
+    constexpr qsizetype Kept = 60;     // characters kept of a longer text
+    const qsizetype characters = CharacterCount(text);
+    const qsizetype keep = characters > Longest ? Kept : characters;
+    QString out;
+    qsizetype taken = 0;
+    for (qsizetype i = 0; i < text.size() && taken < keep; ++i, ++taken) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (u == '\n') {
+            out += QStringLiteral("\\n");
+        } else if (u == '\r') {
+            out += QStringLiteral("\\r");
+        } else if (u == '\t') {
+            out += QStringLiteral("\\t");
+        } else if (u < 0x20 || u == 0x7F) {
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    cut = characters > keep ? QStringLiteral("… (%1 znaków)").arg(characters) : QString();
+    return out;
+}
+
+} // namespace
+
+QString Shown(const QString &text)
+{
+    QString cut;
+    const QString shown = ShownText(text, cut);
+    return shown + cut;
+}
+
+QString QuotedValue(const QString &text)
+{
+    QString cut;
+    const QString shown = ShownText(text, cut);
+    if (cut.isEmpty())
+        return QLatin1Char('"') + shown + QLatin1Char('"');
+    return QLatin1Char('"') + shown + cut.left(1) + QLatin1Char('"') + cut.mid(1);
+}
+
+ParsedRoom ParseRoomText(QByteArrayView text, const ParsedTables &tables, TextKind kind)
+{
+    // One reader per thread, kept between rooms so that its memory is reused.
+    thread_local Json::Document doc;
+    if (!doc.Parse(text)) {
+        doc.Trim();
+        return Malformed(text, kind);
+    }
+    ParsedRoom room = doc[0].Kind == Json::Type::Object
+        ? CheckRoom(Value(doc, 0), tables)
+        : WholeRoomProblem(QStringLiteral("oczekiwano obiektu JSON z opisem pokoju, podano tablicę"));
+    if (doc.Size() > 4096)
+        doc.Trim();
+    return room;
 }
 
 ParsedRoom ParseRoomText(QByteArrayView text, TableSet &tables)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return Malformed(error, text, true);
-    if (!doc.isObject())
-        return NotAnObject(doc);
-    return ParseRoomObject(doc.object(), tables);
+    return ParseRoomText(text, ParsedTables(tables));
 }
 
-void ForEachRoom(const QByteArray &input, TableSet &tables, const RoomCallback &callback)
+ParsedRoom RoomOf(const RoomText &piece, const ParsedTables &tables)
 {
-    QByteArray content = input;
-    if (content.startsWith("\xEF\xBB\xBF"))
-        content.remove(0, 3);
+    if (!piece.Problem.isEmpty())
+        return WholeRoomProblem(piece.Problem);
+    return ParseRoomText(piece.Text, tables, piece.Line > 0 ? TextKind::JsonLine : TextKind::WholeFile);
+}
 
-    if (IsBlank(content)) {
-        ParsedRoom room;
-        room.Problems.push_back({QString(), QStringLiteral("brak opisu pokoju; dozwolone: jeden obiekt JSON "
-                                                           "albo jeden obiekt w każdym wierszu (JSON Lines)")});
-        callback(0, room);
-        return;
-    }
-
-    QJsonParseError wholeError;
-    const QJsonDocument whole = QJsonDocument::fromJson(content, &wholeError);
-    if (wholeError.error == QJsonParseError::NoError) {
-        ParsedRoom room = whole.isObject() ? ParseRoomObject(whole.object(), tables) : NotAnObject(whole);
-        callback(0, room);
-        return;
-    }
-
-    // Not one document: find the lines (1-based numbers) that hold something.
-    struct Line { int Number; QByteArrayView Text; };
-    std::vector<Line> lines;
-    const QByteArrayView view(content);
-    qsizetype start = 0;
-    int number = 1;
-    while (start <= view.size()) {
-        qsizetype end = view.indexOf('\n', start);
-        if (end < 0)
-            end = view.size();
-        QByteArrayView line = view.sliced(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!IsBlank(line))
-            lines.push_back({number, line});
-        start = end + 1;
-        ++number;
-    }
-
-    // JSON Lines when some unindented line is a whole object by itself. A pretty-printed
-    // document with a syntax error has no such line ("{" and "}" alone do not parse),
-    // so its error is reported once, where the parser found it.
-    bool jsonLines = false;
-    if (lines.size() > 1) {
-        for (const Line &line : lines) {
-            if (!line.Text.startsWith('{'))
-                continue;
-            QJsonParseError error;
-            const QJsonDocument doc = QJsonDocument::fromJson(line.Text.toByteArray(), &error);
-            if (error.error == QJsonParseError::NoError && doc.isObject()) {
-                jsonLines = true;
-                break;
-            }
-        }
-    }
-    if (!jsonLines) {
-        ParsedRoom room = Malformed(wholeError, content, true);
-        callback(0, room);
-        return;
-    }
-    for (const Line &line : lines) {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(line.Text.toByteArray(), &error);
-        ParsedRoom room = error.error != QJsonParseError::NoError ? Malformed(error, line.Text, false)
-                          : doc.isObject()                          ? ParseRoomObject(doc.object(), tables)
-                                                                    : NotAnObject(doc);
-        callback(line.Number, room);
+void ForEachRoom(QByteArrayView content, const ParsedTables &tables, const RoomCallback &callback)
+{
+    RoomStream stream(RoomStream::FromBytes(content));
+    RoomText piece;
+    while (stream.Next(piece)) {
+        ParsedRoom room = RoomOf(piece, tables);
+        callback(piece.Line, room);
     }
 }
 
@@ -826,27 +929,38 @@ QString ReadProblem(const QString &path)
 
 ParsedRoom ReadRoomFile(const QString &path, TableSet &tables)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        ParsedRoom room;
-        room.Problems.push_back({QString(), ReadProblem(path)});
-        return room;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return WholeRoomProblem(ReadProblem(path));
     }
-    const QByteArray content = file.readAll();
-    ParsedRoom first;
+    // The first room is kept; the others are only counted.
+    RoomStream stream(RoomStream::FromDescriptor(fd));
+    RoomText piece;
     int rooms = 0;
-    ForEachRoom(content, tables, [&](int, ParsedRoom &room) {
-        if (rooms++ == 0)
-            first = std::move(room);
-    });
-    if (rooms > 1) {
-        ParsedRoom many;
-        many.Problems.push_back({QString(), QStringLiteral("plik zawiera %1 pokoi, po jednym w wierszu (JSON Lines); "
-                                                           "dozwolony jeden pokój w pliku")
-                                                .arg(rooms)});
-        return many;
+    qint64 line = 0;
+    QByteArray text;
+    QString problem;
+    while (stream.Next(piece)) {
+        if (rooms++ == 0) {
+            line = piece.Line;
+            text = piece.Text.toByteArray();
+            problem = piece.Problem;
+        }
     }
-    return first;
+    ::close(fd);
+    if (rooms > 1) {
+        return WholeRoomProblem(QStringLiteral("plik zawiera %1 pokoi, po jednym w wierszu (JSON Lines); "
+                                               "dozwolony jeden pokój w pliku")
+                                    .arg(rooms));
+    }
+    RoomText first;
+    first.Line = line;
+    first.Text = text;
+    first.Problem = problem;
+    return RoomOf(first, ParsedTables(tables));
 }
 
 QString SaveRoomFile(const QString &path, const QByteArray &content)

@@ -4,15 +4,17 @@
 #include "calc/RoomRun.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
+class ParsedTables;
 class TableSet;
 
 namespace RoomFile {
+
+struct RoomText;
 
 // One thing wrong with a room: the key path ("walls[2].window.height", empty for the
 // room as a whole) and a Polish text saying what is wrong and what is allowed.
@@ -26,6 +28,8 @@ struct ParsedRoom
 {
     RoomDescription Room;
     QString Name;  // "name": free text naming the room; empty when not given
+    bool SummerGiven = false;  // the file gives "summer" (or "winter"); otherwise the start value stands
+    bool WinterGiven = false;
     std::vector<Problem> Problems;
     // Not empty when a table the checks need could not be read (the engine's text);
     // the room is then not usable either.
@@ -36,26 +40,36 @@ struct ParsedRoom
 // The longest room name, in characters.
 constexpr int MaxNameLength = 200;
 
-// Checks one room object the way the main window's fields and the room data dialog
-// check their entries, and fills the description. Every problem found is listed;
-// the description is usable only when there is none.
+// Where a malformed text's message places the fault: by line and column in a file
+// that is one document, by column in one line of JSON Lines.
+enum class TextKind { WholeFile, JsonLine };
+
+// Parses one JSON text holding one room object and checks it the way the main
+// window's fields and the room data dialog check their entries. Every problem found
+// is listed; the description is usable only when there is none. A key given twice is
+// one of the problems.
 //
 // One check needs the town table: an indoor temperature above a summer temperature
 // that stands (the town gives no summer value to replace it) is refused. The tables
 // are read only for a room whose indoor temperature is above its summer one.
-ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables);
-
-// Parses one JSON text holding one room object.
+//
+// Threads may parse rooms at the same time with one ParsedTables.
+ParsedRoom ParseRoomText(QByteArrayView text, const ParsedTables &tables, TextKind kind = TextKind::WholeFile);
 ParsedRoom ParseRoomText(QByteArrayView text, TableSet &tables);
 
-// The rooms of one file's content. A content that is one JSON document holding an
-// object is one room (line 0). Otherwise, when at least one unindented line is a JSON
-// object on its own, the content is JSON Lines: every non-blank line is a room, with
-// its 1-based line number. Otherwise the content is a single malformed document,
-// reported as one room (line 0) with the parse error and its line and column.
-// The callback sees the rooms in order.
-using RoomCallback = std::function<void(int line, ParsedRoom &room)>;
-void ForEachRoom(const QByteArray &content, TableSet &tables, const RoomCallback &callback);
+// The room, or the problem, of one piece of a room file (RoomStream).
+ParsedRoom RoomOf(const RoomText &piece, const ParsedTables &tables);
+
+// The rooms of one file's content, in order, cut as RoomStream cuts a file: the line
+// is 0 for a file that is one document.
+using RoomCallback = std::function<void(qint64 line, ParsedRoom &room)>;
+void ForEachRoom(QByteArrayView content, const ParsedTables &tables, const RoomCallback &callback);
+
+// Text from a room file as a message shows it: control characters as escapes ("\n"),
+// and a text of more than 80 characters cut after 60 with its length added, so that a
+// message stays one readable line whatever a file holds. QuotedValue adds quotes.
+QString Shown(const QString &text);
+QString QuotedValue(const QString &text);
 
 // Why a file cannot be read: it does not exist, it is a folder, or it cannot be read.
 QString ReadProblem(const QString &path);

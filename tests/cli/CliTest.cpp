@@ -152,7 +152,9 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 
     QStringList keys = o.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"gains", "peakHour", "peakSum", "summer", "surfaces", "terms", "total", "winter"}));
+    EXPECT_EQ(keys, (QStringList{"file", "gains", "line", "peakHour", "peakSum", "summer", "surfaces", "terms", "total", "winter"}));
+    EXPECT_EQ(o["file"].toString(), QStringLiteral("<stdin>"));
+    EXPECT_EQ(o["line"].toInt(), 1);
     EXPECT_EQ(o["total"].toInt(), c.Total);
     EXPECT_EQ(o["peakHour"].toInt(), 5);
     EXPECT_EQ(o["summer"].toInt(), 30);
@@ -268,18 +270,21 @@ class ListValues : public Cli, public ::testing::WithParamInterface<ListCase>
 
 TEST_P(ListValues, TextAndIndexGiveTheSameResult)
 {
-    // Windows in wall 1 and the roof, so that every window list counts.
-    const QByteArray base = R"({"walls": [{"situation": 1, "window": {"count": 2, "frame": 0, "shading": 0 %1}}, {}, {}, {}],
-                               "ceiling": {"situation": 1, "window": {"count": 1, "frame": 0, "shading": 0}} %2})";
+    // Windows in wall 1 and the roof, so that every window list counts. The value under
+    // test takes the place of the one given here (a file may give a key only once).
     const auto room = [&](const char *extra) {
-        QByteArray text = base;
+        QJsonObject window{{"count", 2}, {"frame", 0}, {"shading", 0}};
+        QJsonObject top{{"ceiling", QJsonObject{{"situation", 1}, {"window", QJsonObject{{"count", 1}, {"frame", 0}, {"shading", 0}}}}}};
         const QByteArray e(extra);
-        if (e.isEmpty())
-            return text.replace("%1", "").replace("%2", "");
         // Window keys go into wall 1's window, the others at the top level.
-        if (e.startsWith("W"))
-            return text.replace("%1", ", " + e.mid(1)).replace("%2", "");
-        return text.replace("%1", "").replace("%2", ", " + e);
+        const bool windowKey = e.startsWith("W");
+        const QJsonObject given = QJsonDocument::fromJson("{" + (windowKey ? e.mid(1) : e) + "}").object();
+        QJsonObject &target = windowKey ? window : top;
+        for (auto it = given.begin(); it != given.end(); ++it)
+            target.insert(it.key(), it.value());
+        if (!top.contains(QStringLiteral("walls")))
+            top.insert(QStringLiteral("walls"), QJsonArray{QJsonObject{{"situation", 1}, {"window", window}}, QJsonObject{}, QJsonObject{}, QJsonObject{}});
+        return QJsonDocument(top).toJson();
     };
     const QJsonObject byText = JsonOf(room(GetParam().ByText));
     const QJsonObject byIndex = JsonOf(room(GetParam().ByIndex));
@@ -473,9 +478,9 @@ TEST_F(Cli, BatchWithABadFirstLineStillComputesTheRest)
     EXPECT_EQ(run.Status, 2);
     const QList<QByteArray> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 3) << run.Out.constData();
-    EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people");
-    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0");
-    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182");
+    EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name");
+    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0,");
+    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182,");
     EXPECT_TRUE(run.ErrText().startsWith(QStringLiteral("<stdin>:1: błędny JSON"))) << run.Err.constData();
 }
 

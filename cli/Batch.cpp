@@ -1,0 +1,421 @@
+// Batch: rooms read in bounded parts, computed by a pool of threads, and written in input order.
+#include "cli/Batch.h"
+
+#include "cli/Output.h"
+#include "cli/Report.h"
+
+#include "calc/RoomRun.h"
+#include "data/EngineError.h"
+#include "data/ParsedTables.h"
+#include "model/FieldTexts.h"
+#include "roomfile/RoomFile.h"
+#include "roomfile/RoomStream.h"
+
+#include <QFile>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Batch {
+
+namespace {
+
+// A job is a run of rooms of one file, handed to one thread: large enough that the
+// threads rarely wait for each other, small enough that the jobs in flight stay a few
+// megabytes whatever the size of the input.
+constexpr std::size_t JobRooms = 256;
+constexpr qsizetype JobBytes = qsizetype(256) << 10;
+
+void Raise(int &status, int code)
+{
+    if (status == ExitOk || code == ExitTables)
+        status = code;
+}
+
+struct Job
+{
+    struct Piece
+    {
+        qint64 Line = 0;
+        qsizetype Begin = 0;
+        qsizetype Size = 0;
+        QString Problem;
+    };
+    // Error lines to write once the results before them (up to At in Out) are out.
+    struct Note
+    {
+        qsizetype At;
+        QByteArray Lines;
+    };
+
+    const QString *Label = nullptr;
+    QByteArray Texts;  // the rooms' texts, back to back
+    std::vector<Piece> Pieces;
+
+    QByteArray Out;
+    std::vector<Note> Notes;
+    qsizetype FirstReport = -1;  // text form: where the first report starts, after its blank line
+    int Status = ExitOk;
+    bool Done = false;
+
+    void Clear()
+    {
+        Label = nullptr;
+        Texts.clear();
+        Pieces.clear();
+        Out.clear();
+        Notes.clear();
+        FirstReport = -1;
+        Status = ExitOk;
+        Done = false;
+    }
+};
+
+// Where a temperature of the file was replaced by the town's, or stands because the
+// town table gives none: said on standard error, the room is still computed.
+void AddWarnings(const RoomFile::ParsedRoom &room, const RoomRunResult &result, QByteArray &lines, const QString &where)
+{
+    const MainWindowValues &m = room.Room.Main;
+    // "* INNA MIEJSCOWOŚĆ *" is how the list says that the temperatures are given by hand.
+    if (m.TownIndex == 0)
+        return;
+    const QString town = RoomFile::QuotedValue(m.TownName);
+    const struct
+    {
+        const char *Key;
+        const char *Season;
+        bool Given;
+        long double Typed;
+        long double Used;
+        bool FromTown;
+    } temperatures[] = {
+        {"summer", "lata", room.SummerGiven, m.SummerTemp, result.SummerTemp, result.SummerFromTown},
+        {"winter", "zimy", room.WinterGiven, m.WinterTemp, result.WinterTemp, result.WinterFromTown},
+    };
+    for (const auto &t : temperatures) {
+        QString text;
+        const QString used = FieldTexts::NumberText(double(t.Used));
+        if (t.FromTown && t.Given && t.Used != t.Typed) {
+            text = QStringLiteral("miejscowość %1 ma w tabeli temperaturę %2 %3 °C; obliczenie przyjmuje ją zamiast %4 z pliku")
+                       .arg(town, QLatin1String(t.Season), used, FieldTexts::NumberText(double(t.Typed)));
+        } else if (!t.FromTown) {
+            text = QStringLiteral("tabela miejscowości nie daje temperatury %1 dla %2; obliczenie przyjmuje %3 °C %4")
+                       .arg(QLatin1String(t.Season), town, used,
+                            t.Given ? QStringLiteral("z pliku") : QStringLiteral("(wartość domyślna)"));
+        }
+        if (!text.isEmpty())
+            lines += (where + QStringLiteral(": uwaga: ") + QLatin1String(t.Key) + QStringLiteral(": ") + text).toUtf8() + '\n';
+    }
+}
+
+// Computes the rooms of jobs; any number of threads may share one.
+class Computer
+{
+public:
+    Computer(const ParsedTables &tables, const Options &options) : m_tables(tables), m_options(options) {}
+
+    void Compute(Job &job) const
+    {
+        for (const Job::Piece &piece : job.Pieces) {
+            const QString where = piece.Line > 0 ? *job.Label + QLatin1Char(':') + QString::number(piece.Line) : *job.Label;
+            QByteArray lines;
+            const auto line = [&](const QString &text) { lines += (where + QStringLiteral(": ") + text).toUtf8() + '\n'; };
+            ComputeOne(job, piece, where, lines, line);
+            if (!lines.isEmpty())
+                job.Notes.push_back({job.Out.size(), lines});
+        }
+    }
+
+private:
+    template <typename Line>
+    void ComputeOne(Job &job, const Job::Piece &piece, const QString &where, QByteArray &lines, const Line &line) const
+    {
+        RoomFile::RoomText text;
+        text.Line = piece.Line;
+        text.Text = QByteArrayView(job.Texts).sliced(piece.Begin, piece.Size);
+        text.Problem = piece.Problem;
+        const RoomFile::ParsedRoom room = RoomFile::RoomOf(text, m_tables);
+        if (!room.TableError.isEmpty()) {
+            line(room.TableError);
+            Raise(job.Status, ExitTables);
+            return;
+        }
+        if (!room.ok()) {
+            for (const RoomFile::Problem &p : room.Problems)
+                line(p.Path.isEmpty() ? p.Text : p.Path + QStringLiteral(": ") + p.Text);
+            Raise(job.Status, ExitInput);
+            return;
+        }
+        try {
+            const RoomRunResult result = RunRoom(room.Room, m_tables);
+            AddWarnings(room, result, lines, where);
+            if (!lines.isEmpty()) {
+                job.Notes.push_back({job.Out.size(), lines});
+                lines.clear();
+            }
+            switch (m_options.Form) {
+            case Format::Json:
+                job.Out += Report::Json({*job.Label, piece.Line > 0 ? piece.Line : 1, room.Name}, result);
+                break;
+            case Format::Csv:
+                job.Out += Report::Csv(where, room.Name, result);
+                break;
+            case Format::Text:
+                // Reports are parted by a blank line; the very first one has none.
+                if (job.FirstReport < 0)
+                    job.FirstReport = job.Out.size();
+                job.Out += '\n';
+                job.Out += Report::Text(where, room.Name, result);
+                break;
+            }
+        } catch (const EngineError &e) {
+            line(e.message());
+            Raise(job.Status, ExitTables);
+        }
+    }
+
+    const ParsedTables &m_tables;
+    const Options &m_options;
+};
+
+// Writes a computed job: its results, with its error lines where they belong.
+void WriteJob(const Job &job, Output &out, bool &printed)
+{
+    const QByteArrayView results(job.Out);
+    qsizetype at = 0;
+    const auto upTo = [&](qsizetype end) {
+        if (!printed && job.FirstReport >= at && job.FirstReport < end) {
+            out.Write(results.sliced(at, job.FirstReport - at));
+            at = job.FirstReport + 1;  // the blank line before the very first report
+        }
+        out.Write(results.sliced(at, end - at));
+        at = end;
+    };
+    for (const Job::Note &note : job.Notes) {
+        upTo(note.At);
+        out.Errors(note.Lines);
+    }
+    upTo(results.size());
+    if (job.FirstReport >= 0)
+        printed = true;
+}
+
+// Cuts the files into jobs, reading each a bounded part at a time.
+class Reader
+{
+public:
+    Reader(const QStringList &files, const Options &options) : m_files(files), m_options(options)
+    {
+        for (const QString &file : files)
+            m_labels.push_back(file == QLatin1String("-") ? options.StdinName : file);
+    }
+    ~Reader() { Close(); }
+
+    // The next job; false when every file has been read.
+    bool Fill(Job &job)
+    {
+        job.Clear();
+        for (;;) {
+            if (!m_stream) {
+                if (!job.Pieces.empty())
+                    return true;  // a job holds the rooms of one file
+                if (m_next == m_files.size())
+                    return false;
+                Open(m_next++, job);
+                continue;
+            }
+            RoomFile::RoomText text;
+            if (!m_stream->Next(text)) {
+                Close();
+                continue;
+            }
+            job.Label = &m_labels[std::size_t(m_next - 1)];
+            job.Pieces.push_back({text.Line, job.Texts.size(), text.Text.size(), text.Problem});
+            job.Texts.append(text.Text);
+            if (job.Pieces.size() >= JobRooms || job.Texts.size() >= JobBytes)
+                return true;
+        }
+    }
+
+private:
+    void Open(qsizetype index, Job &job)
+    {
+        const QString &file = m_files[index];
+        job.Label = &m_labels[std::size_t(index)];
+        const auto refuse = [&](const QString &problem) { job.Pieces.push_back({0, job.Texts.size(), 0, problem}); };
+        if (file == QLatin1String("-")) {
+            if (::fcntl(STDIN_FILENO, F_GETFD) < 0) {
+                refuse(QStringLiteral("nie można czytać standardowego wejścia"));
+                return;
+            }
+            m_fd = STDIN_FILENO;
+            const bool lines = m_options.FirstLine > 0;
+            m_stream = std::make_unique<RoomFile::RoomStream>(
+                RoomFile::RoomStream::FromDescriptor(m_fd),
+                lines ? RoomFile::RoomStream::Form::JsonLines : RoomFile::RoomStream::Form::Detect,
+                lines ? m_options.FirstLine : 1);
+            return;
+        }
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
+            refuse(RoomFile::ReadProblem(file));
+            return;
+        }
+        m_fd = fd;
+        m_stream = std::make_unique<RoomFile::RoomStream>(RoomFile::RoomStream::FromDescriptor(fd));
+    }
+
+    void Close()
+    {
+        m_stream.reset();
+        if (m_fd > STDIN_FILENO)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    const QStringList &m_files;
+    const Options &m_options;
+    std::vector<QString> m_labels;
+    qsizetype m_next = 0;
+    int m_fd = -1;
+    std::unique_ptr<RoomFile::RoomStream> m_stream;
+};
+
+// Several threads compute jobs; this one reads them and writes them out in order,
+// keeping at most a few jobs per thread in flight.
+class Pool
+{
+public:
+    Pool(const Computer &computer, int threads) : m_limit(std::size_t(threads) * 2 + 2)
+    {
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back([this, &computer] { Work(computer); });
+    }
+
+    ~Pool()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_closing = true;
+        }
+        m_work.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+    int Run(Reader &reader, Output &out)
+    {
+        int status = ExitOk;
+        bool printed = false;
+        for (;;) {
+            std::shared_ptr<Job> job = Spare();
+            if (!reader.Fill(*job))
+                break;
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_waiting.push_back(job);
+                m_inFlight.push_back(job);
+            }
+            m_work.notify_one();
+            while (WriteFirst(false, status, out, printed)) {
+            }
+            while (m_inFlight.size() >= m_limit)
+                WriteFirst(true, status, out, printed);
+        }
+        while (!m_inFlight.empty())
+            WriteFirst(true, status, out, printed);
+        return status;
+    }
+
+private:
+    void Work(const Computer &computer)
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_work.wait(lock, [this] { return !m_waiting.empty() || m_closing; });
+            if (m_waiting.empty())
+                return;
+            const std::shared_ptr<Job> job = m_waiting.front();
+            m_waiting.pop_front();
+            lock.unlock();
+            computer.Compute(*job);
+            lock.lock();
+            job->Done = true;
+            m_done.notify_all();
+        }
+    }
+
+    // Writes the oldest job once it is computed (waiting for it when asked to).
+    bool WriteFirst(bool wait, int &status, Output &out, bool &printed)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_inFlight.empty())
+            return false;
+        if (wait)
+            m_done.wait(lock, [this] { return m_inFlight.front()->Done; });
+        else if (!m_inFlight.front()->Done)
+            return false;
+        const std::shared_ptr<Job> job = m_inFlight.front();
+        m_inFlight.pop_front();
+        lock.unlock();
+        Raise(status, job->Status);
+        WriteJob(*job, out, printed);
+        m_spare.push_back(job);  // its buffers serve again
+        return true;
+    }
+
+    std::shared_ptr<Job> Spare()
+    {
+        if (m_spare.empty())
+            return std::make_shared<Job>();
+        std::shared_ptr<Job> job = m_spare.back();
+        m_spare.pop_back();
+        return job;
+    }
+
+    const std::size_t m_limit;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::deque<std::shared_ptr<Job>> m_waiting;   // not yet taken by a thread
+    std::deque<std::shared_ptr<Job>> m_inFlight;  // not yet written, in input order
+    std::vector<std::shared_ptr<Job>> m_spare;    // written, for reuse (this thread only)
+    bool m_closing = false;
+};
+
+} // namespace
+
+int Run(const QStringList &files, const ParsedTables &tables, const Options &options, Output &out)
+{
+    const Computer computer(tables, options);
+    Reader reader(files, options);
+    if (options.Jobs <= 1) {
+        // One job at a time on this thread: the same jobs, computed and written alike.
+        int status = ExitOk;
+        bool printed = false;
+        Job job;
+        while (reader.Fill(job)) {
+            computer.Compute(job);
+            Raise(status, job.Status);
+            WriteJob(job, out, printed);
+        }
+        return status;
+    }
+    Pool pool(computer, options.Jobs);
+    return pool.Run(reader, out);
+}
+
+} // namespace Batch

@@ -1,0 +1,33 @@
+// Batch: the rooms of ternovia-calc's input files, read as a stream, computed on several threads, written in order.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Output;
+class ParsedTables;
+
+namespace Batch {
+
+// Exit statuses. A table that cannot be read (or results that cannot be written)
+// outranks bad input: when both happen in one run the status is ExitTables.
+constexpr int ExitOk = 0;
+constexpr int ExitTables = 1;
+constexpr int ExitInput = 2;
+
+enum class Format { Text, Json, Csv };
+
+struct Options
+{
+    Format Form = Format::Text;
+    int Jobs = 1;                                  // threads computing rooms
+    QString StdinName = QStringLiteral("<stdin>");  // how results and messages name "-"
+    qint64 FirstLine = 0;  // when not 0, "-" is JSON Lines and its first line has this number
+};
+
+// Reads the files ("-" is standard input) one after the other, a bounded part at a
+// time, computes their rooms on options.Jobs threads and writes the results and the
+// messages in the order of the input, exactly as one thread would. Returns the status.
+int Run(const QStringList &files, const ParsedTables &tables, const Options &options, Output &out);
+
+} // namespace Batch

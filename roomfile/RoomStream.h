@@ -1,0 +1,97 @@
+// RoomStream: cuts a room file into rooms while reading it, in a buffer of fixed size.
+#pragma once
+
+#include "roomfile/JsonReader.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace RoomFile {
+
+// The most bytes one room may take; a longer room is refused without being read whole.
+constexpr qsizetype MaxRoomBytes = qsizetype(1) << 20;
+
+// One piece of a room file: a room's text, or what keeps a part of the file from being
+// read. Text points into the stream and is valid until the next call of Next.
+struct RoomText
+{
+    qint64 Line = 0;       // the room's line in JSON Lines, from 1; 0 for a file that is one document
+    QByteArrayView Text;
+    QString Problem;       // not empty: there is no room here, and this says why
+    bool Stops = false;    // with a problem: nothing after it in this file is read
+};
+
+// A file is one JSON document (one room, also over several lines) or JSON Lines (one
+// room per line, blank lines skipped): the same rules as reading the whole file first,
+// applied while reading it.
+//  - When the first line that is not blank is an object by itself, starting at the
+//    line's start, the file is JSON Lines if any other line follows, and one document
+//    otherwise.
+//  - Otherwise the file is read ahead up to MaxRoomBytes: if it ends there, it is one
+//    document if it reads as one, JSON Lines if some other line is an object starting
+//    at the line's start, and otherwise one malformed document. A longer file is JSON
+//    Lines if such a line comes in that part, and otherwise refused as a room too large.
+// A line longer than MaxRoomBytes is refused and skipped without being kept; one that
+// also holds zero bytes (binary data, /dev/zero) stops the reading of the file. A file
+// in UTF-16 or UTF-32 is refused as such; a UTF-8 BOM is skipped.
+class RoomStream
+{
+public:
+    // Fills up to size bytes; returns how many, 0 at the end, -1 on an error (errno).
+    using Source = std::function<qint64(char *data, qint64 size)>;
+
+    enum class Form { Detect, JsonLines };
+
+    // With Form::JsonLines every line is a room, numbered from firstLine.
+    explicit RoomStream(Source source, Form form = Form::Detect, qint64 firstLine = 1);
+    // Reads from a file descriptor (not closed here) or from bytes in memory.
+    static Source FromDescriptor(int fd);
+    static Source FromBytes(QByteArrayView bytes);
+
+    // The next room or problem; false at the end of the file.
+    bool Next(RoomText &room);
+
+private:
+    enum class State { Start, First, Pending, LookAhead, Lines, Done };
+    enum class LineKind { Line, TooLong, End, Failed };
+    struct LineRead
+    {
+        LineKind Kind = LineKind::End;
+        QByteArrayView Text;
+        qsizetype Start = 0;  // where the line starts in the buffer
+        bool Binary = false;  // a line too long that holds zero bytes
+        int Errno = 0;
+    };
+
+    bool Fill();  // moves the unread bytes to the front and reads more; false at the end or on an error
+    LineRead NextLine();
+    bool IsObjectLine(QByteArrayView line);
+    bool JsonLinesIn(QByteArrayView content, bool complete);
+    QString Encoding() const;
+    RoomText Problem(qint64 line, QString text, bool stops = false) const;
+    RoomText TooLong(const LineRead &read) const;
+    RoomText ReadFailed() const;
+
+    Source m_source;
+    Form m_form;
+    State m_state = State::Start;
+    std::unique_ptr<char[]> m_buffer;  // MaxRoomBytes and one chunk more
+    qsizetype m_keep = -1;  // when not -1, the bytes from here on are kept when reading more
+    qint64 m_keepLine = 0;  // the number of lines before m_keep
+    qsizetype m_pos = 0;    // first unread byte
+    qsizetype m_end = 0;  // end of the bytes read
+    bool m_atEnd = false;
+    int m_errno = 0;
+    qint64 m_line = 0;  // number of the last line taken
+    QByteArray m_pending;  // the first room while it is not known whether more follow
+    qint64 m_pendingLine = 0;
+    std::deque<RoomText> m_queued;  // problems to hand out before reading on
+    Json::Document m_doc;
+};
+
+} // namespace RoomFile
