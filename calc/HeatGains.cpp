@@ -17,12 +17,13 @@ namespace {
 // The table code of an orientation name; empty for "podloga" and any other text.
 const char *CodeOf(const QString &orientation)
 {
-    static const struct { const char *name; const char *code; } codes[] = {
-        {"Pn-Wsch", "NE"}, {"Wsch", "E"}, {"Pd-Wsch", "SE"}, {"Pd", "S"},
-        {"Pd-Zach", "SW"}, {"Zach", "W"}, {"Pn-Zach", "NW"}, {"Pn", "N"}, {"dach", "DACH"},
+    static constexpr struct { QLatin1String name; const char *code; } codes[] = {
+        {QLatin1String("Pn-Wsch"), "NE"}, {QLatin1String("Wsch"), "E"}, {QLatin1String("Pd-Wsch"), "SE"},
+        {QLatin1String("Pd"), "S"}, {QLatin1String("Pd-Zach"), "SW"}, {QLatin1String("Zach"), "W"},
+        {QLatin1String("Pn-Zach"), "NW"}, {QLatin1String("Pn"), "N"}, {QLatin1String("dach"), "DACH"},
     };
     for (const auto &c : codes) {
-        if (orientation == QLatin1String(c.name))
+        if (orientation == c.name)
             return c.code;
     }
     return "";

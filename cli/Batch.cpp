@@ -67,12 +67,13 @@ struct Job
     int Status = ExitOk;
     bool Done = false;
 
+    // Empties the job for the next rooms; its buffers keep their memory.
     void Clear()
     {
         Label = nullptr;
-        Texts.clear();
+        Texts.resize(0);
         Pieces.clear();
-        Out.clear();
+        Out.resize(0);
         Notes.clear();
         FirstReport = -1;
         Status = ExitOk;
@@ -205,6 +206,7 @@ void WriteJob(const Job &job, Output &out, bool &printed)
         out.Errors(note.Lines);
     }
     upTo(results.size());
+    out.FlushErrors();  // messages show at the latest when their job is written
     if (job.FirstReport >= 0)
         printed = true;
 }

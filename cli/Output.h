@@ -1,4 +1,4 @@
-// Output: ternovia-calc's standard output (buffered) and error lines, kept in order with each other.
+// Output: ternovia-calc's standard output and its error lines, kept in order with each other.
 #pragma once
 
 #include <QByteArray>
@@ -7,10 +7,20 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
+// Results go out through a buffer. Error lines keep their place among the results when
+// both streams reach the same place (a terminal, or 2>&1): the results before an error
+// are written first. When they go to different places, the order between the two does
+// not show, and error lines are collected too, so that a batch with a warning in every
+// room does not write every room on its own.
 class Output
 {
 public:
-    Output() { m_buffer.reserve(Size); }
+    Output() : m_together(SamePlace())
+    {
+        m_buffer.reserve(Size);
+    }
     ~Output() { Flush(); }
 
     void Write(QByteArrayView bytes)
@@ -20,6 +30,7 @@ public:
             Flush();
     }
 
+    // Writes out what is collected of both streams.
     void Flush()
     {
         if (!m_buffer.isEmpty()) {
@@ -27,6 +38,7 @@ public:
             m_buffer.clear();
         }
         std::fflush(stdout);
+        FlushErrors();
     }
 
     // Whether everything written so far reached standard output (a full disk or a
@@ -37,16 +49,46 @@ public:
         return !std::ferror(stdout);
     }
 
-    // Error lines, each ending with a line feed; what was printed before them goes out first.
+    // Error lines, each ending with a line feed.
     void Errors(QByteArrayView lines)
     {
-        Flush();
-        std::fwrite(lines.data(), 1, size_t(lines.size()), stderr);
-        std::fflush(stderr);
+        if (m_together) {
+            Flush();
+            m_errors.append(lines);
+            FlushErrors();
+            return;
+        }
+        m_errors.append(lines);
+        if (m_errors.size() >= Size)
+            FlushErrors();
     }
-    void Error(const QString &text) { Errors(text.toUtf8() + '\n'); }
+    void Error(const QString &text)
+    {
+        Errors(text.toUtf8() + '\n');
+        FlushErrors();
+    }
+
+    void FlushErrors()
+    {
+        if (m_errors.isEmpty())
+            return;
+        std::fwrite(m_errors.constData(), 1, size_t(m_errors.size()), stderr);
+        std::fflush(stderr);
+        m_errors.clear();
+    }
 
 private:
     static constexpr qsizetype Size = qsizetype(1) << 16;
+
+    static bool SamePlace()
+    {
+        struct stat out {}, err {};
+        if (::fstat(1, &out) != 0 || ::fstat(2, &err) != 0)
+            return true;
+        return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+    }
+
+    const bool m_together;
     QByteArray m_buffer;
+    QByteArray m_errors;
 };

@@ -11,16 +11,16 @@ namespace {
 
 // The codes and keys a calculation asks for: radiation lookups of these are combined
 // once at construction; any other code or key is combined when asked for.
-constexpr const char *MemoCodes[] = {"NE", "E", "SE", "S", "SW", "W", "NW", "N", "DACH", ""};
+constexpr QByteArrayView MemoCodes[] = {"NE", "E", "SE", "S", "SW", "W", "NW", "N", "DACH", ""};
 constexpr int MemoCodeCount = 10;
-constexpr const char *MemoKeys[] = {"2", "3", "4", "5"};  // surroundings -1..2
+constexpr QByteArrayView MemoKeys[] = {"2", "3", "4", "5"};  // surroundings -1..2
 constexpr int MemoKeyCount = 4;
-constexpr const char *BlindKinds[] = {"ZALUZJE_WEW", "ZALUZJE_ZEW"};
+constexpr QByteArrayView BlindKinds[] = {"ZALUZJE_WEW", "ZALUZJE_ZEW"};
 
-int IndexIn(QByteArrayView text, const char *const *list, int count)
+int IndexIn(QByteArrayView text, const QByteArrayView *list, int count)
 {
     for (int i = 0; i < count; ++i) {
-        if (text == QByteArrayView(list[i]))
+        if (text == list[i])
             return i;
     }
     return -1;
@@ -153,8 +153,8 @@ ParsedTables::ParsedTables(TableSet &tables)
             }
             m_accumulation.push_back(std::move(a));
         }
-        for (const char *blind : BlindKinds) {
-            for (const char *code : MemoCodes) {
+        for (QByteArrayView blind : BlindKinds) {
+            for (QByteArrayView code : MemoCodes) {
                 for (int mass = 0; mass <= 2; ++mass)
                     m_accumulationMemo.push_back(BuildAccumulation(blind, code, mass));
             }

@@ -298,7 +298,7 @@ class Keys
 {
 public:
     template <std::size_t N>
-    Keys(const Value &object, const std::array<const char *, N> &known) : m_known(known.data()), m_knownCount(N)
+    Keys(const Value &object, const std::array<QByteArrayView, N> &known) : m_known(known.data()), m_knownCount(N)
     {
         static_assert(N <= MaxKeys);
         const Json::Document &doc = object.Doc();
@@ -335,7 +335,7 @@ public:
     {
         for (std::size_t i = 0; i < m_knownCount; ++i) {
             if (m_given[i])
-                m_others.push_back({QByteArray(m_known[i]), false});
+                m_others.push_back({m_known[i].toByteArray(), false});
         }
         if (m_others.empty())
             return;
@@ -368,21 +368,22 @@ private:
     int KnownIndex(QByteArrayView key) const
     {
         for (std::size_t i = 0; i < m_knownCount; ++i) {
-            if (key == QByteArrayView(m_known[i]))
+            if (key == m_known[i])
                 return int(i);
         }
         return -1;
     }
     int KnownIndex(const char *key) const
     {
+        // The callers name the keys with the literals of the tables below.
         for (std::size_t i = 0; i < m_knownCount; ++i) {
-            if (m_known[i] == key)
+            if (m_known[i].data() == key)
                 return int(i);
         }
         return KnownIndex(QByteArrayView(key));
     }
 
-    const char *const *m_known;
+    const QByteArrayView *m_known;
     std::size_t m_knownCount;
     const Json::Document *m_doc = nullptr;
     std::array<std::uint32_t, MaxKeys> m_values{};  // 0: not given (no member value is the root)
@@ -391,15 +392,18 @@ private:
 };
 
 // The keys each object of a room file may hold.
-constexpr std::array<const char *, 23> RoomKeys{
+constexpr std::array<QByteArrayView, 23> RoomKeys{
     "length", "width", "height", "town", "summer", "winter", "indoor", "surroundings", "airFlow",
     "lighting", "lightingSimultaneity", "devices", "devicesSimultaneity", "moisture", "people",
     "activity", "roomType", "orientation", "walls", "ceiling", "floor", "ceilingFloorThickness", "name"};
-constexpr std::array<const char *, 8> WallWindowKeys{"count", "width", "height", "mass", "shading", "glazing", "frame", "glass"};
-constexpr std::array<const char *, 7> RoofWindowKeys{"count", "width", "height", "shading", "glazing", "frame", "glass"};
-constexpr std::array<const char *, 3> WallKeys{"situation", "thickness", "window"};
-constexpr std::array<const char *, 2> CeilingKeys{"situation", "window"};
-constexpr std::array<const char *, 1> FloorKeys{"situation"};
+constexpr std::array<QByteArrayView, 8> WallWindowKeys{"count", "width", "height", "mass", "shading", "glazing", "frame", "glass"};
+constexpr std::array<QByteArrayView, 7> RoofWindowKeys{"count", "width", "height", "shading", "glazing", "frame", "glass"};
+constexpr std::array<QByteArrayView, 3> WallKeys{"situation", "thickness", "window"};
+constexpr std::array<QByteArrayView, 2> CeilingKeys{"situation", "window"};
+constexpr std::array<QByteArrayView, 1> FloorKeys{"situation"};
+
+// A window's start size (1,5 m) in hundredths of a metre.
+const qint64 StartSize100 = qint64(ToHundredths(Fields::WindowSize.Start));
 
 // One window panel as read, with its exact values for the size and area checks.
 struct PanelRead
@@ -407,8 +411,8 @@ struct PanelRead
     bool CountOk = true, WidthOk = true, HeightOk = true;
     bool WidthGiven = false, HeightGiven = false;
     qint64 Count = 0;
-    qint64 Width100 = ToHundredths(Fields::WindowSize.Start);
-    qint64 Height100 = ToHundredths(Fields::WindowSize.Start);
+    qint64 Width100 = StartSize100;
+    qint64 Height100 = StartSize100;
 };
 
 void ReadWindow(const Value &value, const Path &at, bool wall, Checker &checker, WindowPanelInputs &panel, PanelRead &read)
@@ -459,7 +463,7 @@ void CheckPanel(const Path &at, int wallNumber, const PanelRead &read, std::opti
     const bool hasWindows = read.CountOk && read.Count > 0;
     const auto checkSize = [&](const char *key, bool given, qint64 value100, std::optional<qint64> max100,
                                QString (*note)()) {
-        const bool startValue = value100 == ToHundredths(Fields::WindowSize.Start);
+        const bool startValue = value100 == StartSize100;
         if (!max100 || value100 <= *max100 || (startValue && !hasWindows))
             return true;
         const QString what = given
