@@ -130,19 +130,20 @@ Fixed4 RadiationLookup(const ParsedTables &tables, QByteArrayView code, QByteArr
 
 PeakHourResult FindPeakHour(const ParsedTables &tables, const RoomState &state, QByteArrayView key)
 {
-    // The four walls and the roof take part; the floor never does.
-    const char *exposed[SurfaceCount - 1];
+    // The four walls and the roof take part; the floor never does. Which values each
+    // reads does not depend on the hour: find them once.
+    ParsedTables::RadiationHours exposed[SurfaceCount - 1];
     int count = 0;
     for (int i = 0; i < SurfaceCount - 1; ++i) {
         const TSciana &s = SurfaceAt(state, i);
         if (s.Kind == skExposed)
-            exposed[count++] = CodeOf(s.Orientation);
+            exposed[count++] = tables.RadiationByHour(CodeOf(s.Orientation), key, skExposed);
     }
     PeakHourResult r;
     for (int hour = 1; hour <= 15; ++hour) {
         Fixed4 sum = 0;
         for (int i = 0; i < count; ++i) {
-            if (__builtin_add_overflow(sum, tables.Radiation(exposed[i], key, hour, skExposed), &sum))
+            if (__builtin_add_overflow(sum, tables.ValueOf(exposed[i][std::size_t(hour - 1)]), &sum))
                 throw Overflow(QStringLiteral("radiation sum of hour %1").arg(hour));
         }
         if (sum >= r.PeakSum) {
@@ -235,7 +236,15 @@ void ComputeInternalGains(const ParsedTables &tables, RoomState &state, const Ca
     const int k = in.ActivityIndex;
     const bool activity = k >= 0 && k <= 7;
     auto valueOf = [k, &tables](const ParsedTables::PeopleLine &line) { return tables.ValueOf(line.Activity[std::size_t(k)]); };
-    auto matches = [&temperatureKey](const ParsedTables::PeopleLine &line) { return line.Start == temperatureKey; };
+    auto matches = [&temperatureKey](const ParsedTables::PeopleLine &line) {
+        // At most two characters on either side: compared here rather than by a library call.
+        if (line.Start.size() != temperatureKey.size())
+            return false;
+        for (qsizetype i = 0; i < line.Start.size(); ++i)
+            if (line.Start[i] != temperatureKey[i])
+                return false;
+        return true;
+    };
 
     Fixed4 sensible = 0;
     bool looking = true;

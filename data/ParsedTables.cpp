@@ -237,11 +237,18 @@ Fixed4 ParsedTables::Radiation(QByteArrayView code, QByteArrayView key, int hour
         }
         return value;
     }
+    return ValueOf(RadiationByHour(code, key, kind)[std::size_t(hour - 1)]);
+}
+
+ParsedTables::RadiationHours ParsedTables::RadiationByHour(QByteArrayView code, QByteArrayView key, std::int32_t kind) const
+{
+    Opened(TableId::W_I);
+    const bool ceiling = kind == skCeilingUnconditioned;
     const int c = IndexIn(code, MemoCodes, MemoCodeCount);
     const int k = IndexIn(key, MemoKeys, MemoKeyCount);
     if (c >= 0 && k >= 0)
-        return ValueOf(m_radiationMemo[std::size_t((c * MemoKeyCount + k) * 2 + (ceiling ? 1 : 0))].Hours[std::size_t(hour - 1)]);
-    return ValueOf(BuildRadiation(code, key, ceiling).Hours[std::size_t(hour - 1)]);
+        return m_radiationMemo[std::size_t((c * MemoKeyCount + k) * 2 + (ceiling ? 1 : 0))].Hours;
+    return BuildRadiation(code, key, ceiling).Hours;
 }
 
 Fixed4 ParsedTables::FrameFactor(int row, int column) const

@@ -37,6 +37,9 @@ public:
     // hour, read from every line the key matches (the last counting one wins); a
     // ceiling below an unconditioned room takes the DACH line. 0 when no line matches.
     Fixed4 Radiation(QByteArrayView code, QByteArrayView key, int hour, std::int32_t kind) const;
+    // The same at each of the hours 1..15 (index 0..14), for reading many hours.
+    using RadiationHours = std::array<Cell, 15>;
+    RadiationHours RadiationByHour(QByteArrayView code, QByteArrayView key, std::int32_t kind) const;
 
     // wspolczynnik_1.ini: the frame factor of a line (from 1) and column (1..10).
     Fixed4 FrameFactor(int row, int column) const;

@@ -78,10 +78,8 @@ bool Document::ParseString(const char *&p, const char *end)
                 if (end - p < 5 || !IsHex(p[1]) || !IsHex(p[2]) || !IsHex(p[3]) || !IsHex(p[4]))
                     return false;
                 p += 5;
-            } else if (static_cast<unsigned char>(*p) >= 0x80) {
-                return false;
             } else {
-                ++p;  // any other character escapes itself
+                ++p;  // any other byte stands for itself, read as Latin-1
             }
         } else if (c < 0x80) {
             ++p;
@@ -283,7 +281,7 @@ QString Document::Text(std::uint32_t index) const
                                    | (HexValue(bytes[i + 4]) << 4) | HexValue(bytes[i + 5])));
             i += 4;
             break;
-        default: text += QLatin1Char(e); break;
+        default: text += QChar(char16_t(static_cast<unsigned char>(e))); break;
         }
         i += 2;
         run = i;

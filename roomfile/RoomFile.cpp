@@ -365,26 +365,35 @@ private:
         bool Unknown;
     };
 
+    // Keys mostly come in the order of the table (the program writes them so), so the
+    // search starts after the key found last.
     int KnownIndex(QByteArrayView key) const
     {
-        for (std::size_t i = 0; i < m_knownCount; ++i) {
-            if (key == m_known[i])
+        for (std::size_t n = 0; n < m_knownCount; ++n) {
+            const std::size_t i = (m_hint + n) % m_knownCount;
+            if (key == m_known[i]) {
+                m_hint = i + 1;
                 return int(i);
+            }
         }
         return -1;
     }
     int KnownIndex(const char *key) const
     {
         // The callers name the keys with the literals of the tables below.
-        for (std::size_t i = 0; i < m_knownCount; ++i) {
-            if (m_known[i].data() == key)
+        for (std::size_t n = 0; n < m_knownCount; ++n) {
+            const std::size_t i = (m_hint + n) % m_knownCount;
+            if (m_known[i].data() == key) {
+                m_hint = i + 1;
                 return int(i);
+            }
         }
         return KnownIndex(QByteArrayView(key));
     }
 
     const QByteArrayView *m_known;
     std::size_t m_knownCount;
+    mutable std::size_t m_hint = 0;
     const Json::Document *m_doc = nullptr;
     std::array<std::uint32_t, MaxKeys> m_values{};  // 0: not given (no member value is the root)
     std::array<bool, MaxKeys> m_given{};            // given more than once

@@ -66,6 +66,7 @@ bool RoomStream::Fill()
         std::memmove(buffer, buffer + from, size_t(m_end - from));
         m_end -= from;
         m_pos -= from;
+        m_scanned = std::max<qsizetype>(m_scanned - from, 0);
         if (m_keep >= 0)
             m_keep -= from;
     }
@@ -85,7 +86,11 @@ RoomStream::LineRead RoomStream::NextLine()
     const char *buffer = m_buffer.get();
     for (;;) {
         buffer = m_buffer.get();
-        if (const void *at = std::memchr(buffer + m_pos, '\n', size_t(m_end - m_pos))) {
+        // Bytes searched before, while the line was still coming in, are not searched again.
+        const qsizetype from = std::max(m_pos, m_scanned);
+        const void *at = std::memchr(buffer + from, '\n', size_t(m_end - from));
+        m_scanned = at ? from : m_end;
+        if (at) {
             const qsizetype stop = static_cast<const char *>(at) - buffer;
             read.Kind = LineKind::Line;
             read.Start = m_pos;
@@ -105,6 +110,12 @@ RoomStream::LineRead RoomStream::NextLine()
             // bytes in it mean binary data, which may never end (/dev/zero): stop there.
             ++m_line;
             read.Kind = LineKind::TooLong;
+            if (std::memchr(buffer + m_pos, '\0', size_t(m_end - m_pos))) {
+                read.Binary = true;
+                m_pos = m_end;
+                return read;
+            }
+            m_pos = m_end;
             for (;;) {
                 const char *from = m_buffer.get() + m_pos;
                 const void *at = std::memchr(from, '\n', size_t(m_end - m_pos));
@@ -149,6 +160,13 @@ RoomStream::LineRead RoomStream::NextLine()
             return read;
         }
     }
+}
+
+void RoomStream::Rewind(qsizetype pos, qint64 line)
+{
+    m_pos = pos;
+    m_scanned = pos;
+    m_line = line;
 }
 
 bool RoomStream::IsObjectLine(QByteArrayView line)
@@ -298,13 +316,10 @@ bool RoomStream::Next(RoomText &room)
             }
             // Back to the start of the text (or of this line, when the blank lines before
             // it were too many to keep) and read ahead.
-            if (contentStart >= 0) {
-                m_pos = contentStart;
-                m_line = m_keepLine;
-            } else {
-                m_pos = read.Start;
-                --m_line;
-            }
+            if (contentStart >= 0)
+                Rewind(contentStart, m_keepLine);
+            else
+                Rewind(read.Start, m_line - 1);
             m_state = State::LookAhead;
             break;
         }
@@ -321,8 +336,7 @@ bool RoomStream::Next(RoomText &room)
             room = RoomText{m_pendingLine, m_pending, {}, false};
             m_state = State::Lines;
             if (read.Kind == LineKind::Line) {
-                m_pos = read.Start;  // read this line again as the next room
-                --m_line;
+                Rewind(read.Start, m_line - 1);  // this line is read again as the next room
             } else if (read.Kind == LineKind::TooLong) {
                 m_queued.push_back(TooLong(read));
             } else {

@@ -70,6 +70,7 @@ private:
 
     bool Fill();  // moves the unread bytes to the front and reads more; false at the end or on an error
     LineRead NextLine();
+    void Rewind(qsizetype pos, qint64 line);  // reads again from pos, after `line` lines
     bool IsObjectLine(QByteArrayView line);
     bool JsonLinesIn(QByteArrayView content, bool complete);
     QString Encoding() const;
@@ -85,6 +86,7 @@ private:
     qint64 m_keepLine = 0;  // the number of lines before m_keep
     qsizetype m_pos = 0;    // first unread byte
     qsizetype m_end = 0;  // end of the bytes read
+    qsizetype m_scanned = 0;  // the bytes from m_pos up to here hold no line end
     bool m_atEnd = false;
     int m_errno = 0;
     qint64 m_line = 0;  // number of the last line taken

@@ -1,171 +1,260 @@
-// cli_bench: times a batch of varied rooms (JSON Lines) through one run of ternovia-calc.
+// cli_bench: times a batch of varied rooms (JSON Lines) through ternovia-calc, with one job and with all.
 //
-//   cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--keep FILE]
+//   cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE]
 //
-// Writes N rooms (default 10000) into a private temporary folder, runs the tool on them
-// R times (default 3) with TMPDIR pointing there, checks that every room was computed,
-// and prints the wall-clock and CPU rates in rooms per second. --keep also writes the
-// rooms to FILE (for profiling the tool on the same batch).
+// Sends N varied rooms (default 100000) through standard input of the built tool, R
+// times (default 5) for each job count of LIST (default "1,all": one job, and one per
+// core), checks that every room was computed, and prints rooms per second (wall
+// clock, median and best), the CPU time and the peak resident memory of the tool
+// (VmHWM of /proc/PID/status, read every 5 ms while it runs).
+// --keep also writes the rooms to FILE (for profiling the tool on the same batch).
+#include "RandomRooms.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStringList>
+#include <QList>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
-const char *const Towns[] = {"Kwidzyn", "Zakopane", "Gdańsk", "Warszawa", "Kraków", "Suwałki", "Szczecin",
-                             "* INNA MIEJSCOWOŚĆ *", "Berlin", "Gdań", "Łódź", "Wrocław"};
-const char *const Surroundings[] = {"\"obszary wiejskie i nieuprzemysłowione\"", "\"obszary dużych miast\"",
-                                    "\"obszary przemysłowe\"", "0", "1", "2", "-1"};
-
-// One room with every part drawn at random, within the limits the tool accepts.
-QByteArray RandomRoom(std::mt19937 &rng)
+struct RunResult
 {
-    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
-    const int length = pick(200, 2000);  // hundredths of a metre
-    const int width = pick(200, 1500);
-    const int height = pick(220, 400);
-    auto metres = [](int hundredths) { return QByteArray::number(hundredths / 100.0, 'f', 2); };
+    bool Ok = false;
+    double Wall = 0;  // seconds
+    double Cpu = 0;   // user + system seconds of the tool
+    long PeakKb = 0;  // its peak resident set
+    long long Results = 0;
+    std::string Errors;
+};
 
-    QByteArray room = "{\"length\":" + metres(length) + ",\"width\":" + metres(width) + ",\"height\":" + metres(height);
-    room += ",\"town\":\"" + QByteArray(Towns[pick(0, 11)]) + "\"";
-    // Indoor at or below summer: a summer value the town does not replace holds it down.
-    const int indoor = pick(18, 30);
-    room += ",\"summer\":" + QByteArray::number(pick(std::max(20, indoor), 40)) + ",\"winter\":" + QByteArray::number(pick(-30, 10));
-    room += ",\"indoor\":" + QByteArray::number(indoor);
-    room += ",\"surroundings\":" + QByteArray(Surroundings[pick(0, 6)]);
-    room += ",\"airFlow\":" + QByteArray::number(pick(0, 2000));
-    room += ",\"lighting\":" + QByteArray::number(pick(0, 5000)) + ",\"lightingSimultaneity\":" + QByteArray::number(pick(0, 100));
-    room += ",\"devices\":" + QByteArray::number(pick(0, 5000)) + ",\"devicesSimultaneity\":" + QByteArray::number(pick(0, 100));
-    room += ",\"moisture\":" + QByteArray::number(pick(0, 500)) + ",\"people\":" + QByteArray::number(pick(0, 40));
-    room += ",\"activity\":" + QByteArray::number(pick(-1, 7)) + ",\"roomType\":" + QByteArray::number(pick(-1, 4));
-    room += ",\"orientation\":" + QByteArray::number(pick(0, 7));
-
-    auto window = [&](bool wall, int wallWidth, int wallHeight) {
-        const int w = pick(40, std::min(300, wallWidth));
-        const int h = pick(40, std::min(250, wallHeight));
-        const long long area = 1LL * wallWidth * wallHeight;
-        const int maxCount = int(std::min<long long>(6, area / (1LL * w * h)));
-        QByteArray text = "{\"count\":" + QByteArray::number(pick(0, maxCount)) + ",\"width\":" + metres(w)
-                        + ",\"height\":" + metres(h);
-        if (wall)
-            text += ",\"mass\":" + QByteArray::number(pick(0, 2));
-        text += ",\"shading\":" + QByteArray::number(pick(-1, 8)) + ",\"glazing\":" + QByteArray::number(pick(0, 3));
-        text += ",\"frame\":" + QByteArray::number(pick(-1, 4)) + ",\"glass\":" + QByteArray::number(pick(0, 2)) + "}";
-        return text;
-    };
-    room += ",\"walls\":[";
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0)
-            room += ',';
-        const int wallWidth = i % 2 == 0 ? length : width;
-        room += "{\"situation\":" + QByteArray::number(pick(0, 3)) + ",\"thickness\":" + QByteArray::number(pick(0, 3))
-              + ",\"window\":" + window(true, wallWidth, height) + "}";
-    }
-    room += "],\"ceiling\":{\"situation\":" + QByteArray::number(pick(0, 3)) + ",\"window\":" + window(false, length, width) + "}";
-    room += ",\"floor\":{\"situation\":" + QByteArray::number(pick(0, 3)) + "}";
-    room += ",\"ceilingFloorThickness\":" + QByteArray::number(pick(0, 3)) + "}\n";
-    return room;
+// The distinct rooms of the batch; a larger batch repeats them.
+std::vector<QByteArray> MakeRooms(long long count)
+{
+    std::mt19937 rng(20240601);
+    std::vector<QByteArray> rooms;
+    for (long long i = 0; i < std::min<long long>(count, 20000); ++i)
+        rooms.push_back(RandomRooms::Room(rng, RandomRooms::Kind::Clean));
+    return rooms;
 }
 
-double CpuSecondsOfChildren()
+// Runs the tool once, feeding the rooms to its standard input and counting its lines.
+RunResult RunOnce(const std::vector<QByteArray> &rooms, long long count, const std::vector<std::string> &arguments,
+                  bool reportLines)
 {
+    RunResult result;
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<char *> argv;
+    for (const std::string &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (spawned != 0) {
+        close(in[1]);
+        close(out[0]);
+        close(err[0]);
+        return result;
+    }
+    std::thread feeder([&] {
+        for (long long i = 0; i < count; ++i) {
+            const QByteArray &room = rooms[std::size_t(i % (long long)rooms.size())];
+            for (qsizetype done = 0; done < room.size();) {
+                const ssize_t n = write(in[1], room.constData() + done, size_t(room.size() - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    close(in[1]);
+                    return;
+                }
+                done += n;
+            }
+        }
+        close(in[1]);
+    });
+    // The tool's peak resident set, read from /proc while it runs (the rusage of a child
+    // started from this large process would count this process's memory as well).
+    std::atomic<bool> running{true};
+    std::thread watcher([&] {
+        const std::string status = "/proc/" + std::to_string(pid) + "/status";
+        while (running) {
+            if (FILE *f = std::fopen(status.c_str(), "r")) {
+                char line[256];
+                while (std::fgets(line, sizeof line, f)) {
+                    long kb = 0;
+                    if (std::sscanf(line, "VmHWM: %ld", &kb) == 1)
+                        result.PeakKb = std::max(result.PeakKb, kb);
+                }
+                std::fclose(f);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::thread errors([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
+            if (result.Errors.size() < 2000)
+                result.Errors.append(buffer, size_t(n));
+        }
+    });
+    // Lines of JSON and CSV; text reports by their closing "Razem" line.
+    std::vector<char> buffer(1 << 16);
+    char before = '\n';
+    for (ssize_t n; (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
+        for (ssize_t i = 0; i < n; ++i) {
+            if (reportLines ? (before == '\n' && buffer[std::size_t(i)] == 'R') : buffer[std::size_t(i)] == '\n')
+                ++result.Results;
+            before = buffer[std::size_t(i)];
+        }
+    }
+    feeder.join();
+    errors.join();
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
     rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const pid_t waited = wait4(pid, &status, 0, &usage);
+    running = false;
+    watcher.join();
+    if (waited != pid)
+        return result;
+    result.Wall = timer.nsecsElapsed() / 1e9;
+    result.Cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+int Cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+}
+
+double LoadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int rooms = 10000;
-    int runs = 3;
-    QByteArray format = "json";
+    long long rooms = 100000;
+    int runs = 5;
+    std::string format = "json";
+    std::string jobsList = "1,all";
     QByteArray keep;
     for (int i = 1; i + 1 < argc; i += 2) {
-        const QByteArray option(argv[i]);
+        const std::string option(argv[i]);
         if (option == "--rooms")
-            rooms = std::max(1, atoi(argv[i + 1]));
+            rooms = std::max(1LL, atoll(argv[i + 1]));
         else if (option == "--runs")
             runs = std::max(1, atoi(argv[i + 1]));
         else if (option == "--format")
             format = argv[i + 1];
+        else if (option == "--jobs")
+            jobsList = argv[i + 1];
         else if (option == "--keep")
             keep = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--keep FILE]\n");
+            std::fprintf(stderr, "usage: cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE]\n");
             return 2;
         }
     }
+    signal(SIGPIPE, SIG_IGN);
 
+    // The tool writes its tables into a private folder of the run.
     QTemporaryDir dir;
-    if (!dir.isValid()) {
+    if (!dir.isValid() || setenv("TMPDIR", dir.path().toLocal8Bit().constData(), 1) != 0) {
         std::fprintf(stderr, "cannot create a temporary folder\n");
         return 1;
     }
-    std::mt19937 rng(20240601);
-    QByteArray batch;
-    for (int i = 0; i < rooms; ++i)
-        batch += RandomRoom(rng);
-    const QString batchPath = dir.path() + QStringLiteral("/rooms.jsonl");
-    for (const QString &path : {batchPath, QString::fromLocal8Bit(keep)}) {
-        if (path.isEmpty())
-            continue;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(batch) != batch.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    const std::vector<QByteArray> distinct = MakeRooms(rooms);
+    if (!keep.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(keep));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "cannot write %s\n", keep.constData());
             return 1;
         }
+        for (long long i = 0; i < rooms; ++i)
+            file.write(distinct[std::size_t(i % (long long)distinct.size())]);
     }
 
-    QStringList args;
-    if (format != "text")
-        args << QStringLiteral("--") + QString::fromLatin1(format);
-    args << batchPath;
-    std::vector<double> wall, cpu;
-    for (int run = 0; run < runs; ++run) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), dir.path());
-        process.setProcessEnvironment(env);
-        const double cpuBefore = CpuSecondsOfChildren();
-        QElapsedTimer timer;
-        timer.start();
-        process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
-        if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
-            std::fprintf(stderr, "ternovia-calc did not finish\n");
-            return 1;
+    std::vector<int> jobCounts;
+    for (const QByteArray &item : QByteArray::fromStdString(jobsList).split(','))
+        jobCounts.push_back(item == "all" ? Cores() : std::max(1, item.toInt()));
+
+    std::printf("ternovia-calc --%s: %lld rooms through standard input, %d runs each; %d cores, load average %.1f\n",
+                format.c_str(), rooms, runs, Cores(), LoadAverage());
+    std::vector<double> medians;
+    for (int jobs : jobCounts) {
+        std::vector<std::string> arguments{TERNOVIA_CALC_PATH, "--jobs", std::to_string(jobs)};
+        if (format != "text")
+            arguments.push_back("--" + format);
+        arguments.push_back("-");
+        std::vector<double> wall, cpu;
+        long peakKb = 0;
+        for (int run = 0; run < runs; ++run) {
+            const RunResult r = RunOnce(distinct, rooms, arguments, format == "text");
+            const long long expected = rooms + (format == "csv" ? 1 : 0);
+            if (!r.Ok || r.Results != expected) {
+                std::fprintf(stderr, "ternovia-calc --jobs %d: %lld of %lld lines\n%s", jobs, r.Results, expected, r.Errors.c_str());
+                return 1;
+            }
+            wall.push_back(r.Wall);
+            cpu.push_back(r.Cpu);
+            peakKb = std::max(peakKb, r.PeakKb);
         }
-        wall.push_back(timer.nsecsElapsed() / 1e9);
-        cpu.push_back(CpuSecondsOfChildren() - cpuBefore);
-        const QByteArray out = process.readAllStandardOutput();
-        const QByteArray err = process.readAllStandardError();
-        const qsizetype results = format == "text" ? out.count("\nRazem") + (out.startsWith("Razem") ? 1 : 0)
-                                : out.count('\n') - (format == "csv" ? 1 : 0);
-        if (process.exitCode() != 0 || results != rooms) {
-            std::fprintf(stderr, "ternovia-calc: status %d, %lld of %d rooms computed\n%s", process.exitCode(),
-                         static_cast<long long>(results), rooms, err.left(2000).constData());
-            return 1;
-        }
+        std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        const double median = wall[wall.size() / 2];
+        medians.push_back(median);
+        std::printf("  --jobs %d: median %.3f s (%.0f rooms/s), best %.3f s (%.0f rooms/s); CPU median %.3f s; "
+                    "peak RSS %.1f MB\n",
+                    jobs, median, double(rooms) / median, wall.front(), double(rooms) / wall.front(), cpu[cpu.size() / 2],
+                    double(peakKb) / 1024);
     }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    const double bestWall = wall.front(), medianWall = wall[wall.size() / 2];
-    const double bestCpu = cpu.front();
-    std::printf("ternovia-calc --%s: %d rooms, %d runs\n", format.constData(), rooms, runs);
-    std::printf("  wall clock: best %.3f s (%.0f rooms/s), median %.3f s (%.0f rooms/s)\n", bestWall, rooms / bestWall,
-                medianWall, rooms / medianWall);
-    std::printf("  CPU (user+system): best %.3f s (%.0f rooms/s)\n", bestCpu, rooms / bestCpu);
+    if (medians.size() > 1)
+        std::printf("  speed-up of --jobs %d over --jobs %d (medians): %.2f\n", jobCounts.back(), jobCounts.front(),
+                    medians.front() / medians.back());
+    std::printf("  load average at the end: %.1f\n", LoadAverage());
     return 0;
 }
