@@ -3,6 +3,7 @@
 
 #include "model/ListEntries.h"
 #include "roomfile/RoomFile.h"
+#include "roomfile/RoomStream.h"
 #include "tests/FileSizeLimit.h"
 
 #include <QDir>
@@ -383,18 +384,85 @@ TEST_F(RoomFiles, FileThatCannotBeOpenedAsOneRoom)
     struct Case
     {
         QString Path;
-        QString Problem;
+        QString Problem;  // the start of the one problem
     };
     const Case cases[] = {
         {Folder() + QStringLiteral("/missing.json"), QStringLiteral("plik nie istnieje")},
         {Folder(), QStringLiteral("to jest folder, a nie plik")},
         {WriteFile(QStringLiteral("seria.jsonl"), "{}\n{\"activity\": 0}\n"),
          QStringLiteral("plik zawiera 2 pokoi, po jednym w wierszu (JSON Lines); dozwolony jeden pokój w pliku")},
+        // Not a room file at all: refused at once, not read to its end.
+        {QStringLiteral("/dev/zero"), QStringLiteral("wiersz ma ponad 1 MiB i zawiera bajty zerowe")},
+        {WriteFile(QStringLiteral("utf16.json"), QByteArray("\xFF\xFE{\0}\0", 6)),
+         QStringLiteral("plik wygląda na tekst w kodowaniu UTF-16 LE")},
+        {WriteFile(QStringLiteral("big.json"), "{\"name\": \"" + QByteArray(RoomFile::MaxRoomBytes, 'x') + "\"}"),
+         QStringLiteral("pokój ma ponad 1 MiB")},
     };
     for (const Case &c : cases) {
         const RoomFile::ParsedRoom room = RoomFile::ReadRoomFile(c.Path, tables);
-        EXPECT_EQ(ProblemText(room), c.Problem) << c.Path.toStdString();
+        ASSERT_EQ(room.Problems.size(), 1u) << c.Path.toStdString();
+        EXPECT_TRUE(ProblemText(room).startsWith(c.Problem)) << c.Path.toStdString() << ": " << ProblemText(room).toStdString();
     }
+}
+
+// A key given twice is refused wherever it stands, and named: a reader that takes
+// either of the two values would compute a room the file does not clearly describe.
+TEST_F(RoomFiles, KeyGivenTwiceIsRefusedWithItsPath)
+{
+    struct Case
+    {
+        const char *Room;
+        const char *Path;
+    };
+    const Case cases[] = {
+        {R"({"length": 200, "length": 8})", "length"},
+        {R"({"walls": [{}, {"situation": 1, "situation": 2}, {}, {}]})", "walls[1].situation"},
+        {R"({"ceiling": {"window": {"count": 1, "count": 1}}})", "ceiling.window.count"},
+        {R"({"floor": {"situation": 0, "situation": 0}})", "floor.situation"},
+        {R"({"n\u0061me": "a", "name": "b"})", "name"},  // the same key, spelled with an escape
+    };
+    for (const Case &c : cases) {
+        const RoomFile::ParsedRoom room = Parse(c.Room);
+        EXPECT_EQ(ProblemText(room), QString::fromUtf8(c.Path) + QStringLiteral(": klucz podany więcej niż raz; dozwolony jeden raz"))
+            << c.Room;
+    }
+}
+
+// Whatever a file holds, a message stays one readable line: long values and keys are
+// cut, control characters written as escapes.
+TEST_F(RoomFiles, ValuesInMessagesAreShownReadably)
+{
+    struct Case
+    {
+        QString Text;
+        QString Shown;
+    };
+    const QString emoji = QStringLiteral("\U0001F321");
+    const Case cases[] = {
+        {QStringLiteral("Biuro 12"), QStringLiteral("Biuro 12")},
+        {QString(80, QLatin1Char('a')), QString(80, QLatin1Char('a'))},
+        {QString(81, QLatin1Char('a')), QString(60, QLatin1Char('a')) + QStringLiteral("… (81 znaków)")},
+        {emoji.repeated(81), emoji.repeated(60) + QStringLiteral("… (81 znaków)")},
+        {QStringLiteral("a\tb\nc\x01"), QStringLiteral("a\\tb\\nc\\u0001")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RoomFile::Shown(c.Text), c.Shown) << c.Text.toStdString();
+
+    const QByteArray longText(100000, 'x');
+    const RoomFile::ParsedRoom list = Parse("{\"activity\": \"" + longText + "\"}");
+    ASSERT_EQ(list.Problems.size(), 1u);
+    EXPECT_TRUE(list.Problems[0].Text.startsWith(QStringLiteral("tekst \"") + QString(60, QLatin1Char('x'))
+                                                  + QStringLiteral("…\" (100000 znaków) nie jest pozycją listy")))
+        << list.Problems[0].Text.left(200).toStdString();
+    EXPECT_LT(list.Problems[0].Text.size(), 2000);
+
+    const RoomFile::ParsedRoom key = Parse("{\"" + longText + "\": 1}");
+    ASSERT_EQ(key.Problems.size(), 1u);
+    EXPECT_EQ(key.Problems[0].Path, QString(60, QLatin1Char('x')) + QStringLiteral("… (100000 znaków)"));
+
+    const RoomFile::ParsedRoom town = Parse(R"({"town": "Ber\nlin", "summer": 24, "indoor": 26})");
+    ASSERT_EQ(town.Problems.size(), 1u);
+    EXPECT_TRUE(town.Problems[0].Text.contains(QStringLiteral("miejscowość \"Ber\\nlin\""))) << town.Problems[0].Text.toStdString();
 }
 
 TEST_F(RoomFiles, SaveReplacesTheFileWhole)

@@ -1,0 +1,414 @@
+// Tests of ternovia-calc on batches: several threads, where each result came from, warnings, hard input, memory.
+#include "RandomRooms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The most bytes the tool takes for one room.
+constexpr qsizetype MaxRoomBytes = qsizetype(1) << 20;
+
+struct ToolRun
+{
+    int Status = -1;
+    QByteArray Out;
+    QByteArray Err;
+
+    QString ErrText() const { return QString::fromUtf8(Err); }
+};
+
+struct RunOptions
+{
+    bool Merged = false;            // standard error into standard output, in the order written
+    QString StdinFile;              // standard input from this file
+    std::function<void()> InChild;  // run in the child before the tool starts
+    int TimeoutMs = 60000;
+};
+
+// Each test has its own folder for room files and its own TMPDIR.
+class Batch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("tmp")));
+    }
+
+    QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+
+    QString Write(const QString &name, const QByteArray &content) const
+    {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return file.fileName();
+    }
+
+    void Start(QProcess &process, const QStringList &args, const RunOptions &options = {}) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), Path(QStringLiteral("tmp")));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_dir.path());
+        if (options.Merged)
+            process.setProcessChannelMode(QProcess::MergedChannels);
+        if (!options.StdinFile.isEmpty())
+            process.setStandardInputFile(options.StdinFile);
+        if (options.InChild)
+            process.setChildProcessModifier(options.InChild);
+        process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
+    }
+
+    ToolRun Finish(QProcess &process, int timeoutMs) const
+    {
+        ToolRun run;
+        if (!process.waitForFinished(timeoutMs)) {
+            ADD_FAILURE() << "ternovia-calc did not finish";
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        run.Status = process.exitCode();
+        run.Out = process.readAllStandardOutput();
+        if (process.processChannelMode() != QProcess::MergedChannels)
+            run.Err = process.readAllStandardError();
+        return run;
+    }
+
+    ToolRun Calc(const QStringList &args, const QByteArray &input = {}, const RunOptions &options = {}) const
+    {
+        QProcess process;
+        Start(process, args, options);
+        if (!process.waitForStarted(10000)) {
+            ADD_FAILURE() << "ternovia-calc did not start";
+            return {};
+        }
+        if (options.StdinFile.isEmpty()) {
+            process.write(input);
+            process.closeWriteChannel();
+        }
+        return Finish(process, options.TimeoutMs);
+    }
+
+    // A batch of varied rooms: good ones, refused ones, ones with warnings.
+    static QByteArray MixedBatch(int rooms, unsigned seed)
+    {
+        std::mt19937 rng(seed);
+        QByteArray batch;
+        for (int i = 0; i < rooms; ++i)
+            batch += RandomRooms::Room(rng, RandomRooms::Kind::Mixed);
+        return batch;
+    }
+
+    // A copy of the shipped tables with one accumulation factor that does not convert.
+    QString BrokenTables() const
+    {
+        const ToolRun extract = Calc({QStringLiteral("-")}, "{}");
+        EXPECT_EQ(extract.Status, 0) << extract.Err.constData();
+        const QDir source(Path(QStringLiteral("tmp/ternovia-")) + QString::number(::geteuid()));
+        const QString copy = Path(QStringLiteral("broken"));
+        QDir().mkpath(copy);
+        for (const QString &name : source.entryList(QDir::Files)) {
+            QFile in(source.filePath(name));
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+            QByteArray bytes = in.readAll();
+            if (name == QLatin1String("wspolczynnik_akumulacji.ini")) {
+                EXPECT_TRUE(bytes.contains("KC;ZALUZJE_WEW;SW;0,74;0,77"));
+                bytes.replace("KC;ZALUZJE_WEW;SW;0,74;0,77", "KC;ZALUZJE_WEW;SW;0,74;0,7x");
+            }
+            QFile out(copy + QLatin1Char('/') + name);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        return copy;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// Threads change nothing of what is written: results, messages, their order among
+// each other, and the status, whatever the form and whatever the tables.
+TEST_F(Batch, JobsGiveTheOutputOfOneJob)
+{
+    const QString batch = Write(QStringLiteral("seria.jsonl"), MixedBatch(3000, 11));
+    const QString broken = BrokenTables();
+    for (const QString &tables : {QString(), broken}) {
+        for (const char *form : {"", "--json", "--csv"}) {
+            QStringList args;
+            if (*form)
+                args << QString::fromLatin1(form);
+            if (!tables.isEmpty())
+                args << QStringLiteral("--tables") << tables;
+            args << batch;
+            const ToolRun one = Calc(QStringList{QStringLiteral("--jobs"), QStringLiteral("1")} + args, {}, {true});
+            // The batch is to show something of every kind.
+            EXPECT_TRUE(one.Out.contains(": uwaga: summer: "));
+            EXPECT_TRUE(one.Out.contains(": klucz podany więcej niż raz"));
+            EXPECT_TRUE(one.Out.contains(": błędny JSON"));
+            EXPECT_EQ(one.Out.contains("'0,7x' is not a valid floating point value"), !tables.isEmpty());
+            EXPECT_EQ(one.Status, tables.isEmpty() ? 2 : 1);
+            for (const char *jobs : {"2", "5"}) {
+                const ToolRun many = Calc(QStringList{QStringLiteral("-j"), QString::fromLatin1(jobs)} + args, {}, {true});
+                EXPECT_EQ(many.Status, one.Status) << form << " --jobs " << jobs;
+                EXPECT_TRUE(many.Out == one.Out) << form << " --jobs " << jobs << " differs from --jobs 1, tables "
+                                                 << tables.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(Batch, ResultsSayWhereTheyCameFrom)
+{
+    const QByteArray rooms = "{\"name\": \"Biuro, 1\"}\n\n{}\n{\"length\": 200}\n{\"activity\": 0}\n";
+    const ToolRun json = Calc({QStringLiteral("--json"), QStringLiteral("-")}, rooms);
+    EXPECT_EQ(json.Status, 2);
+    const QList<QByteArray> lines = json.Out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3) << json.Out.constData();
+    const struct { int Line; const char *Name; } expected[] = {{1, "Biuro, 1"}, {3, nullptr}, {5, nullptr}};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(lines[i]).object();
+        EXPECT_EQ(o["file"].toString(), QStringLiteral("<stdin>"));
+        EXPECT_EQ(o["line"].toInt(), expected[i].Line);
+        EXPECT_EQ(o.contains(QStringLiteral("name")), expected[i].Name != nullptr);
+        if (expected[i].Name)
+            EXPECT_EQ(o["name"].toString(), QString::fromUtf8(expected[i].Name));
+    }
+    EXPECT_TRUE(json.ErrText().startsWith(QStringLiteral("<stdin>:4: length: "))) << json.Err.constData();
+
+    // A file that is one room: line 1; in CSV and text, the name after the numbers.
+    const QString single = Write(QStringLiteral("pokoj.json"), "{\n  \"name\": \"Biuro, 1\"\n}\n");
+    const QJsonObject one = QJsonDocument::fromJson(Calc({QStringLiteral("--json"), single}).Out).object();
+    EXPECT_EQ(one["file"].toString(), single);
+    EXPECT_EQ(one["line"].toInt(), 1);
+    const QList<QByteArray> csv = Calc({QStringLiteral("--csv"), single}).Out.split('\n');
+    EXPECT_TRUE(csv[0].endsWith(",people,name")) << csv[0].constData();
+    EXPECT_EQ(csv[1], single.toUtf8() + ",3362,244,203,325,153,637,0,0,600,1200,0,0,\"Biuro, 1\"");
+    EXPECT_TRUE(Calc({single}).Out.startsWith("Pokój: " + single.toUtf8() + "\nNazwa: Biuro, 1\n"));
+
+    // A piece of a larger batch on standard input, named and numbered as in the whole.
+    const ToolRun piece = Calc({QStringLiteral("--json"), QStringLiteral("--stdin-name"), QStringLiteral("seria.jsonl"),
+                                QStringLiteral("--first-line"), QStringLiteral("101"), QStringLiteral("-")},
+                               "{}\n");
+    const QJsonObject o = QJsonDocument::fromJson(piece.Out).object();
+    EXPECT_EQ(o["file"].toString(), QStringLiteral("seria.jsonl"));
+    EXPECT_EQ(o["line"].toInt(), 101);
+}
+
+// A batch cut into pieces, each computed on its own with its name and first line, gives
+// back the very results and messages of one run over the whole: so a batch can be
+// shared out among processes or machines (GNU parallel --pipe, a cluster's streaming
+// jobs) and put together again.
+TEST_F(Batch, PiecesOfABatchGiveTheResultsOfOneRun)
+{
+    const QByteArray rooms = MixedBatch(2000, 23);
+    const QString whole = Write(QStringLiteral("seria.jsonl"), rooms);
+    const ToolRun one = Calc({QStringLiteral("--json"), whole});
+    ASSERT_EQ(one.Status, 2);
+    const QList<QByteArray> lines = rooms.split('\n');
+    QByteArray out, err;
+    int status = 0;
+    constexpr int Piece = 333;
+    for (int first = 0; first < 2000; first += Piece) {
+        const QByteArray chunk = lines.mid(first, Piece).join('\n') + '\n';
+        const ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("--stdin-name"), whole, QStringLiteral("--first-line"),
+                                  QString::number(first + 1), QStringLiteral("-")},
+                                 chunk);
+        out += run.Out;
+        err += run.Err;
+        status = std::max(status, run.Status);
+    }
+    EXPECT_EQ(status, one.Status);
+    EXPECT_TRUE(out == one.Out) << "results differ";
+    EXPECT_TRUE(err == one.Err) << "messages differ";
+}
+
+// Where the town's temperature replaces one of the file, or the town table gives none
+// so that the file's (or the start value) stands: a warning, and the room is computed.
+struct WarningCase
+{
+    const char *Room;
+    QStringList Warnings;
+};
+
+class Warnings : public Batch, public ::testing::WithParamInterface<WarningCase>
+{
+};
+
+TEST_P(Warnings, ReplacedOrStandingTemperaturesAreSaid)
+{
+    const ToolRun run = Calc({QStringLiteral("--csv"), QStringLiteral("-")}, GetParam().Room);
+    EXPECT_EQ(run.Status, 0) << run.Err.constData();
+    EXPECT_EQ(run.Out.count('\n'), 2) << "the room is computed";
+    const QStringList expected = GetParam().Warnings;
+    QStringList warnings = run.ErrText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(warnings, expected) << GetParam().Room;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Towns, Warnings,
+    ::testing::Values(
+        WarningCase{R"({"town": "Zakopane", "summer": 35, "winter": -26})",
+                    {"<stdin>: uwaga: summer: miejscowość \"Zakopane\" ma w tabeli temperaturę lata 30 °C; obliczenie "
+                     "przyjmuje ją zamiast 35 z pliku"}},
+        WarningCase{R"({"town": "Zakopane", "summer": 30, "winter": 0})",
+                    {"<stdin>: uwaga: winter: miejscowość \"Zakopane\" ma w tabeli temperaturę zimy -26 °C; obliczenie "
+                     "przyjmuje ją zamiast 0 z pliku"}},
+        // The values the town gives anyway, or none given: nothing is replaced.
+        WarningCase{R"({"town": "Zakopane", "summer": 30, "winter": -26})", {}},
+        WarningCase{R"({"town": "Zakopane"})", {}},
+        WarningCase{R"({"town": "Berlin", "summer": 24, "winter": 5})",
+                    {"<stdin>: uwaga: summer: tabela miejscowości nie daje temperatury lata dla \"Berlin\"; obliczenie "
+                     "przyjmuje 24 °C z pliku",
+                     "<stdin>: uwaga: winter: tabela miejscowości nie daje temperatury zimy dla \"Berlin\"; obliczenie "
+                     "przyjmuje 5 °C z pliku"}},
+        WarningCase{R"({"town": "Berlin"})",
+                    {"<stdin>: uwaga: summer: tabela miejscowości nie daje temperatury lata dla \"Berlin\"; obliczenie "
+                     "przyjmuje 30 °C (wartość domyślna)",
+                     "<stdin>: uwaga: winter: tabela miejscowości nie daje temperatury zimy dla \"Berlin\"; obliczenie "
+                     "przyjmuje -16 °C (wartość domyślna)"}},
+        // "Gdań" is found inside "Gdańsk": a summer value, but no winter one.
+        WarningCase{R"({"town": "Gdań", "summer": 28})",
+                    {"<stdin>: uwaga: winter: tabela miejscowości nie daje temperatury zimy dla \"Gdań\"; obliczenie "
+                     "przyjmuje -16 °C (wartość domyślna)"}},
+        // The list's own entry for giving the temperatures by hand.
+        WarningCase{R"({"town": "* INNA MIEJSCOWOŚĆ *", "summer": 35, "winter": 0})", {}}));
+
+// Input that is no room file, or a room too large: refused with status 2 and a message
+// naming the file (and line), without reading more of it than needed; the other rooms
+// of a batch are still computed.
+TEST_F(Batch, HardInputIsRefusedClearly)
+{
+    const QByteArray big(MaxRoomBytes + 100, 'x');
+    struct Case
+    {
+        const char *Name;
+        QByteArray Content;
+        int Results;
+        QString Message;
+    };
+    const Case cases[] = {
+        {"utf16.json", QByteArray("\xFF\xFE{\0}\0", 6), 0, "utf16.json: plik wygląda na tekst w kodowaniu UTF-16 LE"},
+        {"utf32.json", QByteArray("{\0\0\0}\0\0\0", 8), 0, "utf32.json: plik wygląda na tekst w kodowaniu UTF-32 LE"},
+        {"long.jsonl", "{}\n{\"name\": \"" + big + "\"}\n{\"activity\": 0}\n", 2, "long.jsonl:2: pokój ma ponad 1 MiB"},
+        {"long.json", "{\n  \"name\": \"" + big + "\"\n}\n", 0, "long.json: plik ma ponad 1 MiB i nie jest serią JSON Lines"},
+        {"twice.json", "{\"length\": 200, \"length\": 8}", 0, "twice.json: length: klucz podany więcej niż raz"},
+    };
+    for (const Case &c : cases) {
+        const QString file = Write(QString::fromLatin1(c.Name), c.Content);
+        const ToolRun run = Calc({QStringLiteral("--json"), QString::fromLatin1(c.Name)});
+        EXPECT_EQ(run.Status, 2) << c.Name;
+        EXPECT_EQ(run.Out.count('\n'), c.Results) << c.Name;
+        EXPECT_TRUE(run.ErrText().startsWith(c.Message)) << c.Name << ": " << run.Err.left(300).constData();
+        EXPECT_LT(run.Err.size(), 1000) << c.Name << ": no value is echoed whole";
+    }
+
+    // Endless zero bytes, as a file and as standard input: refused, not read forever.
+    for (const bool asFile : {true, false}) {
+        const ToolRun run = Calc({QStringLiteral("--json"), asFile ? QStringLiteral("/dev/zero") : QStringLiteral("-")}, {},
+                                 {false, asFile ? QString() : QStringLiteral("/dev/zero"), {}, 20000});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(run.ErrText().startsWith((asFile ? QStringLiteral("/dev/zero") : QStringLiteral("<stdin>"))
+                                             + QStringLiteral(":1: wiersz ma ponad 1 MiB i zawiera bajty zerowe")))
+            << run.Err.constData();
+    }
+}
+
+TEST_F(Batch, CommandLineMistakes)
+{
+    Write(QStringLiteral("pokoj.json"), "{}");
+    struct Mistake
+    {
+        QStringList Args;
+        const char *Message;
+    };
+    const Mistake mistakes[] = {
+        {{QStringLiteral("--tables"), QString(), QStringLiteral("-")}, "opcja --tables wymaga nazwy folderu"},
+        {{QStringLiteral("--check-tables"), QString()}, "opcja --check-tables wymaga nazwy folderu"},
+        {{QStringLiteral("--jobs"), QStringLiteral("0"), QStringLiteral("-")}, "dozwolone: liczba całkowita od 1 do 256"},
+        {{QStringLiteral("-j"), QStringLiteral("x"), QStringLiteral("-")}, "opcja --jobs: \"x\" nie jest liczbą wątków"},
+        {{QStringLiteral("--jobs"), QStringLiteral("257"), QStringLiteral("-")}, "od 1 do 256"},
+        {{QStringLiteral("--first-line"), QStringLiteral("0"), QStringLiteral("-")}, "nie jest numerem wiersza"},
+        {{QStringLiteral("--stdin-name"), QStringLiteral("a"), QStringLiteral("pokoj.json")}, "dotyczą standardowego wejścia"},
+        {{QStringLiteral("--stdin-name"), QString(), QStringLiteral("-")}, "opcja --stdin-name wymaga nazwy"},
+        {{QStringLiteral("--jobs")}, "opcja --jobs wymaga liczby"},
+        {{QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("--check-tables"), QStringLiteral(".")}, "działa sama"},
+    };
+    for (const Mistake &m : mistakes) {
+        const ToolRun run = Calc(m.Args, "{}");
+        EXPECT_EQ(run.Status, 2) << m.Message;
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_TRUE(run.ErrText().contains(QString::fromUtf8(m.Message))) << m.Message << ": " << run.Err.constData();
+    }
+}
+
+// Help, version and example that cannot be written are failures like any other output.
+TEST_F(Batch, OutputThatCannotBeWrittenIsAFailure)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    for (const char *option : {"--help", "--version", "--example"}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        Start(process, {QString::fromLatin1(option)});
+        const ToolRun run = Finish(process, 60000);
+        EXPECT_EQ(run.Status, 1) << option;
+        EXPECT_TRUE(run.ErrText().contains(QStringLiteral("nie można zapisać"))) << option << ": " << run.Err.constData();
+    }
+}
+
+// Memory does not grow with the input: a few hundred megabytes of rooms (some of them
+// long lines of blanks, which a reader holding its whole input keeps in full) go
+// through a process whose address space is limited far below that.
+TEST_F(Batch, MemoryStaysFlatUnderALimit)
+{
+    constexpr rlim_t Limit = rlim_t(320) << 20;
+    constexpr int Padded = 4000;     // rooms of 100 kB each
+    constexpr int Small = 30;        // small rooms after each of them
+    const QByteArray padded = "{\"people\": 3," + QByteArray(100000, ' ') + "\"activity\": 2}\n";
+    std::mt19937 rng(5);
+    QByteArray small;
+    for (int i = 0; i < Small; ++i)
+        small += RandomRooms::Room(rng, RandomRooms::Kind::Clean);
+
+    RunOptions options;
+    options.InChild = [] {
+        const rlimit limit{Limit, Limit};
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    QProcess process;
+    Start(process, {QStringLiteral("--json"), QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("-")}, options);
+    ASSERT_TRUE(process.waitForStarted(10000));
+    qint64 results = 0;
+    const auto drain = [&] { results += process.readAllStandardOutput().count('\n'); };
+    for (int i = 0; i < Padded && process.state() == QProcess::Running; ++i) {
+        process.write(padded);
+        process.write(small);
+        while (process.bytesToWrite() > (qint64(4) << 20) && process.waitForBytesWritten(10000))
+            drain();
+        drain();
+    }
+    process.closeWriteChannel();
+    if (process.state() != QProcess::NotRunning)
+        ASSERT_TRUE(process.waitForFinished(120000));
+    drain();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().left(1000).constData();
+    EXPECT_EQ(results, qint64(Padded) * (Small + 1));
+}
+
+} // namespace
