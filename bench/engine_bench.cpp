@@ -1,6 +1,7 @@
 // Benchmark of one whole calculation run, table reads included, on extracted tables.
 #include "calc/HeatGains.h"
 #include "calc/RoomRun.h"
+#include "data/ParsedTables.h"
 #include "data/TableSet.h"
 #include "data/uDataModule.h"
 #include "model/RoomRecords.h"
@@ -58,13 +59,15 @@ void BM_CalculateHeatGains(benchmark::State &st)
 }
 BENCHMARK(BM_CalculateHeatGains)->Unit(benchmark::kMicrosecond);
 
-// The same run on tables already in memory: the calculation alone, without file reads.
+// The same run on tables already read into numbers, as ternovia-calc runs every room
+// of a batch: the calculation alone.
 void BM_CalculateHeatGainsTablesInMemory(benchmark::State &st)
 {
     QTemporaryDir dir;
     const QString folder = dir.path();
     TDataM([&] { return TempFolderInfo{folder, {}}; }).DataModuleCreate();
-    TableSet tables(folder);
+    TableSet files(folder);
+    const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
     RoomState state;
     UpdateRoomRecords(state, WindowedRoom().Envelope);
     CalcInputs in;

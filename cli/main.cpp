@@ -242,7 +242,7 @@ int main(int argc, char **argv)
         const TempFolderInfo folder = ResolveTempFolder();
         tables = std::make_unique<TableSet>(folder.Path, folder.Problem);
     }
-    const ParsedTables parsed(*tables);
+    const ParsedTables parsed(*tables, ParsedTables::Use::ManyRooms);
 
     int status = ExitOk;
     if (options.Form == Batch::Format::Csv)

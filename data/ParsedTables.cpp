@@ -72,14 +72,8 @@ void ParsedTables::ThrowOutOfBounds(TableId id, int position) const
                           .arg(m_tables[std::size_t(id)].Path));
 }
 
-ParsedTables::Cell ParsedTables::RadiationCell(QByteArrayView line, int hour)
-{
-    FieldCursor cursor(line);
-    cursor.Drop(hour + 1);
-    return CellOf(TableReader::Trimmed(cursor.Next()));
-}
 
-ParsedTables::ParsedTables(TableSet &tables)
+ParsedTables::ParsedTables(TableSet &tables, Use use)
 {
     for (const TableInfo &info : AllTables)
         m_tables[std::size_t(info.Id)].Path = tables.PathOf(info.Id);
@@ -98,15 +92,22 @@ ParsedTables::ParsedTables(TableSet &tables)
 
     if (const auto *l = lines(TableId::W_I)) {
         for (const QByteArray &line : *l) {
+            // Hour h is the field after the code, the key and h - 1 hours.
             RadiationLine r{line, {}};
-            for (int hour = 1; hour <= 15; ++hour)
-                r.Hours[std::size_t(hour - 1)] = RadiationCell(line, hour);
+            FieldCursor cursor(line);
+            cursor.Drop(2);
+            for (Cell &hour : r.Hours) {
+                hour = CellOf(TableReader::Trimmed(cursor.Next()));
+                cursor.Drop();
+            }
             m_radiation.push_back(std::move(r));
         }
-        for (int c = 0; c < MemoCodeCount; ++c) {
-            for (int k = 0; k < MemoKeyCount; ++k) {
-                for (bool ceiling : {false, true})
-                    m_radiationMemo.push_back(BuildRadiation(MemoCodes[c], MemoKeys[k], ceiling));
+        if (use == Use::ManyRooms) {
+            for (QByteArrayView code : MemoCodes) {
+                for (QByteArrayView key : MemoKeys) {
+                    for (bool ceiling : {false, true})
+                        m_radiationMemo.push_back(BuildRadiation(code, key, ceiling));
+                }
             }
         }
     }
@@ -147,15 +148,14 @@ ParsedTables::ParsedTables(TableSet &tables)
             a.Code = cursor.Next().toByteArray();
             cursor.Drop();
             for (int mass = 0; mass <= 2; ++mass) {
-                FieldCursor field = cursor;
-                field.Drop(mass);
-                a.Mass[std::size_t(mass)] = CellOf(mass == 2 ? field.Rest() : field.Next());
+                a.Mass[std::size_t(mass)] = CellOf(mass == 2 ? cursor.Rest() : cursor.Next());
+                cursor.Drop();
             }
             m_accumulation.push_back(std::move(a));
         }
         for (QByteArrayView blind : BlindKinds) {
             for (QByteArrayView code : MemoCodes) {
-                for (int mass = 0; mass <= 2; ++mass)
+                for (int mass = 0; mass <= 2 && use == Use::ManyRooms; ++mass)
                     m_accumulationMemo.push_back(BuildAccumulation(blind, code, mass));
             }
         }
@@ -175,12 +175,15 @@ ParsedTables::ParsedTables(TableSet &tables)
 
     if (const auto *l = lines(TableId::S_C_P)) {
         for (const QByteArray &line : *l) {
+            // Activity k is the field after the temperature and k activities; the last
+            // one is the rest of the line.
             PeopleLine p;
             p.Start = line.left(2);
+            FieldCursor cursor(line);
+            cursor.Drop();
             for (int k = 0; k <= 7; ++k) {
-                FieldCursor cursor(line);
-                cursor.Drop(k + 1);
                 p.Activity[std::size_t(k)] = CellOf(k == 7 ? cursor.Rest() : cursor.Next());
+                cursor.Drop();
             }
             m_people.push_back(std::move(p));
         }
@@ -246,7 +249,7 @@ ParsedTables::RadiationHours ParsedTables::RadiationByHour(QByteArrayView code, 
     const bool ceiling = kind == skCeilingUnconditioned;
     const int c = IndexIn(code, MemoCodes, MemoCodeCount);
     const int k = IndexIn(key, MemoKeys, MemoKeyCount);
-    if (c >= 0 && k >= 0)
+    if (c >= 0 && k >= 0 && !m_radiationMemo.empty())
         return m_radiationMemo[std::size_t((c * MemoKeyCount + k) * 2 + (ceiling ? 1 : 0))].Hours;
     return BuildRadiation(code, key, ceiling).Hours;
 }
@@ -299,7 +302,7 @@ Fixed4 ParsedTables::Accumulation(QByteArrayView blindKind, QByteArrayView code,
         return none;  // no matching line is read
     const int b = IndexIn(blindKind, BlindKinds, 2);
     const int c = IndexIn(code, MemoCodes, MemoCodeCount);
-    const AccumulationEntry entry = b >= 0 && c >= 0
+    const AccumulationEntry entry = b >= 0 && c >= 0 && !m_accumulationMemo.empty()
         ? m_accumulationMemo[std::size_t((b * MemoCodeCount + c) * 3 + massIndex)]
         : BuildAccumulation(blindKind, code, massIndex);
     return entry.Found ? ValueOf(entry.Value) : none;

@@ -23,7 +23,10 @@
 class ParsedTables
 {
 public:
-    explicit ParsedTables(TableSet &tables);
+    // For many rooms, the radiation and accumulation lookups a calculation can make are
+    // also worked out once, in advance.
+    enum class Use { OneRoom, ManyRooms };
+    explicit ParsedTables(TableSet &tables, Use use = Use::OneRoom);
 
     // A table value as the calculation reads it: a number, or the error its text gives.
     struct Cell
@@ -102,7 +105,6 @@ private:
     Cell CellOf(QByteArrayView text);
     const Table &Opened(TableId id) const;  // throws the table's open error
     [[noreturn]] void ThrowOutOfBounds(TableId id, int position) const;
-    Cell RadiationCell(QByteArrayView line, int hour);
     RadiationEntry BuildRadiation(QByteArrayView code, QByteArrayView key, bool ceilingBelowUnconditioned) const;
     AccumulationEntry BuildAccumulation(QByteArrayView blindKind, QByteArrayView code, int massIndex) const;
 
