@@ -126,11 +126,14 @@ public:
 
     void Compute(Job &job) const
     {
+        // A copy of the file's name of this thread's own: the rooms' copies of it then
+        // count their references where no other thread does.
+        const QString label(job.Label->constData(), job.Label->size());
         for (const Job::Piece &piece : job.Pieces) {
-            const QString where = piece.Line > 0 ? *job.Label + QLatin1Char(':') + QString::number(piece.Line) : *job.Label;
+            const QString where = piece.Line > 0 ? label + QLatin1Char(':') + QString::number(piece.Line) : label;
             QByteArray lines;
             const auto line = [&](const QString &text) { lines += (where + QStringLiteral(": ") + text).toUtf8() + '\n'; };
-            ComputeOne(job, piece, where, lines, line);
+            ComputeOne(job, piece, label, where, lines, line);
             if (!lines.isEmpty())
                 job.Notes.push_back({job.Out.size(), lines});
         }
@@ -138,7 +141,8 @@ public:
 
 private:
     template <typename Line>
-    void ComputeOne(Job &job, const Job::Piece &piece, const QString &where, QByteArray &lines, const Line &line) const
+    void ComputeOne(Job &job, const Job::Piece &piece, const QString &label, const QString &where, QByteArray &lines,
+                    const Line &line) const
     {
         RoomFile::RoomText text;
         text.Line = piece.Line;
@@ -165,7 +169,7 @@ private:
             }
             switch (m_options.Form) {
             case Format::Json:
-                job.Out += Report::Json({*job.Label, piece.Line > 0 ? piece.Line : 1, room.Name}, result);
+                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name}, result);
                 break;
             case Format::Csv:
                 job.Out += Report::Csv(where, room.Name, result);
