@@ -80,52 +80,50 @@ bool RoomStream::Fill()
     return true;
 }
 
-RoomStream::LineRead RoomStream::NextLine()
+RoomStream::LineRead RoomStream::TakeLine(qsizetype stop, qsizetype next)
 {
     LineRead read;
-    const char *buffer = m_buffer.get();
+    read.Kind = LineKind::Line;
+    read.Start = m_pos;
+    read.Text = QByteArrayView(m_buffer.get() + m_pos, stop - m_pos);
+    m_pos = next;
+    ++m_line;
+    if (read.Text.size() > MaxRoomBytes) {
+        read.Kind = LineKind::TooLong;
+        read.Binary = read.Text.contains('\0');
+    } else {
+        read.Text = WithoutCr(read.Text);
+    }
+    return read;
+}
+
+RoomStream::LineRead RoomStream::NextLine()
+{
     for (;;) {
-        buffer = m_buffer.get();
         // Bytes searched before, while the line was still coming in, are not searched again.
         const qsizetype from = std::max(m_pos, m_scanned);
-        const void *at = std::memchr(buffer + from, '\n', size_t(m_end - from));
+        const void *at = std::memchr(m_buffer.get() + from, '\n', size_t(m_end - from));
         m_scanned = at ? from : m_end;
         if (at) {
-            const qsizetype stop = static_cast<const char *>(at) - buffer;
-            read.Kind = LineKind::Line;
-            read.Start = m_pos;
-            read.Text = QByteArrayView(buffer + m_pos, stop - m_pos);
-            m_pos = stop + 1;
-            ++m_line;
-            if (read.Text.size() > MaxRoomBytes) {
-                read.Kind = LineKind::TooLong;
-                read.Binary = read.Text.contains('\0');
-                return read;
-            }
-            read.Text = WithoutCr(read.Text);
-            return read;
+            const qsizetype stop = static_cast<const char *>(at) - m_buffer.get();
+            return TakeLine(stop, stop + 1);
         }
         if (m_end - m_pos > MaxRoomBytes) {
             // A line longer than any room: skip to its end without keeping it. Zero
             // bytes in it mean binary data, which may never end (/dev/zero): stop there.
             ++m_line;
+            LineRead read;
             read.Kind = LineKind::TooLong;
-            if (std::memchr(buffer + m_pos, '\0', size_t(m_end - m_pos))) {
-                read.Binary = true;
-                m_pos = m_end;
-                return read;
-            }
-            m_pos = m_end;
             for (;;) {
-                const char *from = m_buffer.get() + m_pos;
-                const void *at = std::memchr(from, '\n', size_t(m_end - m_pos));
-                const qsizetype length = at ? static_cast<const char *>(at) - from : m_end - m_pos;
-                if (std::memchr(from, '\0', size_t(length))) {
+                const char *rest = m_buffer.get() + m_pos;
+                const void *stop = std::memchr(rest, '\n', size_t(m_end - m_pos));
+                const qsizetype length = stop ? static_cast<const char *>(stop) - rest : m_end - m_pos;
+                if (std::memchr(rest, '\0', size_t(length))) {
                     read.Binary = true;
                     m_pos = m_end;
                     return read;
                 }
-                if (at) {
+                if (stop) {
                     m_pos += length + 1;
                     return read;
                 }
@@ -135,28 +133,13 @@ RoomStream::LineRead RoomStream::NextLine()
             }
         }
         if (!Fill()) {
-            if (m_errno != 0) {
+            LineRead read;
+            if (m_errno != 0)
                 read.Kind = LineKind::Failed;
-                read.Errno = m_errno;
-                return read;
-            }
-            if (m_pos == m_end) {
+            else if (m_pos == m_end)
                 read.Kind = LineKind::End;
-                return read;
-            }
-            // The last line, without a line end.
-            buffer = m_buffer.get();
-            read.Kind = LineKind::Line;
-            read.Start = m_pos;
-            read.Text = QByteArrayView(buffer + m_pos, m_end - m_pos);
-            m_pos = m_end;
-            ++m_line;
-            if (read.Text.size() > MaxRoomBytes) {
-                read.Kind = LineKind::TooLong;
-                read.Binary = read.Text.contains('\0');
-                return read;
-            }
-            read.Text = WithoutCr(read.Text);
+            else
+                read = TakeLine(m_end, m_end);  // the last line, without a line end
             return read;
         }
     }
@@ -250,6 +233,19 @@ RoomText RoomStream::ReadFailed() const
                    true);
 }
 
+bool RoomStream::NoRoom(const LineRead &read, RoomText &room)
+{
+    if (read.Kind == LineKind::Failed)
+        room = ReadFailed();
+    else if (read.Kind == LineKind::TooLong)
+        room = TooLong(read);
+    else
+        return false;
+    if (room.Stops)
+        m_state = State::Done;
+    return true;
+}
+
 bool RoomStream::Next(RoomText &room)
 {
     for (;;) {
@@ -296,17 +292,8 @@ bool RoomStream::Next(RoomText &room)
                                                  "w każdym wierszu (JSON Lines)"));
                 return true;
             }
-            if (read.Kind == LineKind::Failed) {
-                m_state = State::Done;
-                room = ReadFailed();
+            if (NoRoom(read, room))
                 return true;
-            }
-            if (read.Kind == LineKind::TooLong) {
-                room = TooLong(read);
-                if (room.Stops)
-                    m_state = State::Done;
-                return true;
-            }
             if (IsObjectLine(read.Text)) {
                 m_pending = read.Text.toByteArray();
                 m_pendingLine = m_line;
@@ -335,15 +322,11 @@ bool RoomStream::Next(RoomText &room)
             }
             room = RoomText{m_pendingLine, m_pending, {}, false};
             m_state = State::Lines;
-            if (read.Kind == LineKind::Line) {
+            RoomText problem;
+            if (NoRoom(read, problem))
+                m_queued.push_back(problem);
+            else
                 Rewind(read.Start, m_line - 1);  // this line is read again as the next room
-            } else if (read.Kind == LineKind::TooLong) {
-                m_queued.push_back(TooLong(read));
-            } else {
-                m_queued.push_back(ReadFailed());
-            }
-            if (!m_queued.empty() && m_queued.back().Stops)
-                m_state = State::Done;
             return true;
         }
         case State::LookAhead: {
@@ -383,17 +366,8 @@ bool RoomStream::Next(RoomText &room)
                 m_state = State::Done;
                 return false;
             }
-            if (read.Kind == LineKind::Failed) {
-                m_state = State::Done;
-                room = ReadFailed();
+            if (NoRoom(read, room))
                 return true;
-            }
-            if (read.Kind == LineKind::TooLong) {
-                room = TooLong(read);
-                if (room.Stops)
-                    m_state = State::Done;
-                return true;
-            }
             if (IsBlank(read.Text))
                 break;
             room = RoomText{m_line, read.Text, {}, false};

@@ -65,11 +65,11 @@ private:
         QByteArrayView Text;
         qsizetype Start = 0;  // where the line starts in the buffer
         bool Binary = false;  // a line too long that holds zero bytes
-        int Errno = 0;
     };
 
     bool Fill();  // moves the unread bytes to the front and reads more; false at the end or on an error
     LineRead NextLine();
+    LineRead TakeLine(qsizetype stop, qsizetype next);  // the line from m_pos to stop; reading goes on at next
     void Rewind(qsizetype pos, qint64 line);  // reads again from pos, after `line` lines
     bool IsObjectLine(QByteArrayView line);
     bool JsonLinesIn(QByteArrayView content, bool complete);
@@ -77,6 +77,8 @@ private:
     RoomText Problem(qint64 line, QString text, bool stops = false) const;
     RoomText TooLong(const LineRead &read) const;
     RoomText ReadFailed() const;
+    // A line that holds no room (the read failed, or it is too long): room says why.
+    bool NoRoom(const LineRead &read, RoomText &room);
 
     Source m_source;
     Form m_form;

@@ -137,11 +137,19 @@ RunResult RunOnce(const std::vector<QByteArray> &rooms, long long count, const s
     std::vector<char> buffer(1 << 16);
     char before = '\n';
     for (ssize_t n; (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
-        for (ssize_t i = 0; i < n; ++i) {
-            if (reportLines ? (before == '\n' && buffer[std::size_t(i)] == 'R') : buffer[std::size_t(i)] == '\n')
-                ++result.Results;
-            before = buffer[std::size_t(i)];
+        const char *begin = buffer.data();
+        const char *end = begin + n;
+        if (!reportLines) {
+            result.Results += std::count(begin, end, '\n');
+            continue;
         }
+        if (before == '\n' && *begin == 'R')
+            ++result.Results;
+        for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) && ++p < end;) {
+            if (*p == 'R')
+                ++result.Results;
+        }
+        before = end[-1];
     }
     feeder.join();
     errors.join();
@@ -222,7 +230,7 @@ int main(int argc, char **argv)
     for (const QByteArray &item : QByteArray::fromStdString(jobsList).split(','))
         jobCounts.push_back(item == "all" ? Cores() : std::max(1, item.toInt()));
 
-    std::printf("ternovia-calc --%s: %lld rooms through standard input, %d runs each; %d cores, load average %.1f\n",
+    std::printf("ternovia-calc, %s: %lld rooms through standard input, %d runs each; %d cores, load average %.1f\n",
                 format.c_str(), rooms, runs, Cores(), LoadAverage());
     std::vector<double> medians;
     for (int jobs : jobCounts) {
