@@ -5,6 +5,7 @@
 #include "model/ListEntries.h"
 
 #include "calc/HeatGains.h"
+#include "calc/RoomRun.h"
 #include "data/EngineError.h"
 #include "data/TableReader.h"
 #include "data/TableSet.h"
@@ -16,6 +17,7 @@
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/Pictures.h"
+#include "ui/ReportOutput.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -23,6 +25,7 @@
 #include "ui/WindowServices.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
 
@@ -69,6 +72,35 @@ TmxFlatComboBox *MakeCombo(QWidget *parent, const QString &name, const QStringLi
     return c;
 }
 
+// The room as the two windows hold it, for the report of a result.
+RoomDescription RoomFromWindows(const TForm1 &f)
+{
+    RoomDescription room;
+    MainWindowValues &m = room.Main;
+    m.TownName = f.mxFlatComboBox2->Text();
+    m.TownIndex = f.mxFlatComboBox2->ItemIndex();
+    m.SummerTemp = f.mxFlatFloatEdit16->Value();
+    m.WinterTemp = f.mxFlatFloatEdit7->Value();
+    m.IndoorTemp = f.mxFlatFloatEdit14->Value();
+    m.SurroundingsIndex = f.mxFlatComboBox1->ItemIndex();
+    m.AirFlow = f.mxFlatFloatEdit31->Value();
+    m.LightingPower = f.mxFlatFloatEdit27->Value();
+    m.LightingSimultaneity = f.mxFlatFloatEdit33->Value();
+    m.DevicePower = f.mxFlatFloatEdit29->Value();
+    m.DeviceSimultaneity = f.mxFlatFloatEdit34->Value();
+    m.MoistureLoad = f.mxFlatFloatEdit28->Value();
+    m.PeopleCount = f.mxFlatFloatEdit30->Value();
+    m.ActivityIndex = f.mxFlatComboBox3->ItemIndex();
+    m.RoomTypeIndex = f.mxFlatComboBox4->ItemIndex();
+    room.Envelope.RoomLength = f.mxFlatFloatEdit1->Value();
+    room.Envelope.RoomWidth = f.mxFlatFloatEdit2->Value();
+    room.Envelope.RoomHeight = f.mxFlatFloatEdit3->Value();
+    if (Form2)
+        Form2->ReadRoomDataInputs(room.Envelope);
+    room.OrientationIndex = f.State().OrientationIndex;
+    return room;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -89,6 +121,11 @@ void TForm1::BuildMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("Plik"));
     file->setObjectName(QStringLiteral("Plik1"));
+    ZapiszRaport1 = file->addAction(QStringLiteral("Zapisz raport PDF…"));
+    ZapiszRaport1->setObjectName(QStringLiteral("ZapiszRaport1"));
+    // A report needs what "Oblicz" needs.
+    connect(file, &QMenu::aboutToShow, this, [this] { ZapiszRaport1->setEnabled(JvXPButton3->isEnabled()); });
+    file->addSeparator();
     Wyjcie1 = file->addAction(QStringLiteral("Wyjście"));
     Wyjcie1->setObjectName(QStringLiteral("Wyjcie1"));
     QMenu *help = menuBar()->addMenu(QStringLiteral("Pomoc"));
@@ -264,6 +301,7 @@ void TForm1::ConnectHandlers()
     connect(Wyjcie1, &QAction::triggered, this, Guarded([this] { Wyjcie1Click(); }));
     connect(Ofirmie1, &QAction::triggered, this, Guarded([this] { Ofirmie1Click(); }));
     connect(Oprogramie1, &QAction::triggered, this, Guarded([this] { Oprogramie1Click(); }));
+    connect(ZapiszRaport1, &QAction::triggered, this, Guarded([this] { ZapiszRaport1Click(); }));
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -324,6 +362,7 @@ void TForm1::mxFlatComboBox2Change()
 {
     TableSet tables = JvComputerInfoEx1->Tables();
     const ClimateLookupResult r = DesignClimateLookup(mxFlatComboBox2->Text(), mxFlatComboBox2->ItemIndex(), tables);
+    m_climate = r;
     if (r.WinterTemp)
         mxFlatFloatEdit7->SetValue(*r.WinterTemp);
     if (r.SummerTemp)
@@ -356,6 +395,12 @@ void TForm1::JvXPButton2Click()
 
 void TForm1::JvXPButton3Click()
 {
+    if (RunCalculation())
+        ShowModalWindow(Form3);
+}
+
+bool TForm1::RunCalculation()
+{
     // A field that holds a refused text (outside its limits, or not a number) keeps
     // the focus; the calculation does not run on it.
     const QList<TmxFlatFloatEdit *> fields = centralWidget()->findChildren<TmxFlatFloatEdit *>();
@@ -363,7 +408,7 @@ void TForm1::JvXPButton3Click()
         if (!field->IsReadOnly() && !field->HasValidText()) {
             field->setFocus(Qt::OtherFocusReason);
             field->selectAll();
-            return;
+            return false;
         }
     }
 
@@ -384,10 +429,24 @@ void TForm1::JvXPButton3Click()
     in.AirFlow = mxFlatFloatEdit31->Value();
 
     TableSet tables = JvComputerInfoEx1->Tables();
-    const std::int64_t total = CalculateHeatGains(State(), in, tables);
+    RoomReport::ReportData report;
+    RoomRunResult &result = report.Result;
+    result.TotalGain = CalculateHeatGains(State(), in, tables, &result.Details);
+    result.State = State();
+    result.SummerTemp = mxFlatFloatEdit16->Value();
+    result.WinterTemp = mxFlatFloatEdit7->Value();
+    result.Climate = m_climate;
+    report.Room = RoomFromWindows(*this);
 
-    Form3->Label11->setText(QString::number(total));
-    ShowModalWindow(Form3);
+    Form3->Label11->setText(QString::number(result.TotalGain));
+    Form3->SetReport(report);
+    return true;
+}
+
+void TForm1::ZapiszRaport1Click()
+{
+    if (RunCalculation())
+        SaveReportPdf(this, *Form3->Report());
 }
 
 void TForm1::Wyjcie1Click() { close(); }
