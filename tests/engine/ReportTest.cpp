@@ -3,9 +3,8 @@
 
 #include "report/RoomReport.h"
 
-#include <QXmlStreamReader>
+#include "XhtmlTables.h"
 
-#include <algorithm>
 #include <initializer_list>
 
 using namespace RoomReport;
@@ -27,50 +26,12 @@ const QStringList DefaultTermNames{"Ściana 1 (Pn-Wsch)", "Ściana 2 (Pd-Wsch)",
                                    "Sufit", "Podłoga", "Zyski wilgoci", "Urządzenia", "Oświetlenie", "Wentylacja", "Ludzie"};
 const QStringList DefaultTermValues{"244", "203", "325", "153", "637", "0", "0", "600", "1200", "0", "0"};
 
-// The tables of an XHTML document, each as rows of cell texts; fails the test when the
-// document is not well-formed XML.
-QList<QList<QStringList>> TablesOf(const QString &html, QStringList *texts = nullptr)
+// The report read back; a document that is not well-formed XML fails the test.
+XhtmlContent Read(const QString &html)
 {
-    QList<QList<QStringList>> tables;
-    QXmlStreamReader reader(html);
-    QString cell;
-    int depth = 0;  // inside a cell
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const QStringView name = reader.name();
-            if (name == u"table")
-                tables.append(QList<QStringList>());
-            else if (name == u"tr" && !tables.isEmpty())
-                tables.last().append(QStringList());
-            else if (name == u"th" || name == u"td") {
-                depth = 1;
-                cell.clear();
-            }
-        } else if (reader.isCharacters()) {
-            if (depth)
-                cell += reader.text();
-            if (texts && !reader.isWhitespace())
-                texts->append(reader.text().toString());
-        } else if (reader.isEndElement() && (reader.name() == u"th" || reader.name() == u"td")) {
-            depth = 0;
-            if (!tables.isEmpty() && !tables.last().isEmpty())
-                tables.last().last().append(cell);
-        }
-    }
-    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString() << " at line " << reader.lineNumber();
-    return tables;
-}
-
-// The table whose first row starts with the given heading cell.
-QList<QStringList> TableStartingWith(const QList<QList<QStringList>> &tables, const QString &heading)
-{
-    for (const auto &t : tables) {
-        if (!t.isEmpty() && !t.first().isEmpty() && t.first().first() == heading)
-            return t;
-    }
-    ADD_FAILURE() << "no table starting with " << heading.toStdString();
-    return {};
+    XhtmlContent c = ReadXhtml(html);
+    EXPECT_TRUE(c.Error.isEmpty()) << c.Error.toStdString();
+    return c;
 }
 
 } // namespace
@@ -211,19 +172,18 @@ TEST_F(Report, WhereTheDesignTemperaturesCameFrom)
 TEST_F(Report, HtmlIsWellFormedAndCarriesTheResult)
 {
     const ReportData data = Run(RoomDescription{});
-    QStringList texts;
     const QString html = Html(data, QDate(2026, 2, 1));
     EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"pl\">")))
         << html.left(120).toStdString();
-    const auto tables = TablesOf(html, &texts);
+    const XhtmlContent doc = Read(html);
 
-    const QList<QStringList> header = TableStartingWith(tables, QStringLiteral("Data"));
+    const QList<QStringList> header = doc.TableStartingWith(QStringLiteral("Data"));
     ASSERT_EQ(header.size(), 2);
     EXPECT_EQ(header[0], (QStringList{"Data", "01.02.2026"}));
     EXPECT_EQ(header[1], (QStringList{"Program", QStringLiteral("Ternovia " TERNOVIA_VERSION)}));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Zyski ciepła razem: 3362 W")));
+    EXPECT_TRUE(doc.Texts.contains(QStringLiteral("Zyski ciepła razem: 3362 W")));
 
-    const QList<QStringList> terms = TableStartingWith(tables, QStringLiteral("Składnik"));
+    const QList<QStringList> terms = doc.TableStartingWith(QStringLiteral("Składnik"));
     ASSERT_EQ(terms.size(), 13);
     for (int i = 0; i < TermCount; ++i) {
         EXPECT_EQ(terms[i + 1].value(0), DefaultTermNames[i]);
@@ -231,7 +191,7 @@ TEST_F(Report, HtmlIsWellFormedAndCarriesTheResult)
     }
     EXPECT_EQ(terms[12].mid(0, 2), (QStringList{"Razem", "3362"}));
 
-    const QList<QStringList> hours = TableStartingWith(tables, QStringLiteral("Godzina"));
+    const QList<QStringList> hours = doc.TableStartingWith(QStringLiteral("Godzina"));
     ASSERT_EQ(hours.size(), 16);
     const QStringList sums{"877", "1881", "2599", "2854", "2883", "2626", "2183", "1900", "1491", "1334", "1167", "960", "719", "463", "193"};
     for (int hour = 1; hour <= 15; ++hour) {
@@ -240,7 +200,7 @@ TEST_F(Report, HtmlIsWellFormedAndCarriesTheResult)
         EXPECT_EQ(hours[hour].value(2), hour == 5 ? QStringLiteral("szczyt") : QString());
     }
     // The default room leaves the activity unchosen: its note is in the report.
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.contains(QStringLiteral("rodzaju aktywności")); }));
+    EXPECT_TRUE(doc.HasTextContaining(QStringLiteral("rodzaju aktywności")));
 }
 
 TEST_F(Report, HtmlSurfacesShowWhatTheRunComputed)
@@ -251,9 +211,9 @@ TEST_F(Report, HtmlSurfacesShowWhatTheRunComputed)
     room.Envelope.WallWindows[0].FrameChoice = 0;
     room.Envelope.FloorChoice = 3;
     const ReportData data = Run(room);
-    const auto tables = TablesOf(Html(data, QDate(2026, 2, 1)));
+    const XhtmlContent doc = Read(Html(data, QDate(2026, 2, 1)));
     QList<QStringList> surfaces;
-    for (const auto &t : tables) {
+    for (const auto &t : doc.Tables) {
         if (!t.isEmpty() && t.first().value(1) == QStringLiteral("Rodzaj"))
             surfaces = t;
     }
@@ -276,11 +236,11 @@ TEST_F(Report, HtmlEscapesWhatTheUserTyped)
     const QString html = Html(data, QDate(2026, 2, 1));
     EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
     EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
-    const auto tables = TablesOf(html);  // well-formed, even with the control character
-    const QList<QStringList> header = TableStartingWith(tables, QStringLiteral("Pomieszczenie"));
+    const XhtmlContent doc = Read(html);  // well-formed, even with the control character
+    const QList<QStringList> header = doc.TableStartingWith(QStringLiteral("Pomieszczenie"));
     ASSERT_FALSE(header.isEmpty());
     EXPECT_EQ(header[0].value(1), QStringLiteral("<b>Sala \"A\" & 'B'</b>") + QChar(0xFFFD) + QStringLiteral(" koniec"));
-    const QList<QStringList> climate = TableStartingWith(tables, QStringLiteral("Miejscowość"));
+    const QList<QStringList> climate = doc.TableStartingWith(QStringLiteral("Miejscowość"));
     ASSERT_FALSE(climate.isEmpty());
     EXPECT_EQ(climate[0].value(1), room.Main.TownName);
 }
