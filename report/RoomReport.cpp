@@ -105,11 +105,27 @@ public:
         m_w.writeAttribute(QStringLiteral("cellpadding"), QStringLiteral("4"));
     }
 
-    void HeaderRow(const QStringList &cells)
+    // Header cells; widths (percent of the table, 0 for none) guide the printed layout.
+    void HeaderRow(const QStringList &cells, const QList<int> &widths = {})
     {
         Start("tr");
-        for (const QString &c : cells)
-            Element("th", c);
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            Start("th");
+            if (widths.value(i) > 0)
+                m_w.writeAttribute(QStringLiteral("width"), QStringLiteral("%1%").arg(widths[i]));
+            m_w.writeCharacters(XmlSafe(cells[i]));
+            End();
+        }
+        End();
+    }
+
+    // A cell of a row written by the caller; numbers are aligned right.
+    void Cell(const char *name, const QString &text, bool number, const char *cssClass = nullptr)
+    {
+        Start(name, cssClass);
+        if (number)
+            m_w.writeAttribute(QStringLiteral("align"), QStringLiteral("right"));
+        m_w.writeCharacters(XmlSafe(text));
         End();
     }
 
@@ -120,12 +136,8 @@ public:
         Start("tr", rowClass);
         Element("th", heading);
         for (qsizetype i = 0; i < cells.size(); ++i) {
-            const bool number = i < numeric.size() && numeric[i];
-            Start("td", number ? "num" : nullptr);
-            if (number)
-                m_w.writeAttribute(QStringLiteral("align"), QStringLiteral("right"));
-            m_w.writeCharacters(XmlSafe(cells[i]));
-            End();
+            const bool number = numeric.value(i);
+            Cell("td", cells[i], number, number ? "num" : nullptr);
         }
         End();
     }
@@ -143,7 +155,8 @@ const char Style[] =
     "th { background-color: #e6eaf6; text-align: left; font-weight: normal; }\n"
     "td.num { text-align: right; }\n"
     "tr.total th, tr.total td { font-weight: bold; }\n"
-    "tr.peak th, tr.peak td { font-weight: bold; background-color: #fde5b0; }\n"
+    ".peak { font-weight: bold; background-color: #fde5b0; }\n"
+
     "p.total { font-size: 13pt; font-weight: bold; }\n";
 
 // The description of a surface's windows as the user entered them.
@@ -437,7 +450,8 @@ QString Html(const ReportData &data, const QDate &date)
     d.StartTable(true);
     d.HeaderRow({QStringLiteral("Przegroda"), QStringLiteral("Rodzaj"), QStringLiteral("Liczba okien"),
                  QStringLiteral("Zysk jednego okna [W]"), QStringLiteral("Zysk wszystkich okien [W]"),
-                 QStringLiteral("Zysk przegrody bez okien [W]")});
+                 QStringLiteral("Zysk przegrody bez okien [W]")},
+                {22, 26, 9, 14, 14, 15});
     for (int i = 0; i < SurfaceCount; ++i) {
         const TSciana &s = SurfaceAt(state, i);
         const bool windows = s.WindowCount > 0;
@@ -450,14 +464,23 @@ QString Html(const ReportData &data, const QDate &date)
 
     d.Element("h2", QStringLiteral("Nasłonecznienie w godzinach"));
     d.Element("p", QStringLiteral("Suma promieniowania na ściany zewnętrzne i płaski dach w każdej z 15 godzin tabeli. "
-                                  "Godzina szczytu to ta z największą sumą (przy równych sumach późniejsza); "
-                                  "wszystkie okna i przegrody liczone są dla niej."));
+                                  "Godzina szczytu (%1) to ta z największą sumą (przy równych sumach późniejsza); "
+                                  "wszystkie okna i przegrody liczone są dla niej.")
+                      .arg(PeakHourText(r.Details.Peak.PeakHour)));
+    // A column per hour, the peak's marked; in two blocks (hours 1-8, 9-15) to fit a page.
+    const int peakHour = r.Details.Peak.PeakHour;
     d.StartTable();
-    d.HeaderRow({QStringLiteral("Godzina"), QStringLiteral("Suma promieniowania"), QString()});
-    for (int hour = 1; hour <= 15; ++hour) {
-        const bool peak = hour == r.Details.Peak.PeakHour;
-        d.Row(QString::number(hour), {Fixed4Text(r.Details.Peak.HourlySums[hour - 1]), peak ? QStringLiteral("szczyt") : QString()},
-              {true, false}, peak ? "peak" : nullptr);
+    for (const auto [first, last] : {std::pair(1, 8), std::pair(9, 15)}) {
+        d.Start("tr");
+        d.Cell("th", QStringLiteral("Godzina"), false);
+        for (int hour = first; hour <= last; ++hour)
+            d.Cell("th", QString::number(hour), true, hour == peakHour ? "peak" : nullptr);
+        d.End();
+        d.Start("tr");
+        d.Cell("th", QStringLiteral("Suma"), false);
+        for (int hour = first; hour <= last; ++hour)
+            d.Cell("td", Fixed4Text(r.Details.Peak.HourlySums[hour - 1]), true, hour == peakHour ? "peak" : "num");
+        d.End();
     }
     d.End();
 

@@ -634,12 +634,12 @@ TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
     EXPECT_EQ(terms[1].value(0), QStringLiteral("Ściana 1 (Pd)"));
     EXPECT_NE(o["terms"]["people"].toInt(), 0);
 
-    const QList<QStringList> hours = doc.TableStartingWith(QStringLiteral("Godzina"));
-    ASSERT_EQ(hours.size(), 16);
+    const auto hours = doc.Hours();
+    ASSERT_EQ(hours.size(), 15);
     const QJsonArray sums = o["hourlySums"].toArray();
     for (int hour = 1; hour <= 15; ++hour) {
-        EXPECT_EQ(hours[hour].value(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), sums[hour - 1].toDouble()) << hour;
-        EXPECT_EQ(hours[hour].value(2).isEmpty(), hour != o["peakHour"].toInt()) << hour;
+        EXPECT_EQ(QString(hours.value(hour).Sum).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), sums[hour - 1].toDouble()) << hour;
+        EXPECT_EQ(hours.value(hour).Peak, hour == o["peakHour"].toInt()) << hour;
     }
 
     const QList<QStringList> climate = doc.TableStartingWith(QStringLiteral("Miejscowość"));

@@ -191,13 +191,12 @@ TEST_F(Report, HtmlIsWellFormedAndCarriesTheResult)
     }
     EXPECT_EQ(terms[12].mid(0, 2), (QStringList{"Razem", "3362"}));
 
-    const QList<QStringList> hours = doc.TableStartingWith(QStringLiteral("Godzina"));
-    ASSERT_EQ(hours.size(), 16);
+    const auto hours = doc.Hours();
+    ASSERT_EQ(hours.size(), 15);
     const QStringList sums{"877", "1881", "2599", "2854", "2883", "2626", "2183", "1900", "1491", "1334", "1167", "960", "719", "463", "193"};
     for (int hour = 1; hour <= 15; ++hour) {
-        EXPECT_EQ(hours[hour].value(0), QString::number(hour));
-        EXPECT_EQ(hours[hour].value(1), sums[hour - 1]);
-        EXPECT_EQ(hours[hour].value(2), hour == 5 ? QStringLiteral("szczyt") : QString());
+        EXPECT_EQ(hours.value(hour).Sum, sums[hour - 1]) << hour;
+        EXPECT_EQ(hours.value(hour).Peak, hour == 5) << hour;
     }
     // The default room leaves the activity unchosen: its note is in the report.
     EXPECT_TRUE(doc.HasTextContaining(QStringLiteral("rodzaju aktywności")));
