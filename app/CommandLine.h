@@ -1,6 +1,8 @@
-// The desktop program's command line: what is answered before any window or display.
+// The desktop program's command line: what is answered before any window or display, and the room file to open.
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <optional>
 
 // Answers --help and --version on standard output, without a display or a
@@ -8,3 +10,8 @@
 // nothing when it should go on; every other argument is left to QApplication (Qt's
 // own options such as -platform or -reverse) and to the program.
 std::optional<int> AnswerInfoOptions(int argc, char *argv[]);
+
+// The room file to open at start, from the program's arguments once QApplication has
+// taken its own options out of them: the first argument that is not an option, empty
+// when there is none. The ones after it go into ignored, for a note.
+QString RoomFileArgument(const QStringList &arguments, QStringList *ignored = nullptr);

@@ -1,7 +1,7 @@
 // ternovia-calc: runs the calculation of "Oblicz" on room files from the command line.
 #include "cli/CheckTables.h"
 #include "cli/Report.h"
-#include "cli/RoomFile.h"
+#include "roomfile/RoomFile.h"
 
 #include "calc/RoomRun.h"
 #include "data/EngineError.h"
@@ -112,16 +112,6 @@ public:
 private:
     QByteArray m_buffer;
 };
-
-QString ReadProblem(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("plik nie istnieje");
-    if (info.isDir())
-        return QStringLiteral("to jest folder, a nie plik");
-    return QStringLiteral("nie można odczytać pliku");
-}
 
 // --check-tables: one line per finding on standard output, status 1 when there is any.
 int CheckTablesIn(QString folder, Output &out)
@@ -258,17 +248,22 @@ int main(int argc, char **argv)
         QFile input;
         const bool opened = fromStdin ? input.open(stdin, QIODevice::ReadOnly) : (input.setFileName(file), input.open(QIODevice::ReadOnly));
         if (!opened || (!fromStdin && QFileInfo(file).isDir())) {
-            out.Error(label + QStringLiteral(": ") + (fromStdin ? QStringLiteral("nie można czytać standardowego wejścia") : ReadProblem(file)));
+            out.Error(label + QStringLiteral(": ") + (fromStdin ? QStringLiteral("nie można czytać standardowego wejścia") : RoomFile::ReadProblem(file)));
             fail(ExitInput);
             continue;
         }
         content = input.readAll();
         input.close();
 
-        RoomFile::ForEachRoom(content, [&](int line, RoomFile::ParsedRoom &room) {
+        RoomFile::ForEachRoom(content, *tables, [&](int line, RoomFile::ParsedRoom &room) {
             const QString where = line > 0 ? label + QLatin1Char(':') + QString::number(line) : label;
             if (format == Format::Html && ++rooms > 1)
                 return;
+            if (!room.TableError.isEmpty()) {
+                out.Error(where + QStringLiteral(": ") + room.TableError);
+                fail(ExitTables);
+                return;
+            }
             if (!room.ok()) {
                 for (const RoomFile::Problem &p : room.Problems)
                     out.Error(where + QStringLiteral(": ") + (p.Path.isEmpty() ? QString() : p.Path + QStringLiteral(": ")) + p.Text);
@@ -285,7 +280,7 @@ int main(int argc, char **argv)
                     out.Write(Report::Csv(where, result));
                     break;
                 case Format::Html:
-                    report = RoomReport::Html({room.Room, result, QString()}, QDate::currentDate()).toUtf8();
+                    report = RoomReport::Html({room.Room, result, room.Name}, QDate::currentDate()).toUtf8();
                     break;
                 case Format::Text:
                     if (!firstText)

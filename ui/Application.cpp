@@ -5,6 +5,7 @@
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
+#include "ui/RoomDocument.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -34,6 +35,8 @@ void TernoviaCreateForms()
     RunGuarded([] { DataM->DataModuleCreate(); });
     Form5 = new TForm5(Form1);
     Form4 = new TForm4(Form1);
+    // The room on screen as a file: the "Plik" menu's entries and the title.
+    RoomDocument = new TRoomDocument(Form1);
 }
 
 void TernoviaDestroyForms()
@@ -48,6 +51,7 @@ void TernoviaDestroyForms()
     Form3 = nullptr;
     delete Form2;
     Form2 = nullptr;
+    RoomDocument = nullptr;  // owned by Form1
     delete Form1;
     Form1 = nullptr;
 }

@@ -1,6 +1,8 @@
 // Our flat-control layer: numeric fields with limits, editable lists, radio groups, frames, buttons, links.
 #include "ui/FlatControls.h"
 
+#include "model/FieldTexts.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -12,6 +14,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 #include <QTimer>
 #include <QValidator>
 #include <cmath>
@@ -100,6 +104,26 @@ private:
     int m_decimals = 0;
 };
 
+// Runs an action once, just after the next mouse button release anywhere.
+class ReleaseWatch : public QObject
+{
+public:
+    explicit ReleaseWatch(std::function<void()> action) : m_action(std::move(action)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), m_action);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 TmxFlatFloatEdit::TmxFlatFloatEdit(QWidget *parent)
@@ -120,6 +144,7 @@ void TmxFlatFloatEdit::SetDecimals(int decimals)
 {
     m_decimals = decimals < 0 ? 0 : decimals;
     UpdateValidator();
+    UpdateToolTip();
 }
 
 double TmxFlatFloatEdit::MinValue() const { return m_min; }
@@ -128,18 +153,62 @@ void TmxFlatFloatEdit::SetMinValue(double v)
 {
     m_min = v;
     UpdateValidator();
+    UpdateToolTip();
 }
 
 double TmxFlatFloatEdit::MaxValue() const { return m_max; }
 
-void TmxFlatFloatEdit::SetMaxValue(double v) { m_max = v; }
+void TmxFlatFloatEdit::SetMaxValue(double v, const QString &note)
+{
+    m_max = v;
+    m_maxNote = note;
+    UpdateToolTip();
+}
 
 void TmxFlatFloatEdit::SetLimits(double minValue, double maxValue, int decimals)
 {
     m_min = minValue;
     m_max = maxValue;
+    m_maxNote.clear();
     m_decimals = decimals < 0 ? 0 : decimals;
     UpdateValidator();
+    UpdateToolTip();
+}
+
+QString TmxFlatFloatEdit::AllowedRange() const
+{
+    return FieldTexts::AllowedRange(FieldLimits{m_decimals, m_min, m_max, m_min}, m_max, m_maxNote);
+}
+
+void TmxFlatFloatEdit::UpdateToolTip()
+{
+    // Display fields take no entry, so they have no range to tell.
+    setToolTip(isReadOnly() ? QString() : QStringLiteral("dozwolone: ") + AllowedRange());
+}
+
+void TmxFlatFloatEdit::ShowRefusal()
+{
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    double v;
+    const QString shown = text().trimmed();
+    QString why = ParseDecimal(shown, v) ? FieldTexts::OutOfRange(shown)
+                                         : QStringLiteral("„%1” nie jest liczbą").arg(shown);
+    why = FieldTexts::Refused(why, AllowedRange());
+    why[0] = why[0].toUpper();
+    const auto show = [this, why] {
+        if (hasFocus())
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    };
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+        show();
+        return;
+    }
+    // A press elsewhere is what sent the focus back here; the release that follows
+    // would take a tooltip away at once, so it shows once the button is up.
+    auto *release = new ReleaseWatch(show);
+    release->setParent(this);
+    qApp->installEventFilter(release);
 }
 
 void TmxFlatFloatEdit::UpdateValidator()
@@ -202,10 +271,12 @@ void TmxFlatFloatEdit::keyPressEvent(QKeyEvent *event)
 
 void TmxFlatFloatEdit::focusInEvent(QFocusEvent *event)
 {
-    // When the focus comes back after a refused text, Esc still restores the value the
-    // field had when the user first entered it.
-    if (!m_returningFocus)
+    // The value Esc restores is the one the field had when the user entered it: the
+    // focus coming back after a menu, another window or a refused text is no new entry.
+    if (!m_inField) {
         m_enteredText = text();
+        m_inField = true;
+    }
     QLineEdit::focusInEvent(event);
 }
 
@@ -215,21 +286,28 @@ void TmxFlatFloatEdit::focusOutEvent(QFocusEvent *event)
     // Switching to another window or opening a menu does not leave the field.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (isReadOnly() || m_returningFocus)
+    if (m_returningFocus)
         return;
+    if (isReadOnly()) {
+        m_inField = false;
+        return;
+    }
     if (OnExit)
         OnExit();
     if (!HasValidText()) {
-        // Give the focus back once the focus change in progress has finished.
+        // Give the focus back once the focus change in progress has finished; the user
+        // is still in the field.
         m_returningFocus = true;
         QTimer::singleShot(0, this, [this] {
-            if (isVisible() && isEnabled())
-                setFocus(Qt::OtherFocusReason);
-            selectAll();
             m_returningFocus = false;
+            if (isVisible() && isEnabled() && !HasValidText())
+                ShowRefusal();
+            else if (!hasFocus())
+                m_inField = false;
         });
         return;
     }
+    m_inField = false;
     const QString shown = FormatDecimal(Value(), m_decimals);
     if (shown != text())
         setText(shown);
@@ -249,6 +327,7 @@ void TmxFlatFloatEdit::changeEvent(QEvent *event)
             setFocusPolicy(Qt::StrongFocus);
         }
         setPalette(pal);
+        UpdateToolTip();
     }
     QLineEdit::changeEvent(event);
 }
@@ -256,28 +335,99 @@ void TmxFlatFloatEdit::changeEvent(QEvent *event)
 // ---------------------------------------------------------------------------
 // TmxFlatComboBox
 
+// The text part of a list. Qt's editable combo box selects the entry whose text equals
+// the typed text whenever the text part ends an edit (it loses the focus, also to the
+// list's own drop-down, or Enter is pressed in it) and reports that as an activation;
+// the list is told, so that it does not take it for a pick.
+class FlatListText : public QLineEdit
+{
+public:
+    explicit FlatListText(TmxFlatComboBox *list) : QLineEdit(list), m_list(list) {}
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        const EditEnding ending(m_list);
+        QLineEdit::focusOutEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            const EditEnding ending(m_list);
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (m_list->IsPickOnly())
+            m_list->PressOnText(event);
+        else
+            QLineEdit::mousePressEvent(event);
+    }
+
+    // A pick-only text is not selected by the mouse.
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!m_list->IsPickOnly())
+            QLineEdit::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!m_list->IsPickOnly())
+            QLineEdit::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (m_list->IsPickOnly())
+            m_list->PressOnText(event);
+        else
+            QLineEdit::mouseDoubleClickEvent(event);
+    }
+
+private:
+    class EditEnding
+    {
+    public:
+        explicit EditEnding(TmxFlatComboBox *list) : m_list(list), m_was(list->m_textEditEnding)
+        {
+            m_list->m_textEditEnding = true;
+        }
+        ~EditEnding() { m_list->m_textEditEnding = m_was; }
+
+    private:
+        TmxFlatComboBox *m_list;
+        bool m_was;
+    };
+
+    TmxFlatComboBox *m_list;
+};
+
 TmxFlatComboBox::TmxFlatComboBox(QWidget *parent)
     : QComboBox(parent)
 {
-    setEditable(true);
+    setLineEdit(new FlatListText(this));  // makes the list editable
     setInsertPolicy(QComboBox::NoInsert);
     // No inline completion: the text the user types is the text the program reads.
     setCompleter(nullptr);
     setMaxVisibleItems(16);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(4);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &t) { TextChanged(t); });
+    // The wheel does not take the focus: over a list without it, it scrolls what lies beneath.
+    setFocusPolicy(Qt::StrongFocus);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) { TextEdited(t); });
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) { Activated(i); });
 }
 
 void TmxFlatComboBox::SetItems(const QStringList &items)
 {
-    m_settingText = true;
     clear();
     addItems(items);
     setCurrentIndex(-1);
     lineEdit()->clear();
-    m_settingText = false;
     m_index = -1;
     m_startText.clear();
     UpdateLook();
@@ -287,7 +437,6 @@ int TmxFlatComboBox::ItemIndex() const { return m_index; }
 
 void TmxFlatComboBox::SetItemIndex(int index)
 {
-    m_settingText = true;
     if (index >= 0 && index < count()) {
         setCurrentIndex(index);
         if (lineEdit()->text() != itemText(index))
@@ -298,7 +447,6 @@ void TmxFlatComboBox::SetItemIndex(int index)
         lineEdit()->clear();
         m_index = -1;
     }
-    m_settingText = false;
     m_startText.clear();
     UpdateLook();
 }
@@ -307,9 +455,8 @@ QString TmxFlatComboBox::Text() const { return lineEdit()->text(); }
 
 void TmxFlatComboBox::SetText(const QString &text)
 {
-    m_settingText = true;
+    setCurrentIndex(-1);
     lineEdit()->setText(text);
-    m_settingText = false;
     m_index = -1;
     m_startText = text;
     UpdateLook();
@@ -320,10 +467,16 @@ bool TmxFlatComboBox::ShowsStartText() const
     return m_index == -1 && !m_startText.isEmpty() && lineEdit()->text() == m_startText;
 }
 
-void TmxFlatComboBox::TextChanged(const QString &text)
+void TmxFlatComboBox::SetPickOnly(bool pickOnly)
 {
-    if (m_settingText)
-        return;
+    lineEdit()->setReadOnly(pickOnly);
+    lineEdit()->setCursor(pickOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
+}
+
+bool TmxFlatComboBox::IsPickOnly() const { return lineEdit()->isReadOnly(); }
+
+void TmxFlatComboBox::TextEdited(const QString &text)
+{
     m_startText.clear();
     m_index = -1;
     for (int i = 0; i < count(); ++i) {
@@ -334,9 +487,7 @@ void TmxFlatComboBox::TextChanged(const QString &text)
     }
     if (m_index >= 0 && currentIndex() != m_index) {
         // Keep the drop-down's highlighted entry in step; the text is the same.
-        m_settingText = true;
         setCurrentIndex(m_index);
-        m_settingText = false;
     }
     UpdateLook();
     Fire();
@@ -344,12 +495,46 @@ void TmxFlatComboBox::TextChanged(const QString &text)
 
 void TmxFlatComboBox::Activated(int index)
 {
+    if (m_textEditEnding) {
+        // Not a pick: put Qt's selection back to ours, keeping the text as it is, so that
+        // the arrow keys and the drop-down go on from what the list shows.
+        if (currentIndex() != m_index) {
+            const QString text = lineEdit()->text();
+            setCurrentIndex(m_index);
+            if (lineEdit()->text() != text)
+                lineEdit()->setText(text);
+        }
+        return;
+    }
     if (index == m_index)
-        return;  // already handled by the text change
+        return;  // the entry already chosen
     m_index = index;
     m_startText.clear();
     UpdateLook();
     Fire();
+}
+
+void TmxFlatComboBox::PressOnText(QMouseEvent *event)
+{
+    // Handled as a press on the arrow, so that the drop-down opens exactly as it does
+    // from the arrow and the release that ends the click does not choose an entry.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QPoint arrow =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(arrow), QPointF(mapToGlobal(arrow)), event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
+    mousePressEvent(&press);
+    event->setAccepted(press.isAccepted());
+}
+
+void TmxFlatComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void TmxFlatComboBox::UpdateLook()
@@ -436,6 +621,18 @@ TJvXPButton::TJvXPButton(const QString &caption, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
+}
+
+void TJvXPButton::keyPressEvent(QKeyEvent *event)
+{
+    // Space presses a button by itself; Enter does only for a dialog's default button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------

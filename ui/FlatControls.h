@@ -23,10 +23,11 @@ bool ParseDecimal(const QString &text, double &out);
 // Numeric field. Value read: the text as a number (decimal comma), or MinValue when
 // the text is not a number. Value written: brought within MinValue..MaxValue and shown
 // with Decimals decimals. Typing is limited to what can form a number; Esc restores the
-// value the field had when it was entered; Enter is ignored. Leaving the field runs
+// value the field had when the user entered it (a menu or another window taking the
+// focus meanwhile does not count as leaving); Enter is ignored. Leaving the field runs
 // OnExit, then an invalid or out-of-range text sends the focus back with the text
-// selected, otherwise the text is rewritten with Decimals decimals (an empty field
-// becomes its minimum).
+// selected and says why beside the field, otherwise the text is rewritten with Decimals
+// decimals (an empty field becomes its minimum). The tooltip gives the allowed range.
 class TmxFlatFloatEdit : public QLineEdit
 {
     Q_OBJECT
@@ -38,7 +39,8 @@ public:
     double MinValue() const;
     void SetMinValue(double v);
     double MaxValue() const;
-    void SetMaxValue(double v);
+    // note, when given, names what sets the maximum ("długość pomieszczenia").
+    void SetMaxValue(double v, const QString &note = QString());
     void SetLimits(double minValue, double maxValue, int decimals);
     bool IsReadOnly() const { return isReadOnly(); }
 
@@ -50,6 +52,11 @@ public:
     // True while the field is about to take the focus back after being left with a
     // refused text.
     bool IsReturningFocus() const { return m_returningFocus; }
+    // The allowed range in words: "liczba od 0 do 100, najwyżej 2 miejsca po przecinku".
+    QString AllowedRange() const;
+    // Takes the focus with the refused text selected and says beside the field why it
+    // is refused. For a field whose text HasValidText refuses.
+    void ShowRefusal();
 
     std::function<void()> OnChange;  // every change of the text
     std::function<void()> OnExit;    // leaving the field, before the limits check
@@ -62,17 +69,27 @@ protected:
 
 private:
     void UpdateValidator();
+    void UpdateToolTip();
     int m_decimals = 0;
     double m_min = 0;
     double m_max = 0;
-    QString m_enteredText;  // text when the field was entered, restored by Esc
+    QString m_maxNote;
+    QString m_enteredText;  // text when the user entered the field, restored by Esc
+    bool m_inField = false; // the user is in the field (entered it and has not left it)
     bool m_returningFocus = false;
 };
 
+class FlatListText;
+
 // Editable drop-down list. ItemIndex is -1 while no entry is selected. Typed text that
-// equals an entry selects it; typed text that equals no entry selects none. OnChange
-// runs on every change of the text by the user, typed or picked (also when an entry is
-// picked whose text is already shown); SetItems, SetItemIndex and SetText do not run it.
+// equals an entry selects it; typed text that equals no entry selects none. Otherwise
+// only a pick changes the selection: an entry chosen in the drop-down (by mouse or
+// Enter), or the arrow keys or the wheel on the list while it has the focus. Passing
+// the focus through the list, Enter in its text, or opening and closing its drop-down
+// change nothing. The wheel over a list without the focus goes to what lies beneath
+// (a scrolling area scrolls). OnChange runs on every change of the text by the user,
+// typed or picked (also when an entry is picked whose text is already shown);
+// SetItems, SetItemIndex and SetText do not run it.
 class TmxFlatComboBox : public QComboBox
 {
     Q_OBJECT
@@ -88,16 +105,28 @@ public:
     void SetText(const QString &text);
     // True while the start text written by SetText is shown with no entry selected.
     bool ShowsStartText() const;
+    // A pick-only list takes no typing, and a click on its text opens the drop-down
+    // just as a click on the arrow does.
+    void SetPickOnly(bool pickOnly);
+    bool IsPickOnly() const;
     std::function<void()> OnChange;
 
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
-    void TextChanged(const QString &text);
+    friend class FlatListText;
+    void TextEdited(const QString &text);
     void Activated(int index);
+    void PressOnText(QMouseEvent *event);
     void UpdateLook();
     void Fire();
     int m_index = -1;
     QString m_startText;
-    bool m_settingText = false;
+    // True while the text part ends an edit (it loses the focus, or Enter is pressed in
+    // it): Qt's editable combo box then selects an entry whose text equals the text,
+    // which is no pick of the user's.
+    bool m_textEditEnding = false;
 };
 
 // Framed group of radio buttons, one per item.
@@ -125,12 +154,16 @@ public:
     explicit TmxFlatGroupBox(const QString &caption, QWidget *parent = nullptr);
 };
 
-// A flat push button; a caption's "\r\n" breaks the line.
+// A flat push button; a caption's "\r\n" breaks the line. With the focus, Space and
+// Enter press it.
 class TJvXPButton : public QPushButton
 {
     Q_OBJECT
 public:
     explicit TJvXPButton(const QString &caption, QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A label whose whole area is a link: bold, underlined, highlighted under the mouse.

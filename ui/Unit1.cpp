@@ -18,6 +18,7 @@
 #include "ui/Globals.h"
 #include "ui/Pictures.h"
 #include "ui/ReportOutput.h"
+#include "ui/RoomDocument.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QShowEvent>
 
 namespace {
@@ -70,35 +72,6 @@ TmxFlatComboBox *MakeCombo(QWidget *parent, const QString &name, const QStringLi
     c->SetItems(items);
     c->setGeometry(geometry);
     return c;
-}
-
-// The room as the two windows hold it, for the report of a result.
-RoomDescription RoomFromWindows(const TForm1 &f)
-{
-    RoomDescription room;
-    MainWindowValues &m = room.Main;
-    m.TownName = f.mxFlatComboBox2->Text();
-    m.TownIndex = f.mxFlatComboBox2->ItemIndex();
-    m.SummerTemp = f.mxFlatFloatEdit16->Value();
-    m.WinterTemp = f.mxFlatFloatEdit7->Value();
-    m.IndoorTemp = f.mxFlatFloatEdit14->Value();
-    m.SurroundingsIndex = f.mxFlatComboBox1->ItemIndex();
-    m.AirFlow = f.mxFlatFloatEdit31->Value();
-    m.LightingPower = f.mxFlatFloatEdit27->Value();
-    m.LightingSimultaneity = f.mxFlatFloatEdit33->Value();
-    m.DevicePower = f.mxFlatFloatEdit29->Value();
-    m.DeviceSimultaneity = f.mxFlatFloatEdit34->Value();
-    m.MoistureLoad = f.mxFlatFloatEdit28->Value();
-    m.PeopleCount = f.mxFlatFloatEdit30->Value();
-    m.ActivityIndex = f.mxFlatComboBox3->ItemIndex();
-    m.RoomTypeIndex = f.mxFlatComboBox4->ItemIndex();
-    room.Envelope.RoomLength = f.mxFlatFloatEdit1->Value();
-    room.Envelope.RoomWidth = f.mxFlatFloatEdit2->Value();
-    room.Envelope.RoomHeight = f.mxFlatFloatEdit3->Value();
-    if (Form2)
-        Form2->ReadRoomDataInputs(room.Envelope);
-    room.OrientationIndex = f.State().OrientationIndex;
-    return room;
 }
 
 } // namespace
@@ -387,8 +360,24 @@ void TForm1::mxFlatFloatEdit16Exit()
 
 void TForm1::mxFlatFloatEdit30Change() { UpdateRoomState(); }
 
+bool TForm1::RefusedFieldTakesFocus()
+{
+    const QList<TmxFlatFloatEdit *> fields = centralWidget()->findChildren<TmxFlatFloatEdit *>();
+    for (TmxFlatFloatEdit *field : fields) {
+        if (!field->IsReadOnly() && !field->HasValidText()) {
+            field->ShowRefusal();
+            return true;
+        }
+    }
+    return false;
+}
+
 void TForm1::JvXPButton2Click()
 {
+    // The dialog takes its walls and window limits from the room's dimensions: never
+    // from a refused one.
+    if (RefusedFieldTakesFocus())
+        return;
     ShowModalWindow(Form2);
     UpdateRoomState();
 }
@@ -401,15 +390,17 @@ void TForm1::JvXPButton3Click()
 
 bool TForm1::RunCalculation()
 {
-    // A field that holds a refused text (outside its limits, or not a number) keeps
-    // the focus; the calculation does not run on it.
-    const QList<TmxFlatFloatEdit *> fields = centralWidget()->findChildren<TmxFlatFloatEdit *>();
-    for (TmxFlatFloatEdit *field : fields) {
-        if (!field->IsReadOnly() && !field->HasValidText()) {
-            field->setFocus(Qt::OtherFocusReason);
-            field->selectAll();
-            return false;
-        }
+    // Nothing is calculated on a refused text.
+    if (RefusedFieldTakesFocus())
+        return false;
+
+    // Windows checked against their wall in the dialog may no longer fit it once the
+    // room has been made smaller: such a room is refused as the dialog refuses it.
+    const QString windowsTooLarge = Form2 ? Form2->CheckWindowAreas() : QString();
+    if (!windowsTooLarge.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ternovia"), windowsTooLarge, QMessageBox::Ok, this);
+        ShowModalWindow(&box);
+        return false;
     }
 
     UpdateRoomState();
@@ -436,7 +427,9 @@ bool TForm1::RunCalculation()
     result.SummerTemp = mxFlatFloatEdit16->Value();
     result.WinterTemp = mxFlatFloatEdit7->Value();
     result.Climate = m_climate;
-    report.Room = RoomFromWindows(*this);
+    report.Room = TRoomDocument::RoomFromWindows();
+    if (RoomDocument)
+        report.RoomName = RoomDocument->RoomName();
 
     Form3->Label11->setText(QString::number(result.TotalGain));
     Form3->SetReport(report);

@@ -86,6 +86,9 @@ private:
     // The calculation of "Oblicz": refreshes the records, computes and hands the result
     // to Form3 without showing it. False when nothing was computed.
     bool RunCalculation();
+    // A numeric field holding a refused text takes the focus back and says why; the
+    // buttons then do nothing. False when every field holds a valid text.
+    bool RefusedFieldTakesFocus();
     void BuildControls();
     void BuildMenu();
     void ConnectHandlers();

@@ -2,6 +2,7 @@
 #include "ui/Unit2.h"
 
 #include "model/FieldLimits.h"
+#include "model/FieldTexts.h"
 #include "model/ListEntries.h"
 
 #include "model/Records.h"
@@ -13,6 +14,7 @@
 #include "ui/Unit1.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <cmath>
 #include <QApplication>
 #include <QFontMetrics>
@@ -30,6 +32,9 @@ namespace {
 
 constexpr int ClientWidth = 780;
 constexpr int ClientHeight = 643;
+// The wall area's height in the dialog as designed, and the least it keeps on a low screen.
+constexpr int WallAreaHeight = 383;
+constexpr int MinWallAreaHeight = 150;
 const QColor FormBackground(240, 243, 251);
 const QColor Navy(0, 0, 128);
 
@@ -74,27 +79,6 @@ QFont Bolder(QFont font, int pointSize = 0)
     return font;
 }
 
-// Lists of this dialog are pick-only: their text field takes no typing, and a click
-// on it opens the entries as the arrow does.
-class PickOnly : public QObject
-{
-public:
-    explicit PickOnly(TmxFlatComboBox *list) : QObject(list), m_list(list) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && m_list->isEnabled()) {
-            m_list->setFocus(Qt::MouseFocusReason);
-            m_list->showPopup();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TmxFlatComboBox *m_list;
-};
-
 // A pick-only list with its entries and start index. A list that starts with no
 // entry selected (startIndex -1) shows its first entry as the start text, drawn as
 // not chosen yet until the user picks an entry.
@@ -103,12 +87,10 @@ TmxFlatComboBox *MakeList(QWidget *parent, const char *name, const QStringList &
 {
     auto *list = Named(new TmxFlatComboBox(parent), name);
     list->SetItems(items);
-    if (QLineEdit *text = list->lineEdit()) {
-        text->setReadOnly(true);
-        text->installEventFilter(new PickOnly(list));
-        // Show an entry from its start, also when it is wider than the list.
-        QObject::connect(text, &QLineEdit::textChanged, text, [text] { text->setCursorPosition(0); });
-    }
+    list->SetPickOnly(true);
+    // Show an entry from its start, also when it is wider than the list.
+    QLineEdit *text = list->lineEdit();
+    QObject::connect(text, &QLineEdit::textChanged, text, [text] { text->setCursorPosition(0); });
     if (startIndex < 0)
         list->SetText(items.value(0));
     else
@@ -254,7 +236,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
 
     // The four wall frames in a vertically scrolling area, wall 1 at the top.
     ScrollBox1 = Named(new QScrollArea(this), "ScrollBox1");
-    ScrollBox1->setGeometry(8, 206, ClientWidth - 16, 383);
+    ScrollBox1->setGeometry(8, 206, ClientWidth - 16, WallAreaHeight);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ScrollBox1->setWidgetResizable(false);
@@ -436,6 +418,55 @@ void TForm2::ReadRoomDataInputs(RoomDataInputs &in) const
     readPanel(m_panels[4], in.RoofWindow);
 }
 
+void TForm2::ApplyRoomDataInputs(const RoomDataInputs &in)
+{
+    const std::array<TmxFlatRadioGroup *, 4> situations{mxFlatRadioGroup1, mxFlatRadioGroup3, mxFlatRadioGroup4,
+                                                        mxFlatRadioGroup2};
+    const std::array<TmxFlatComboBox *, 4> thicknesses{mxFlatComboBox16, mxFlatComboBox23, mxFlatComboBox29,
+                                                       mxFlatComboBox17};
+    for (int w = 0; w < 4; ++w) {
+        situations[w]->SetItemIndex(in.WallChoice[w]);
+        thicknesses[w]->SetItemIndex(in.WallThickness[w]);
+    }
+    mxFlatComboBox11->SetItemIndex(in.CeilingChoice);
+    mxFlatComboBox32->SetItemIndex(in.FloorChoice);
+    mxFlatComboBox31->SetItemIndex(in.CeilingFloorThickness);
+
+    // Sun protection and frame start with no entry chosen, showing their first entry.
+    const auto setList = [](TmxFlatComboBox *list, int index, bool startsUnchosen) {
+        if (index < 0 && startsUnchosen)
+            list->SetText(list->itemText(0));
+        else
+            list->SetItemIndex(index);
+    };
+    const auto applyPanel = [&setList](const WindowPanel &panel, const WindowPanelInputs &w) {
+        panel.Count->SetValue(w.WinCount);
+        // A size is taken as it stands, as the fields keep a value above a maximum
+        // lowered later; FormCreate then sets the maximum the room allows.
+        for (TmxFlatFloatEdit *size : {panel.Width, panel.Height})
+            size->SetMaxValue(Fields::WindowSize.Max);
+        panel.Width->SetValue(w.WinWidth);
+        panel.Height->SetValue(w.WinHeight);
+        if (panel.Mass)
+            panel.Mass->SetItemIndex(w.MassChoice);
+        setList(panel.Shading, w.ShadingChoice, true);
+        panel.Glazing->SetItemIndex(w.GlazingChoice);
+        setList(panel.Frame, w.FrameChoice, true);
+        panel.Glass->SetItemIndex(w.GlassChoice);
+    };
+    for (int w = 0; w < 4; ++w)
+        applyPanel(m_panels[w], in.WallWindows[w]);
+    applyPanel(m_panels[4], in.RoofWindow);
+
+    FormCreate();
+    mxFlatRadioGroup1Click();
+    mxFlatRadioGroup3Click();
+    mxFlatRadioGroup4Click();
+    mxFlatRadioGroup2Click();
+    for (int p = 0; p < 5; ++p)
+        WindowAreaCheck(p);
+}
+
 void TForm2::FormCreate()
 {
     mxFlatRadioGroup5->SetItemIndex(Form1->State().OrientationIndex);
@@ -452,14 +483,16 @@ void TForm2::FormCreate()
     Label67->setText(MetresText(room.Width));
 
     // A new maximum leaves the value already in a field as it is.
+    const QString length = FieldTexts::RoomLengthNote();
+    const QString width = FieldTexts::RoomWidthNote();
     for (TmxFlatFloatEdit *height : {mxFlatFloatEdit3, mxFlatFloatEdit9, mxFlatFloatEdit12, mxFlatFloatEdit6})
-        height->SetMaxValue(room.Height);
-    mxFlatFloatEdit2->SetMaxValue(room.Length);
-    mxFlatFloatEdit11->SetMaxValue(room.Length);
-    mxFlatFloatEdit8->SetMaxValue(room.Width);
-    mxFlatFloatEdit5->SetMaxValue(room.Width);
-    mxFlatFloatEdit14->SetMaxValue(room.Length);
-    mxFlatFloatEdit15->SetMaxValue(room.Width);
+        height->SetMaxValue(room.Height, FieldTexts::RoomHeightNote());
+    mxFlatFloatEdit2->SetMaxValue(room.Length, length);
+    mxFlatFloatEdit11->SetMaxValue(room.Length, length);
+    mxFlatFloatEdit8->SetMaxValue(room.Width, width);
+    mxFlatFloatEdit5->SetMaxValue(room.Width, width);
+    mxFlatFloatEdit14->SetMaxValue(room.Length, length);
+    mxFlatFloatEdit15->SetMaxValue(room.Width, width);
 }
 
 void TForm2::mxFlatRadioGroup5Click()
@@ -495,7 +528,7 @@ void TForm2::mxFlatFloatEdit10Change() { WindowAreaCheck(2); }
 void TForm2::mxFlatFloatEdit4Change() { WindowAreaCheck(3); }
 void TForm2::mxFlatFloatEdit14Change() { WindowAreaCheck(4); }
 
-void TForm2::WindowAreaCheck(int panel)
+TForm2::PanelArea TForm2::AreaOf(int panel) const
 {
     const WindowPanel &p = m_panels[panel];
     const RoomDimensions room = MainWindowDimensions();
@@ -503,8 +536,16 @@ void TForm2::WindowAreaCheck(int panel)
     // roof covers length x width.
     const double wallA = (panel == 1 || panel == 3) ? room.Width : room.Length;
     const double wallB = panel == 4 ? room.Width : room.Height;
-    if (WindowsExceedWall(std::nearbyint(p.Count->Value()), ToHundredths(p.Width->Value()),
-                          ToHundredths(p.Height->Value()), ToHundredths(wallA), ToHundredths(wallB))) {
+    return {std::llrint(p.Count->Value()), std::llrint(ToHundredths(p.Width->Value())),
+            std::llrint(ToHundredths(p.Height->Value())), std::llrint(ToHundredths(wallA)),
+            std::llrint(ToHundredths(wallB))};
+}
+
+void TForm2::WindowAreaCheck(int panel)
+{
+    const WindowPanel &p = m_panels[panel];
+    const PanelArea a = AreaOf(panel);
+    if (WindowsExceedWall(a.Count, a.Width100, a.Height100, a.WallA100, a.WallB100)) {
         p.Warning->show();
         JvXPButton2->setEnabled(false);
         return;
@@ -516,6 +557,32 @@ void TForm2::WindowAreaCheck(int panel)
         anyWarning = anyWarning || !other.Warning->isHidden();
     if (!anyWarning)
         JvXPButton2->setEnabled(true);
+}
+
+QString TForm2::CheckWindowAreas()
+{
+    int failing = -1;
+    for (int panel = 0; panel < 5; ++panel) {
+        WindowAreaCheck(panel);
+        if (failing < 0 && !m_panels[panel].Warning->isHidden())
+            failing = panel;
+    }
+    if (failing < 0)
+        return QString();
+
+    const PanelArea a = AreaOf(failing);
+    const bool roof = failing == 4;
+    const QString wall = roof ? QStringLiteral("Dach")
+                              : QStringLiteral("Ściana %1 (%2)")
+                                    .arg(failing + 1)
+                                    .arg(WallOrientationNames(Form1->State().OrientationIndex)[failing]);
+    QString text = QString(WarningText).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('\n') +
+                   FieldTexts::WindowArea(wall, a.Count, a.Width100, a.Height100, a.WallA100, a.WallB100) +
+                   QStringLiteral("\nNic nie obliczono. Popraw te okna w oknie „Dane pomieszczenia”.");
+    if (m_panels[failing].Box->isHidden())
+        text += roof ? QStringLiteral(" Są ukryte: pokazuje je wybór „Płaski dach z oknem”.")
+                     : QStringLiteral(" Są ukryte: pokazuje je wybór „Ściana zewn. z oknem”.");
+    return text;
 }
 
 bool TForm2::HoldsRefusedText() const
@@ -562,10 +629,31 @@ void TForm2::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         RunGuarded([this] { FormCreate(); });
-        if (QScreen *screen = this->screen()) {
-            const QRect desk = screen->availableGeometry();
-            move(desk.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-        }
+        FitToScreen();
     }
     QDialog::showEvent(event);
+}
+
+void TForm2::FitToScreen()
+{
+    QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect desk = screen->availableGeometry();
+    // The title bar and border, as the window system gave them at an earlier showing;
+    // before the first, a title bar's worth.
+    const int frame = frameGeometry().height() > height()
+                          ? frameGeometry().height() - height()
+                          : style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8;
+    // Everything keeps its place; only the wall area, which scrolls, gets shorter.
+    const int lowest = ClientHeight - WallAreaHeight + MinWallAreaHeight;
+    const int clientHeight = std::clamp(desk.height() - frame, lowest, ClientHeight);
+    setFixedSize(ClientWidth, clientHeight);
+    ScrollBox1->resize(ScrollBox1->width(), WallAreaHeight - (ClientHeight - clientHeight));
+    JvXPButton2->move(JvXPButton2->x(), clientHeight - 8 - JvXPButton2->height());
+    // Centred, with the title bar on the screen.
+    const int frameWidth = std::max(frameGeometry().width(), width());
+    const int x = desk.left() + std::max(0, (desk.width() - frameWidth) / 2);
+    const int y = desk.top() + std::max(0, (desk.height() - clientHeight - frame) / 2);
+    move(x, y);
 }

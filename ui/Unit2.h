@@ -28,6 +28,16 @@ public:
     // Copies every situation, thickness and window control into `in`, hidden or not.
     // RoomLength, RoomWidth and RoomHeight belong to the main window and are left as they are.
     void ReadRoomDataInputs(RoomDataInputs &in) const;
+    // Puts a room's situations, thicknesses and windows into the controls (a list with
+    // no entry chosen shows its start text), then brings the dialog's state in line as
+    // the user's own entries would: the room's dimensions and orientation from the main
+    // window (set those first), panels shown or hidden, the area checks and "Zamknij".
+    void ApplyRoomDataInputs(const RoomDataInputs &in);
+
+    // Runs the window-area check of all five window panels against the room as it is
+    // now (its warnings and "Zamknij" follow). Returns the warning for the first panel
+    // whose windows cover more than their wall, naming the wall, or an empty text.
+    QString CheckWindowAreas();
 
     // Handlers.
     void FormCreate();
@@ -173,7 +183,16 @@ private:
         QLabel *Warning = nullptr;
     };
 
+    // The numbers the area check compares: whole windows, sizes in hundredths of a metre.
+    struct PanelArea
+    {
+        qint64 Count, Width100, Height100, WallA100, WallB100;
+    };
+    PanelArea AreaOf(int panel) const;
     void WindowAreaCheck(int panel);
     void ShowWallNames();
+    // Fits the dialog to the screen it opens on: the wall area gives up the height the
+    // screen lacks.
+    void FitToScreen();
     std::array<WindowPanel, 5> m_panels{};
 };

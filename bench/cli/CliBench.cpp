@@ -38,8 +38,10 @@ QByteArray RandomRoom(std::mt19937 &rng)
 
     QByteArray room = "{\"length\":" + metres(length) + ",\"width\":" + metres(width) + ",\"height\":" + metres(height);
     room += ",\"town\":\"" + QByteArray(Towns[pick(0, 11)]) + "\"";
-    room += ",\"summer\":" + QByteArray::number(pick(20, 40)) + ",\"winter\":" + QByteArray::number(pick(-30, 10));
-    room += ",\"indoor\":" + QByteArray::number(pick(18, 30));
+    // Indoor at or below summer: a summer value the town does not replace holds it down.
+    const int indoor = pick(18, 30);
+    room += ",\"summer\":" + QByteArray::number(pick(std::max(20, indoor), 40)) + ",\"winter\":" + QByteArray::number(pick(-30, 10));
+    room += ",\"indoor\":" + QByteArray::number(indoor);
     room += ",\"surroundings\":" + QByteArray(Surroundings[pick(0, 6)]);
     room += ",\"airFlow\":" + QByteArray::number(pick(0, 2000));
     room += ",\"lighting\":" + QByteArray::number(pick(0, 5000)) + ",\"lightingSimultaneity\":" + QByteArray::number(pick(0, 100));

@@ -212,7 +212,7 @@ TEST_F(Cli, ExampleIsCompleteAndComputesTheDefaultRoom)
     const ToolRun example = Calc({QStringLiteral("--example")});
     ASSERT_EQ(example.Status, 0);
     const QJsonObject room = QJsonDocument::fromJson(example.Out).object();
-    EXPECT_EQ(room.size(), 22) << example.Out.constData();
+    EXPECT_EQ(room.size(), 23) << example.Out.constData();
     ASSERT_EQ(room["walls"].toArray().size(), 4);
     EXPECT_EQ(room["walls"][0]["window"].toObject().size(), 8);
     EXPECT_EQ(room["ceiling"]["window"].toObject().size(), 7);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Typed "Gdań": the winter zone reads a letter (no value), the summer zone 1.
                       TownCase{"{\"town\": \"Gdań\", \"summer\": 35, \"winter\": 0}", 28, 0},
                       TownCase{"{\"town\": \"* INNA MIEJSCOWOŚĆ *\", \"summer\": 35, \"winter\": 0}", 35, 0},
-                      TownCase{"{\"town\": \"Berlin\", \"summer\": 21, \"winter\": 5}", 21, 5},
+                      TownCase{"{\"town\": \"Berlin\", \"summer\": 21, \"indoor\": 21, \"winter\": 5}", 21, 5},
                       TownCase{"{\"town\": \"ków\", \"summer\": 35, \"winter\": 0}", 30, -20},
                       // A town given by its index in the main window's list.
                       TownCase{"{\"town\": 49, \"summer\": 35, \"winter\": 0}", 30, -26},
@@ -375,7 +375,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"walls": [{"situation": -1}, {}, {}, {}]})", "walls[0].situation: ", "Ściana zewn. z oknem"},
         BadCase{R"({"ceiling": {"situation": "Dach"}})", "ceiling.situation: ", "Płaski dach z oknem"},
         BadCase{R"({"floor": {"situation": 4}})", "floor.situation: ", "Piwnica"},
-        BadCase{R"({"town": true})", "town: ", "oczekiwano nazwy miejscowości"}));
+        BadCase{R"({"town": true})", "town: ", "oczekiwano nazwy miejscowości"},
+        // A summer temperature that no town value replaces stands: indoor may not exceed it.
+        BadCase{R"({"town": "Berlin", "summer": 24, "indoor": 26})", "indoor: ", "wyższa od summer (24)"},
+        BadCase{R"({"name": 12})", "name: ", "dowolny tekst do 200 znaków"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, BadInput,
@@ -613,7 +616,7 @@ TEST_F(Cli, ResultsThatCannotBeWrittenAreNotReportedAsSuccess)
 TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
 {
     const QString file = Write(QStringLiteral("sala.json"),
-                               "{\"town\": \"Gda\u0144sk\", \"activity\": 2, \"people\": 4, \"orientation\": \"Pd\",\n"
+                               "{\"name\": \"Sala <3> & \\\"B\\\"\", \"town\": \"Gda\u0144sk\", \"activity\": 2, \"people\": 4, \"orientation\": \"Pd\",\n"
                                " \"walls\": [{\"situation\": 1, \"window\": {\"count\": 2, \"frame\": 2}}, {\"situation\": 2}, {}, {}]}");
     const ToolRun jsonRun = Calc({QStringLiteral("--json"), file});
     ASSERT_EQ(jsonRun.Status, 0) << jsonRun.Err.constData();
@@ -625,6 +628,8 @@ TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
     const XhtmlContent doc = ReadXhtml(QString::fromUtf8(run.Out));
     ASSERT_TRUE(doc.Error.isEmpty()) << doc.Error.toStdString();
     EXPECT_TRUE(doc.Texts.contains(QStringLiteral("Zyski ciepła razem: %1 W").arg(o["total"].toInt())));
+    // The room file's name heads the report, as typed.
+    EXPECT_EQ(doc.TableStartingWith(QStringLiteral("Pomieszczenie")).value(0), (QStringList{"Pomieszczenie", "Sala <3> & \"B\""}));
 
     const QList<QStringList> terms = doc.TableStartingWith(QStringLiteral("Składnik"));
     ASSERT_EQ(terms.size(), 13);

@@ -1,4 +1,6 @@
 // Qt Test suite of the room data dialog: start state, area checks, reopening, closing and whole runs.
+#include "UserInput.h"
+
 #include "calc/RoomRun.h"
 #include "data/TableSet.h"
 #include "ui/Application.h"
@@ -11,16 +13,23 @@
 #include "ui/WindowServices.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -64,26 +73,39 @@ TmxFlatComboBox *List(const char *name) { return Control<TmxFlatComboBox>(name);
 TmxFlatRadioGroup *Radio(const char *name) { return Control<TmxFlatRadioGroup>(name); }
 QLabel *Label(const char *name) { return Control<QLabel>(name); }
 QWidget *Widget(const char *name) { return Control<QWidget>(name); }
+// A numeric field of the main window.
+TmxFlatFloatEdit *Find1(const QString &name)
+{
+    auto *field = Form1->findChild<TmxFlatFloatEdit *>(name);
+    if (!field)
+        qFatal("The main window has no field named %s", qPrintable(name));
+    return field;
+}
 QAbstractButton *Zamknij() { return Control<QAbstractButton>("JvXPButton2"); }
 
-// Replaces a field's text by typing, as the user would.
+// Replaces a field's text by clicking into it and typing, as the user would.
 void TypeInto(QLineEdit *field, const QString &text)
 {
-    field->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
 }
 
-// Picks an entry of a list, as the keyboard or the drop-down does.
-void Pick(TmxFlatComboBox *list, int index)
-{
-    list->setCurrentIndex(index);
-    Q_EMIT list->activated(index);
-}
+// Picks an entry of a list from its drop-down.
+void Pick(TmxFlatComboBox *list, int index) { PickFromDropDown(list, index); }
 
 // Clicks one entry of a radio group.
-void Choose(TmxFlatRadioGroup *group, int index) { group->Button(index)->click(); }
+void Choose(TmxFlatRadioGroup *group, int index) { QTest::mouseClick(group->Button(index), Qt::LeftButton); }
+
+// Clicks "Zamknij".
+void CloseWithZamknij() { QTest::mouseClick(Zamknij(), Qt::LeftButton); }
+
+// The open dialog becomes the active window, as the window manager makes it.
+void ActivateDialog()
+{
+    QVERIFY(Activate(Form2));
+}
 
 // A warning counts by its own state, whether or not its panel is on screen.
 bool WarningSet(const char *label) { return !Label(label)->isHidden(); }
@@ -129,6 +151,16 @@ private Q_SLOTS:
     void wholeRunDefaultRoom();
     void wholeRunEastWindowRoofWindowUnconditionedFloor();
 
+    void tabbingThroughTheDialogChoosesNothing();
+    void escapeOnAnOpenDropDownLeavesTheList();
+    void clickOnAListOpensItForAChoice_data();
+    void clickOnAListOpensItForAChoice();
+    void wheelScrollsTheWallsUnlessTheListHasTheFocus();
+    void dialogFitsTheScreen();
+    void windowsLargerThanTheirWallAreRefusedByOblicz_data();
+    void windowsLargerThanTheirWallAreRefusedByOblicz();
+    void keyboardOnlyRoomMatchesTernoviaCalc();
+
 private:
     // Opens the dialog from the main window's button; whileOpen runs inside its modal
     // loop and must close it. Fails (and closes it) if the dialog is still open then.
@@ -139,6 +171,7 @@ private:
     QByteArray m_oldTmpDir;
     QStringList m_errors;
     QStringList m_results;
+    QStringList m_messages;  // the texts of the message boxes shown
     std::function<void()> m_whileOpen;
     int m_dialogRuns = 0;
 };
@@ -151,6 +184,7 @@ void RoomDialogTest::init()
     qputenv("TMPDIR", m_tmp->path().toLocal8Bit());
     m_errors.clear();
     m_results.clear();
+    m_messages.clear();
     m_dialogRuns = 0;
     SetErrorBoxHook([this](const QString &text) { m_errors << text; });
     SetShowModalHook([this](QDialog *dialog) {
@@ -158,10 +192,15 @@ void RoomDialogTest::init()
             m_results << Form3->Label11->text();
             return 0;
         }
-        if (dialog != static_cast<QDialog *>(Form2))
+        if (dialog != static_cast<QDialog *>(Form2)) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                m_messages << box->text();
             return 0;
+        }
         ++m_dialogRuns;
         QTimer::singleShot(0, dialog, [this, dialog] {
+            // The shown dialog becomes the active window, as a window manager makes it.
+            Activate(dialog);
             if (m_whileOpen)
                 m_whileOpen();
             if (dialog->isVisible()) {
@@ -173,6 +212,7 @@ void RoomDialogTest::init()
     });
     TernoviaCreateForms();
     Form1->show();
+    QVERIFY(Activate(Form1));
 }
 
 void RoomDialogTest::cleanup()
@@ -190,15 +230,17 @@ void RoomDialogTest::OpenDialog(const std::function<void()> &whileOpen)
 {
     m_whileOpen = whileOpen;
     const int before = m_dialogRuns;
-    Form1->JvXPButton2->click();
+    Click(Form1->JvXPButton2);
     m_whileOpen = {};
     QCOMPARE(m_dialogRuns, before + 1);
+    // The offscreen platform does not give the activation back by itself.
+    QVERIFY(Activate(Form1));
 }
 
 QString RoomDialogTest::PressOblicz()
 {
     const int before = m_results.size();
-    Form1->JvXPButton3->click();
+    Click(Form1->JvXPButton3);
     return m_results.size() > before ? m_results.last() : QString();
 }
 
@@ -484,7 +526,7 @@ void RoomDialogTest::orientationNamesWalls()
         QCOMPARE(shownNames(), names);
         QVERIFY(pictureIs(orientation));
         QCOMPARE(Form1->State().OrientationIndex, orientation);
-        Zamknij()->click();
+        CloseWithZamknij();
     });
     QCOMPARE((QStringList{Form1->Label11->text(), Form1->Label12->text(), Form1->Label13->text(),
                           Form1->Label14->text()}),
@@ -494,7 +536,7 @@ void RoomDialogTest::orientationNamesWalls()
         QCOMPARE(Radio("mxFlatRadioGroup5")->ItemIndex(), orientation);
         QCOMPARE(shownNames(), names);
         QVERIFY(pictureIs(orientation));
-        Zamknij()->click();
+        CloseWithZamknij();
     });
 }
 
@@ -529,7 +571,7 @@ void RoomDialogTest::reopeningTakesRoomDimensions()
         TypeInto(Field("mxFlatFloatEdit3"), QStringLiteral("2,5"));
         TypeInto(Field("mxFlatFloatEdit1"), QStringLiteral("5"));
         QVERIFY(!WarningSet("Label50"));
-        Zamknij()->click();
+        CloseWithZamknij();
     });
 
     TypeInto(Form1->mxFlatFloatEdit1, length);
@@ -556,12 +598,21 @@ void RoomDialogTest::reopeningTakesRoomDimensions()
         for (const char *f : {"mxFlatFloatEdit1", "mxFlatFloatEdit7", "mxFlatFloatEdit10", "mxFlatFloatEdit4",
                               "mxFlatFloatEdit13"})
             QCOMPARE(Field(f)->MaxValue(), 10000.0);
-        // What was typed stays, and no check runs on reopening.
-        QCOMPARE(Field("mxFlatFloatEdit3")->text(), QStringLiteral("2,5"));
+        // Each field tells its range, and what sets it.
+        QCOMPARE(Field("mxFlatFloatEdit2")->toolTip(),
+                 QStringLiteral("dozwolone: liczba od 0 do %1 (długość pomieszczenia), najwyżej 2 miejsca po przecinku")
+                     .arg(lengthText.chopped(2)));
+        QCOMPARE(Field("mxFlatFloatEdit6")->toolTip(),
+                 QStringLiteral("dozwolone: liczba od 0 do %1 (wysokość pomieszczenia), najwyżej 2 miejsca po przecinku")
+                     .arg(heightText.chopped(2)));
+        QCOMPARE(Field("mxFlatFloatEdit1")->toolTip(), QStringLiteral("dozwolone: liczba całkowita od 0 do 10000"));
+        // What was typed stays (shown with its two decimals since the field was left),
+        // and no check runs on reopening.
+        QCOMPARE(Field("mxFlatFloatEdit3")->text(), QStringLiteral("2,50"));
         QCOMPARE(Field("mxFlatFloatEdit1")->text(), QStringLiteral("5"));
         QVERIFY(!WarningSet("Label50"));
         QVERIFY(!Widget("mxFlatGroupBox1")->isHidden());
-        Zamknij()->click();
+        CloseWithZamknij();
     });
 }
 
@@ -584,7 +635,7 @@ void RoomDialogTest::closingByAnyMeansEnablesOblicz()
     OpenDialog([means] {
         QVERIFY(Form2->isVisible());
         switch (means) {
-        case 0: Zamknij()->click(); break;
+        case 0: CloseWithZamknij(); break;
         case 1: QTest::keyClick(Form2, Qt::Key_Escape); break;
         default: Form2->close(); break;
         }
@@ -628,8 +679,6 @@ void RoomDialogTest::warningKeepsDialogOpen()
 void RoomDialogTest::refusedTextKeepsDialogOpen()
 {
     OpenDialog([] {
-        QApplication::setActiveWindow(Form2);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
         Choose(Radio("mxFlatRadioGroup1"), 1);  // wall 1: 8 m long
         TypeInto(Field("mxFlatFloatEdit2"), QStringLiteral("12"));
         QTest::mouseClick(Zamknij(), Qt::LeftButton);
@@ -637,6 +686,9 @@ void RoomDialogTest::refusedTextKeepsDialogOpen()
         QVERIFY(Form2->isVisible());
         QCOMPARE(QApplication::focusWidget(), Field("mxFlatFloatEdit2"));
         QCOMPARE(Field("mxFlatFloatEdit2")->text(), QStringLiteral("12"));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Wartość 12 jest poza zakresem; dozwolone: liczba od 0 do 8 "
+                                                  "(długość pomieszczenia), najwyżej 2 miejsca po przecinku"));
         TypeInto(Field("mxFlatFloatEdit2"), QStringLiteral("8"));
         QTest::mouseClick(Zamknij(), Qt::LeftButton);
         QVERIFY(!Form2->isVisible());
@@ -698,7 +750,7 @@ void RoomDialogTest::controlsFeedTheirInputs()
 void RoomDialogTest::wholeRunDefaultRoom()
 {
     QVERIFY(!Form1->JvXPButton3->isEnabled());
-    OpenDialog([] { Zamknij()->click(); });
+    OpenDialog([] { CloseWithZamknij(); });
     QVERIFY(Form1->JvXPButton3->isEnabled());
     const QString shown = PressOblicz();
 
@@ -730,7 +782,7 @@ void RoomDialogTest::wholeRunEastWindowRoofWindowUnconditionedFloor()
         TypeInto(Field("mxFlatFloatEdit15"), QStringLiteral("1"));
         Pick(List("mxFlatComboBox12"), 0);  // the shown start text, now chosen
         Pick(List("mxFlatComboBox32"), 3);  // floor over "Pomieszczenie"
-        Zamknij()->click();
+        CloseWithZamknij();
     });
     const QString shown = PressOblicz();
 
@@ -758,6 +810,366 @@ void RoomDialogTest::wholeRunEastWindowRoofWindowUnconditionedFloor()
     QCOMPARE(direct.State.Walls[0].Orientation, QStringLiteral("Wsch"));
     QCOMPARE(direct.State.Floor.Kind, std::int32_t(skFloorUnconditioned));
     QCOMPARE(direct.State.Roof.WindowCount, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The dialog driven as users drive it
+
+namespace {
+
+// Every window panel on screen.
+void ShowEveryWindowPanel()
+{
+    for (const char *situation : WallSituation)
+        Choose(Radio(situation), 1);
+    Pick(List("mxFlatComboBox11"), 1);
+}
+
+QList<int> ListIndexes(const QList<TmxFlatComboBox *> &lists)
+{
+    QList<int> indexes;
+    for (const TmxFlatComboBox *list : lists)
+        indexes << list->ItemIndex();
+    return indexes;
+}
+
+}  // namespace
+
+// Tabbing round the whole dialog passes every list and chooses nothing: the total is
+// the same before and after.
+void RoomDialogTest::tabbingThroughTheDialogChoosesNothing()
+{
+    OpenDialog([] {
+        ShowEveryWindowPanel();
+        TypeInto(Field("mxFlatFloatEdit1"), QStringLiteral("2"));  // wall 1: two windows
+        CloseWithZamknij();
+    });
+    const QString before = PressOblicz();
+
+    OpenDialog([] {
+        const QList<TmxFlatComboBox *> lists = Form2->findChildren<TmxFlatComboBox *>();
+        const QList<int> indexes = ListIndexes(lists);
+        const QSet<QWidget *> passed = TabRound();
+        for (TmxFlatComboBox *list : lists)
+            QVERIFY2(passed.contains(list), qPrintable(list->objectName()));
+        QCOMPARE(ListIndexes(lists), indexes);
+        for (const PanelControls &p : Panels) {
+            QCOMPARE(List(p.Frame)->ItemIndex(), -1);
+            QCOMPARE(List(p.Shading)->ItemIndex(), -1);
+        }
+        CloseWithZamknij();
+    });
+    QCOMPARE(PressOblicz(), before);
+
+    RoomDescription room;
+    for (int w = 0; w < 4; ++w)
+        room.Envelope.WallChoice[w] = 1;
+    room.Envelope.WallWindows[0].WinCount = 2;
+    room.Envelope.CeilingChoice = 1;
+    TableSet tables(Form1->JvComputerInfoEx1->TempFolder());
+    QCOMPARE(before, QString::number(RunRoom(room, tables).TotalGain));
+}
+
+// A drop-down opened and closed with Esc leaves every list of the dialog as it was.
+void RoomDialogTest::escapeOnAnOpenDropDownLeavesTheList()
+{
+    OpenDialog([] {
+        ShowEveryWindowPanel();
+        ActivateDialog();
+        const QList<TmxFlatComboBox *> lists = Form2->findChildren<TmxFlatComboBox *>();
+        const QList<int> indexes = ListIndexes(lists);
+        for (TmxFlatComboBox *list : lists) {
+            QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, ListArrowPoint(list));
+            QVERIFY2(DropDownOpen(list), qPrintable(list->objectName()));
+            PressKey(Qt::Key_Escape);
+            QVERIFY2(!DropDownOpen(list), qPrintable(list->objectName()));
+        }
+        QCOMPARE(ListIndexes(lists), indexes);
+        QVERIFY(Form2->isVisible());
+        CloseWithZamknij();
+    });
+}
+
+// A press and release on a list, on its text as on its arrow, open it and leave it open
+// until the user chooses an entry.
+void RoomDialogTest::clickOnAListOpensItForAChoice_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("onText");
+    QTest::newRow("roof frame (nothing chosen), text") << "mxFlatComboBox12" << true;
+    QTest::newRow("roof frame (nothing chosen), arrow") << "mxFlatComboBox12" << false;
+    QTest::newRow("roof window kind, text") << "mxFlatComboBox9" << true;
+    QTest::newRow("ceiling, text") << "mxFlatComboBox11" << true;
+}
+
+void RoomDialogTest::clickOnAListOpensItForAChoice()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, onText);
+    OpenDialog([&] {
+        Pick(List("mxFlatComboBox11"), 1);  // the roof window panel
+        ActivateDialog();
+        TmxFlatComboBox *box = List(list.toLatin1().constData());
+        const int index = box->ItemIndex();
+        const QPoint at = onText ? ListTextPoint(box) : ListArrowPoint(box);
+        MousePress(box, at);
+        QVERIFY(DropDownOpen(box));
+        MouseRelease(box, at);
+        QVERIFY(DropDownOpen(box));
+        QCOMPARE(box->ItemIndex(), index);
+        ClickDropDownEntry(box, 2);
+        QVERIFY(!DropDownOpen(box));
+        QCOMPARE(box->ItemIndex(), 2);
+        CloseWithZamknij();
+    });
+}
+
+// The wheel over a list in the wall area scrolls the area; only a list with the focus
+// takes it as a choice.
+void RoomDialogTest::wheelScrollsTheWallsUnlessTheListHasTheFocus()
+{
+    OpenDialog([] {
+        Choose(Radio("mxFlatRadioGroup1"), 1);
+        ActivateDialog();
+        QWidget *viewport = Control<QScrollArea>("ScrollBox1")->viewport();
+        QScrollBar *bar = Control<QScrollArea>("ScrollBox1")->verticalScrollBar();
+        TmxFlatComboBox *glazing = List("mxFlatComboBox1");  // wall 1's window kind
+        QCOMPARE(bar->value(), 0);
+        TurnWheel(viewport, glazing->mapTo(viewport, ListTextPoint(glazing)), -1);
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(glazing->ItemIndex(), 0);
+
+        QVERIFY(TabTo(glazing));
+        const int scrolled = bar->value();
+        TurnWheel(viewport, glazing->mapTo(viewport, ListTextPoint(glazing)), -1);
+        QCOMPARE(glazing->ItemIndex(), 1);
+        QCOMPARE(bar->value(), scrolled);
+        CloseWithZamknij();
+    });
+}
+
+// The dialog keeps its width and layout on any screen; on a screen lower than the
+// dialog the wall area gives up the height, so that the top, the wall area and
+// "Zamknij" are all on the screen. (Run as well on a 1366 x 768 screen at 125 %.)
+void RoomDialogTest::dialogFitsTheScreen()
+{
+    OpenDialog([] {
+        const QRect screen = Form2->screen()->availableGeometry();
+        QVERIFY(screen.contains(Form2->frameGeometry()));
+        QCOMPARE(Form2->width(), 780);
+        if (screen.height() >= 643 + 40)
+            QCOMPARE(Form2->height(), 643);
+        const QRect walls = Control<QScrollArea>("ScrollBox1")->geometry();
+        const QRect close = Zamknij()->geometry();
+        QVERIFY(Form2->rect().contains(Control<QWidget>("Panel1")->geometry()));
+        QVERIFY(Form2->rect().contains(close));
+        QVERIFY(walls.bottom() < close.top());
+        QVERIFY(walls.height() >= 150);
+        CloseWithZamknij();
+    });
+}
+
+// Windows that fitted their wall stop fitting once the room is made smaller: "Oblicz"
+// then names the wall, computes nothing, and the dialog shows the wall's warning, also
+// for windows hidden by the wall's situation (they count as soon as it changes back).
+void RoomDialogTest::windowsLargerThanTheirWallAreRefusedByOblicz_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("count");       // fits the default room
+    QTest::addColumn<QString>("dimension");   // the main window's field made smaller
+    QTest::addColumn<QString>("wall");        // the warning's second line
+    QTest::newRow("wall 1, lower room") << 0 << false << "8" << "mxFlatFloatEdit3"
+                                        << "Ściana 1 (Pn-Wsch): 8 × 1,5 m × 1,5 m = 18 m², powierzchnia ściany 16 m²";
+    QTest::newRow("wall 1 hidden, lower room") << 0 << true << "8" << "mxFlatFloatEdit3"
+                                               << "Ściana 1 (Pn-Wsch): 8 × 1,5 m × 1,5 m = 18 m², powierzchnia ściany 16 m²";
+    QTest::newRow("roof, narrower room") << Roof << false << "17" << "mxFlatFloatEdit2"
+                                         << "Dach: 17 × 1,5 m × 1,5 m = 38,25 m², powierzchnia ściany 32 m²";
+}
+
+void RoomDialogTest::windowsLargerThanTheirWallAreRefusedByOblicz()
+{
+    QFETCH(int, panel);
+    QFETCH(bool, hidden);
+    QFETCH(QString, count);
+    QFETCH(QString, dimension);
+    QFETCH(QString, wall);
+    const PanelControls &p = Panels[panel];
+    const auto showPanel = [panel](bool show) {
+        if (panel == Roof)
+            Pick(List("mxFlatComboBox11"), show ? 1 : 0);
+        else
+            Choose(Radio(WallSituation[panel]), show ? 1 : 0);
+    };
+    OpenDialog([&] {
+        showPanel(true);
+        TypeInto(Field(p.Count), count);
+        QVERIFY(!WarningSet(p.Warning));
+        if (hidden)
+            showPanel(false);
+        CloseWithZamknij();
+    });
+    QVERIFY(!PressOblicz().isEmpty());
+
+    // Wall 1 and the roof lose a fifth of their area.
+    TypeInto(Find1(dimension), dimension == QLatin1String("mxFlatFloatEdit3") ? QStringLiteral("2")
+                                                                              : QStringLiteral("4"));
+    Click(Form1->mxFlatFloatEdit1);
+    QCOMPARE(PressOblicz(), QString());
+    QString text = QStringLiteral("Powierzchnia okien większa od ściany!!!\n") + wall +
+                   QStringLiteral("\nNic nie obliczono. Popraw te okna w oknie „Dane pomieszczenia”.");
+    if (hidden)
+        text += QStringLiteral(" Są ukryte: pokazuje je wybór „Ściana zewn. z oknem”.");
+    QCOMPARE(m_messages, QStringList{text});
+
+    // The dialog shows the same warning until the windows fit again.
+    OpenDialog([&] {
+        QVERIFY(WarningSet(p.Warning));
+        QVERIFY(!Zamknij()->isEnabled());
+        showPanel(true);
+        TypeInto(Field(p.Count), QStringLiteral("1"));
+        QVERIFY(!WarningSet(p.Warning));
+        CloseWithZamknij();
+    });
+    QVERIFY(!PressOblicz().isEmpty());
+    QCOMPARE(m_messages.size(), 1);
+}
+
+namespace {
+
+// Tabs to a field and types its new text over the whole old one.
+void TabAndType(QWidget *field, const QString &text)
+{
+    QVERIFY2(TabTo(field), qPrintable(field->objectName()));
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    TypeText(text);
+}
+
+// Tabs to a list and moves its choice with the arrow keys.
+void TabAndArrow(QWidget *list, int downs)
+{
+    QVERIFY2(TabTo(list), qPrintable(list->objectName()));
+    for (int i = 0; i < std::abs(downs); ++i)
+        PressKey(downs > 0 ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// Tabs to the checked entry of a radio group and moves the check with the arrow keys.
+void TabAndArrow(TmxFlatRadioGroup *group, int downs)
+{
+    TabAndArrow(group->Button(group->ItemIndex()), downs);
+}
+
+}  // namespace
+
+// A whole room typed with the keyboard alone, with windows in two walls and the roof,
+// gives the total ternovia-calc gives for the same room file.
+void RoomDialogTest::keyboardOnlyRoomMatchesTernoviaCalc()
+{
+#ifndef TERNOVIA_CALC
+    QSKIP("ternovia-calc is not built");
+#else
+    TabAndType(Form1->mxFlatFloatEdit1, QStringLiteral("6,5"));
+    TabAndType(Form1->mxFlatFloatEdit2, QStringLiteral("4,2"));
+    TabAndType(Form1->mxFlatFloatEdit3, QStringLiteral("2,8"));
+    TabAndType(Form1->mxFlatFloatEdit14, QStringLiteral("24"));
+    TabAndArrow(Form1->mxFlatComboBox1, 1);  // "obszary przemysłowe"
+    TabAndType(Form1->mxFlatComboBox2, QStringLiteral("Gdańsk"));
+    TabAndType(Form1->mxFlatFloatEdit31, QStringLiteral("120"));
+    TabAndType(Form1->mxFlatFloatEdit27, QStringLiteral("1500"));
+    TabAndType(Form1->mxFlatFloatEdit33, QStringLiteral("80"));
+    TabAndType(Form1->mxFlatFloatEdit29, QStringLiteral("900"));
+    TabAndType(Form1->mxFlatFloatEdit34, QStringLiteral("50"));
+    TabAndType(Form1->mxFlatFloatEdit28, QStringLiteral("100"));
+    TabAndArrow(Form1->mxFlatComboBox3, 3);  // from no choice: the third entry
+    TabAndType(Form1->mxFlatFloatEdit30, QStringLiteral("4"));
+    TabAndArrow(Form1->mxFlatComboBox4, 1);  // "Hotele"
+    QCOMPARE(Form1->mxFlatComboBox1->ItemIndex(), 2);
+    QCOMPARE(Form1->mxFlatComboBox3->ItemIndex(), 2);
+    QCOMPARE(Form1->mxFlatComboBox4->ItemIndex(), 1);
+
+    m_whileOpen = [] {
+        TabAndArrow(Radio("mxFlatRadioGroup5"), 3);  // "Pd"
+        TabAndArrow(List("mxFlatComboBox11"), 1);    // "Płaski dach z oknem"
+        TabAndType(Field("mxFlatFloatEdit13"), QStringLiteral("1"));
+        TabAndType(Field("mxFlatFloatEdit14"), QStringLiteral("1,2"));
+        TabAndType(Field("mxFlatFloatEdit15"), QStringLiteral("1"));
+        TabAndArrow(List("mxFlatComboBox9"), 1);
+        TabAndArrow(List("mxFlatComboBox12"), 2);  // frame, from no choice: entry 1
+        TabAndArrow(List("mxFlatComboBox10"), 3);  // sun protection: entry 2
+        TabAndArrow(List("mxFlatComboBox32"), 3);  // floor over "Pomieszczenie"
+        TabAndArrow(List("mxFlatComboBox31"), 1);  // 300 mm
+
+        TabAndArrow(Radio("mxFlatRadioGroup1"), 1);  // wall 1 with windows
+        TabAndType(Field("mxFlatFloatEdit1"), QStringLiteral("2"));
+        TabAndType(Field("mxFlatFloatEdit2"), QStringLiteral("1,8"));
+        TabAndType(Field("mxFlatFloatEdit3"), QStringLiteral("1,4"));
+        TabAndArrow(List("mxFlatComboBox1"), 1);
+        TabAndArrow(List("mxFlatComboBox14"), 3);  // frame: entry 2
+        TabAndArrow(List("mxFlatComboBox15"), 1);
+        TabAndArrow(List("mxFlatComboBox8"), -1);  // mass "<=750"
+        TabAndArrow(List("mxFlatComboBox2"), 2);   // sun protection: entry 1
+        TabAndArrow(List("mxFlatComboBox16"), 2);  // 450 mm
+
+        TabAndArrow(Radio("mxFlatRadioGroup3"), 2);  // wall 2 "Ściana wewn."
+
+        TabAndArrow(Radio("mxFlatRadioGroup4"), 1);  // wall 3 with windows, frame left unchosen
+        TabAndType(Field("mxFlatFloatEdit10"), QStringLiteral("3"));
+        TabAndType(Field("mxFlatFloatEdit11"), QStringLiteral("1"));
+        TabAndType(Field("mxFlatFloatEdit12"), QStringLiteral("1,2"));
+        TabAndArrow(List("mxFlatComboBox28"), 1);  // mass ">=150"
+        TabAndArrow(List("mxFlatComboBox25"), 1);  // sun protection "Brak", now chosen
+
+        TabAndArrow(Radio("mxFlatRadioGroup2"), 3);  // wall 4 "Ściana wewn. klimatyzow."
+
+        QCOMPARE(Radio("mxFlatRadioGroup5")->ItemIndex(), 3);
+        QCOMPARE(List("mxFlatComboBox12")->ItemIndex(), 1);
+        QCOMPARE(List("mxFlatComboBox14")->ItemIndex(), 2);
+        QCOMPARE(List("mxFlatComboBox26")->ItemIndex(), -1);
+        QCOMPARE(List("mxFlatComboBox25")->ItemIndex(), 0);
+        QCOMPARE(Radio("mxFlatRadioGroup2")->ItemIndex(), 3);
+        QVERIFY(TabTo(Zamknij()));
+        PressKey(Qt::Key_Space);
+    };
+    const int runs = m_dialogRuns;
+    QVERIFY(TabTo(Form1->JvXPButton2));
+    PressKey(Qt::Key_Return);
+    m_whileOpen = {};
+    QCOMPARE(m_dialogRuns, runs + 1);
+    QVERIFY(Activate(Form1));
+    QVERIFY(TabTo(Form1->JvXPButton3));
+    const int results = m_results.size();
+    PressKey(Qt::Key_Return);
+    QCOMPARE(m_results.size(), results + 1);
+
+    const QString roomFile = m_tmp->filePath(QStringLiteral("pokoj.json"));
+    QFile file(roomFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({
+  "length": 6.5, "width": 4.2, "height": 2.8, "town": "Gdańsk", "indoor": 24, "surroundings": 2,
+  "airFlow": 120, "lighting": 1500, "lightingSimultaneity": 80, "devices": 900, "devicesSimultaneity": 50,
+  "moisture": 100, "activity": 2, "people": 4, "roomType": 1, "orientation": 3,
+  "ceiling": {"situation": 1, "window": {"count": 1, "width": 1.2, "height": 1, "glazing": 1, "frame": 1, "shading": 2}},
+  "floor": {"situation": 3}, "ceilingFloorThickness": 1,
+  "walls": [
+    {"situation": 1, "thickness": 2,
+     "window": {"count": 2, "width": 1.8, "height": 1.4, "glazing": 1, "frame": 2, "glass": 1, "mass": 0, "shading": 1}},
+    {"situation": 2},
+    {"situation": 1, "window": {"count": 3, "width": 1, "height": 1.2, "mass": 2, "shading": 0}},
+    {"situation": 3}
+  ]
+}
+)");
+    file.close();
+    QProcess calc;
+    calc.start(QStringLiteral(TERNOVIA_CALC), {QStringLiteral("--csv"), roomFile});
+    QVERIFY(calc.waitForFinished(30000));
+    QCOMPARE(calc.exitCode(), 0);
+    const QList<QByteArray> lines = calc.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    const QString total = QString::fromUtf8(lines[1].split(',').value(1));
+    QCOMPARE(m_results.last(), total);
+    QVERIFY(total != QStringLiteral("3362"));
+#endif
 }
 
 QTEST_MAIN(RoomDialogTest)

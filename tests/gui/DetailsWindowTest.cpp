@@ -1,5 +1,6 @@
 // The details window and the report, driven by mouse and keys: what it shows against ternovia-calc, notes, copy, PDF, printing, charts.
 #include "GuiSession.h"
+#include "UserInput.h"
 #include "XhtmlTables.h"
 
 #include "ui/DetailsWindow.h"
@@ -14,10 +15,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,33 +32,6 @@
 #include <QTimer>
 
 namespace {
-
-void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
-
-// Tabs into a field and types its new text over the old, key by key (Polish letters too).
-void Type(QLineEdit *field, const QString &text)
-{
-    field->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &release);
-    }
-}
-
-// Types an editable list's text: an entry's exact text picks it, an empty text picks none.
-void TypeList(TmxFlatComboBox *list, const QString &text) { Type(list->lineEdit(), text); }
-
-// Moves a list down by `steps` entries with the arrow key, as the keyboard picks.
-void ArrowDown(TmxFlatComboBox *list, int steps)
-{
-    list->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < steps; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-}
 
 template <class T>
 T *Child(QWidget *parent, const char *name)
@@ -113,7 +87,7 @@ struct Session : GuiSession
     void EnterRoomData()
     {
         Click(Form1->JvXPButton2);
-        QApplication::setActiveWindow(Form1);
+        QVERIFY(Activate(Form1));
     }
 
     void ShowDetails()
@@ -122,6 +96,8 @@ struct Session : GuiSession
         Click(Form1->JvXPButton3);
         QCOMPARE(DetailsShown, before + 1);
         QVERIFY(!Form3->isVisible());
+        // The offscreen platform does not give the activation back by itself.
+        QVERIFY(Activate(Form1));
     }
 };
 
@@ -192,17 +168,17 @@ private Q_SLOTS:
     void detailsEqualTheCommandLine()
     {
         Session s;
-        TypeList(Form1->mxFlatComboBox3, QStringLiteral("Praca biurowa, kreślarz, uczeń w szkole średniej"));
-        TypeList(Form1->mxFlatComboBox2, QStringLiteral("Gdańsk"));
-        Type(Form1->mxFlatFloatEdit30, QStringLiteral("4"));
-        Type(Form1->mxFlatFloatEdit31, QStringLiteral("120"));
+        TypeInto(Form1->mxFlatComboBox3->lineEdit(), QStringLiteral("Praca biurowa, kreślarz, uczeń w szkole średniej"));
+        TypeInto(Form1->mxFlatComboBox2->lineEdit(), QStringLiteral("Gdańsk"));
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("4"));
+        TypeInto(Form1->mxFlatFloatEdit31, QStringLiteral("120"));
         QCOMPARE(Form1->mxFlatComboBox3->ItemIndex(), 2);
         s.EditDialog = [] {
             Click(Form2->mxFlatRadioGroup1->Button(1));  // wall 1 "Ściana zewn. z oknem"
-            Type(Form2->mxFlatFloatEdit1, QStringLiteral("2"));
-            ArrowDown(Form2->mxFlatComboBox14, 3);       // frame "Z tworzywa sztucznego"
+            TypeInto(Form2->mxFlatFloatEdit1, QStringLiteral("2"));
+            PickFromDropDown(Form2->mxFlatComboBox14, 2);  // frame "Z tworzywa sztucznego"
             QCOMPARE(Form2->mxFlatComboBox14->ItemIndex(), 2);
-            ArrowDown(Form2->mxFlatComboBox32, 3);       // floor over "Pomieszczenie"
+            PickFromDropDown(Form2->mxFlatComboBox32, 3);  // floor over "Pomieszczenie"
             QCOMPARE(Form2->mxFlatComboBox32->ItemIndex(), 3);
         };
         s.EnterRoomData();
@@ -271,15 +247,15 @@ private Q_SLOTS:
         QFETCH(QStringList, notes);
         Session s;
         if (!activity.isEmpty())
-            TypeList(Form1->mxFlatComboBox3, activity);
+            TypeInto(Form1->mxFlatComboBox3->lineEdit(), activity);
         if (clearSurroundings) {
-            TypeList(Form1->mxFlatComboBox1, QString());
+            TypeInto(Form1->mxFlatComboBox1->lineEdit(), QString());
             QCOMPARE(Form1->mxFlatComboBox1->ItemIndex(), -1);
         }
         if (windowWithoutFrame) {
             s.EditDialog = [] {
                 Click(Form2->mxFlatRadioGroup1->Button(1));
-                Type(Form2->mxFlatFloatEdit1, QStringLiteral("3"));
+                TypeInto(Form2->mxFlatFloatEdit1, QStringLiteral("3"));
             };
         }
         s.EnterRoomData();
@@ -349,7 +325,7 @@ private Q_SLOTS:
 
         const QString fromMenu = s.TmpDir() + QStringLiteral("/menu.pdf");
         answer = fromMenu;
-        Type(Form1->mxFlatFloatEdit27, QStringLiteral("3000"));  // the menu reports the room as it is now
+        TypeInto(Form1->mxFlatFloatEdit27, QStringLiteral("3000"));  // the menu reports the room as it is now
         chooseFromFileMenu();
         QCOMPARE(asked.size(), 2);
         QVERIFY(!Form3->isVisible());
@@ -367,6 +343,41 @@ private Q_SLOTS:
             for (const char *term : {"Ściana 1 (Pn-Wsch)", "Sufit", "Podłoga", "Zyski wilgoci", "Urządzenia", "Wentylacja", "Ludzie"})
                 QVERIFY2(text.contains(QString::fromUtf8(term)), term);
         }
+    }
+
+    // A room opened from a file carries its name into the details, the report and the
+    // PDF file's suggested name (made safe as a file name).
+    void roomNameFromTheFileReachesTheReport()
+    {
+        Session s;
+        ReportHooks hooks;
+        const QString room = s.TmpDir() + QStringLiteral("/sala.json");
+        QFile f(room);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"name\": \"Sala 1/2 <A>\", \"activity\": 0}");
+        f.close();
+        s.FilesToChoose << room;
+        PressKey(Qt::Key_O, Qt::ControlModifier);  // "Otwórz…"
+        QCOMPARE(Form1->mxFlatComboBox3->ItemIndex(), 0);
+
+        QString suggested;
+        const QString pdf = s.TmpDir() + QStringLiteral("/sala.pdf");
+        SetChooseReportPdfFileHook([&](const QString &path) {
+            suggested = path;
+            return pdf;
+        });
+        s.Inspect = [](TDetailsWindow *w) {
+            auto *name = w->findChild<QLabel *>(QStringLiteral("RoomNameLabel"));
+            QVERIFY(name);
+            QCOMPARE(name->text(), QStringLiteral("Sala 1/2 <A>"));
+            Click(w->ZapiszPdfButton);
+        };
+        s.ShowDetails();
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Sala 1_2 _A_.pdf"));
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Sala 1/2 <A>")), qPrintable(text.left(300)));
+        QVERIFY(text.contains(QStringLiteral("Zyski ciepła razem: 3544 W")));
+        QVERIFY(s.Errors.isEmpty());
     }
 
     void pdfThatCannotBeWrittenIsReported()

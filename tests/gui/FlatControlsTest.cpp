@@ -1,5 +1,6 @@
 // Flat controls on their own: numeric field reading, writing, typing, leaving; the editable list; guarded handlers.
 #include "GuiSession.h"
+#include "UserInput.h"
 
 #include "data/EngineError.h"
 #include "ui/ErrorReporting.h"
@@ -33,8 +34,7 @@ private:
             a->SetValue(start);
             b->SetLimits(0, 100, 0);
             w.show();
-            QApplication::setActiveWindow(&w);
-            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(Activate(&w));
         }
     };
 
@@ -145,8 +145,7 @@ private Q_SLOTS:
         l->addWidget(edit);
         l->addWidget(ok);
         dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(Activate(&dialog));
         TypeInto(edit, QStringLiteral("7"));
         QTest::keyClick(edit, Qt::Key_Return);
         QTest::keyClick(edit, Qt::Key_Enter);
@@ -176,7 +175,7 @@ private Q_SLOTS:
         int exits = 0;
         win.a->OnExit = [&exits] { ++exits; };
         TypeInto(win.a, typed);
-        LeaveField(win.a, win.b);
+        LeaveField(win.b);
         QCOMPARE(exits, 1);
         QCOMPARE(win.a->text(), after);
         QCOMPARE(win.a->hasFocus(), refused);
@@ -195,7 +194,7 @@ private Q_SLOTS:
         Window win(18, 30, 0, 22);
         win.a->OnExit = [&win] { win.a->SetValue(win.a->Value()); };
         TypeInto(win.a, QStringLiteral("35"));
-        LeaveField(win.a, win.b);
+        LeaveField(win.b);
         QCOMPARE(win.a->text(), QStringLiteral("30"));
         QVERIFY(win.b->hasFocus());
     }
@@ -251,8 +250,7 @@ private Q_SLOTS:
         int changes = 0;
         c->OnChange = [&changes] { ++changes; };
         w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(Activate(&w));
         c->setFocus();
         c->lineEdit()->selectAll();
         QTest::keyClicks(c->lineEdit(), typed);
@@ -262,24 +260,96 @@ private Q_SLOTS:
         QVERIFY(!c->ShowsStartText());
     }
 
-    void pickingTheShownStartTextIsAChange()
+    // What a user does to a list that starts with no entry chosen, step by step, and the
+    // index it has afterwards: only a pick from the drop-down, or the arrow keys or the
+    // wheel on the focused list, choose an entry.
+    void listIndexChangesOnlyOnAPick_data()
     {
-        TmxFlatComboBox c;
-        c.SetItems({QStringLiteral("Odpoczynek na siedząco"), QStringLiteral("Kelner")});
-        c.SetText(QStringLiteral("Odpoczynek na siedząco"));
-        int changes = 0;
-        c.OnChange = [&changes] { ++changes; };
-        // The user picks the entry whose text is already shown: no text change, but a choice.
-        c.setCurrentIndex(0);
-        Q_EMIT c.activated(0);
-        QCOMPARE(c.ItemIndex(), 0);
-        QCOMPARE(changes, 1);
-        // Picking another entry changes the text once.
-        c.setCurrentIndex(1);
-        Q_EMIT c.activated(1);
-        QCOMPARE(c.ItemIndex(), 1);
-        QCOMPARE(c.Text(), QStringLiteral("Kelner"));
-        QCOMPARE(changes, 2);
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("index");
+        QTest::newRow("Tab through") << "tab tab" << -1;
+        QTest::newRow("click in the text, then out") << "text away" << -1;
+        QTest::newRow("Enter in the text") << "tab enter" << -1;
+        QTest::newRow("arrow click opens, Esc closes") << "arrow esc" << -1;
+        QTest::newRow("Alt+Down opens, Esc closes") << "tab alt+down esc" << -1;
+        QTest::newRow("wheel over the list without focus") << "wheel" << -1;
+        QTest::newRow("Down on the focused list") << "tab down" << 0;
+        QTest::newRow("wheel on the focused list") << "tab wheel" << 0;
+        QTest::newRow("drop-down: an entry clicked") << "arrow entry:2" << 2;
+        QTest::newRow("drop-down: the shown entry clicked") << "arrow entry:0" << 0;
+        // The open drop-down of a list without a choice starts at its first entry.
+        QTest::newRow("drop-down: Enter") << "tab alt+down enter" << 0;
+        QTest::newRow("drop-down: Down, Enter") << "tab alt+down down enter" << 1;
+    }
+    void listIndexChangesOnlyOnAPick()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, index);
+        QWidget w;
+        auto *before = new TmxFlatFloatEdit(&w);
+        auto *list = new TmxFlatComboBox(&w);
+        auto *after = new TmxFlatFloatEdit(&w);
+        auto *l = new QVBoxLayout(&w);
+        l->addWidget(before);
+        l->addWidget(list);
+        l->addWidget(after);
+        list->SetItems({QStringLiteral("Odpoczynek na siedząco"), QStringLiteral("Kelner"), QStringLiteral("Taniec")});
+        list->SetText(QStringLiteral("Odpoczynek na siedząco"));
+        QStringList changes;
+        list->OnChange = [&changes, list] { changes << list->Text(); };
+        w.show();
+        QVERIFY(Activate(&w));
+        Click(before);
+        QCOMPARE(FocusWidget(), before);
+
+        for (const QString &step : steps.split(QLatin1Char(' '))) {
+            if (step == QLatin1String("tab")) {
+                PressKey(Qt::Key_Tab);
+            } else if (step == QLatin1String("text")) {
+                Click(list, ListTextPoint(list));
+                QCOMPARE(FocusWidget(), list);
+                QVERIFY(!DropDownOpen(list));
+            } else if (step == QLatin1String("away")) {
+                Click(after);
+            } else if (step == QLatin1String("arrow")) {
+                MousePress(list, ListArrowPoint(list));
+                MouseRelease(list, ListArrowPoint(list));
+                QVERIFY(DropDownOpen(list));
+            } else if (step == QLatin1String("alt+down")) {
+                PressKey(Qt::Key_Down, Qt::AltModifier);
+                QVERIFY(DropDownOpen(list));
+            } else if (step == QLatin1String("down")) {
+                PressKey(Qt::Key_Down);
+            } else if (step == QLatin1String("enter")) {
+                PressKey(Qt::Key_Return);
+            } else if (step == QLatin1String("esc")) {
+                PressKey(Qt::Key_Escape);
+            } else if (step == QLatin1String("wheel")) {
+                TurnWheel(list, ListTextPoint(list), -1);
+            } else if (step.startsWith(QLatin1String("entry:"))) {
+                ClickDropDownEntry(list, step.mid(6).toInt());
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+        QVERIFY(!DropDownOpen(list));
+
+        QCOMPARE(list->ItemIndex(), index);
+        if (index < 0) {
+            QVERIFY(changes.isEmpty());
+            QVERIFY(list->ShowsStartText());
+            QCOMPARE(list->Text(), QStringLiteral("Odpoczynek na siedząco"));
+        } else {
+            // A pick is one change, also when the entry picked is the text already shown.
+            QCOMPARE(changes, QStringList{list->itemText(index)});
+            QCOMPARE(list->Text(), list->itemText(index));
+            QVERIFY(!list->ShowsStartText());
+        }
+        // The focus moves on and the list keeps what it has.
+        Click(after);
+        Click(before);
+        QCOMPARE(list->ItemIndex(), index);
+        QCOMPARE(changes.size(), index < 0 ? 0 : 1);
     }
 
     void programSettersDoNotRunOnChange()

@@ -1,5 +1,6 @@
 // The per-test desktop session: forms, hooks and a private TempFolder.
 #include "GuiSession.h"
+#include "UserInput.h"
 
 #include "ui/Application.h"
 #include "ui/ErrorReporting.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -22,7 +24,16 @@ GuiSession::GuiSession()
     m_hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
     m_oldTmpDir = qgetenv("TMPDIR");
     qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_tmp.path() + QStringLiteral("/config"));
     SetErrorBoxHook([this](const QString &text) { Errors << text; });
+    SetChooseRoomFileHook([this](RoomFileChoice choice, const QString &) {
+        FileDialogs << choice;
+        return FilesToChoose.isEmpty() ? QString() : FilesToChoose.takeFirst();
+    });
+    SetUnsavedChangesHook([this](const QString &question) {
+        Questions << question;
+        return Answer;
+    });
     SetShowModalHook([this](QDialog *dialog) {
         ShownModal << dialog;
         if (OnModal)
@@ -35,7 +46,7 @@ GuiSession::GuiSession()
             // The real dialog, closed by its own "Zamknij" once it runs.
             QTimer::singleShot(0, dialog, [dialog] {
                 if (auto *close = dialog->findChild<QAbstractButton *>(QStringLiteral("JvXPButton2")))
-                    close->click();
+                    QTest::mouseClick(close, Qt::LeftButton);
             });
             return dialog->exec();
         }
@@ -50,6 +61,8 @@ GuiSession::~GuiSession()
     SetErrorBoxHook({});
     SetShowModalHook({});
     SetOpenAddressHook({});
+    SetChooseRoomFileHook({});
+    SetUnsavedChangesHook({});
     if (m_hadTmpDir)
         qputenv("TMPDIR", m_oldTmpDir);
     else
@@ -62,25 +75,22 @@ void GuiSession::Start(bool show)
     m_started = true;
     if (show) {
         Form1->show();
-        QApplication::setActiveWindow(Form1);
-        Form1->activateWindow();
-        if (!QTest::qWaitForWindowActive(Form1))
+        if (!Activate(Form1))
             qWarning("Form1 did not become active");
     }
 }
 
 void GuiSession::CloseRoomDataDialogOnce()
 {
-    Form1->JvXPButton2->click();
+    Click(Form1->JvXPButton2);
     // The offscreen platform does not give the activation back by itself.
-    QApplication::setActiveWindow(Form1);
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(Activate(Form1));
 }
 
 QString GuiSession::PressOblicz()
 {
     const int before = Results.size();
-    Form1->JvXPButton3->click();
+    Click(Form1->JvXPButton3);
     return Results.size() > before ? Results.last() : QString();
 }
 
@@ -89,29 +99,16 @@ QString GuiSession::TempFolder() const
     return Form1->JvComputerInfoEx1->TempFolder();
 }
 
-void LeaveField(QWidget *field, QWidget *next)
+void LeaveField(QWidget *next)
 {
-    Q_UNUSED(field);
-    next->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    QApplication::processEvents();
+    Click(next);
 }
 
 void TypeInto(QWidget *field, const QString &text)
 {
-    field->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(field, Qt::LeftButton);
     QApplication::processEvents();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    TypeKeys(field, text);
-}
-
-void TypeKeys(QWidget *target, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(target, &release);
-    }
+    TypeText(text);
 }

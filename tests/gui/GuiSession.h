@@ -1,6 +1,8 @@
 // A whole desktop program for one test: private TempFolder, error-box and modal hooks, forms created in order.
 #pragma once
 
+#include "ui/FileDialogs.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -11,10 +13,12 @@
 class GuiSession
 {
 public:
-    // Points TempFolder at a fresh folder (TMPDIR) before anything asks for it, and
-    // installs the hooks: error boxes are recorded, never shown; a modal window is
-    // recorded and, unless onModal says otherwise, Form2 is closed with "Zamknij"
-    // and Form3's total is recorded without blocking.
+    // Points TempFolder at a fresh folder (TMPDIR) and the user's settings into it,
+    // before anything asks for them, and installs the hooks: error boxes are recorded,
+    // never shown; a modal window is recorded and, unless onModal says otherwise, Form2
+    // is closed with "Zamknij" and Form3's total is recorded without blocking. A file
+    // dialog is recorded and answered with the next of FilesToChoose (cancelled when
+    // none is left); the unsaved-changes question is recorded and answered with Answer.
     GuiSession();
     ~GuiSession();
 
@@ -35,6 +39,10 @@ public:
     QList<QDialog *> ShownModal;
     QStringList Results;
     std::function<int(QDialog *)> OnModal;
+    QStringList FilesToChoose;
+    QList<RoomFileChoice> FileDialogs;
+    QStringList Questions;
+    UnsavedAnswer Answer = UnsavedAnswer::Cancel;
 
 private:
     QTemporaryDir m_tmp;
@@ -43,9 +51,7 @@ private:
     bool m_started = false;
 };
 
-// Leaves a field by moving the keyboard focus to another widget, as Tab would.
-void LeaveField(QWidget *field, QWidget *next);
-// Gives a field the focus and types text into it, replacing its text.
+// Leaves the focused field with a click on another one.
+void LeaveField(QWidget *next);
+// Clicks into a field and types text into it, replacing its text.
 void TypeInto(QWidget *field, const QString &text);
-// Types text key by key into the focused widget (any characters, Polish ones too).
-void TypeKeys(QWidget *target, const QString &text);

@@ -1,5 +1,6 @@
 // The main window driven by object name: first picture, field rules, town lookup, whole runs, failures, result and about windows.
 #include "GuiSession.h"
+#include "UserInput.h"
 
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
@@ -16,6 +17,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QToolTip>
 #include <QTest>
 #include <QTimer>
 
@@ -47,6 +52,16 @@ void SpoilTable(const QString &folder, const QString &file, const QByteArray &pr
     bytes.replace(start, end - start, bad);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// Chooses a menu item with the mouse: a click on the menu's title, then on the item.
+void ChooseMenu(const char *menuName, const char *actionName)
+{
+    QMenuBar *bar = Form1->menuBar();
+    auto *menu = Find<QMenu>(Form1, menuName);
+    Click(bar, bar->actionGeometry(menu->menuAction()).center());
+    QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    Click(menu, menu->actionGeometry(Find<QAction>(Form1, actionName)).center());
 }
 
 } // namespace
@@ -83,6 +98,7 @@ private Q_SLOTS:
         QVERIFY(Combo("mxFlatComboBox3")->ShowsStartText());
         QCOMPARE(Combo("mxFlatComboBox1")->ItemIndex(), 1);
         QCOMPARE(Combo("mxFlatComboBox4")->ItemIndex(), 0);
+        QVERIFY(Combo("mxFlatComboBox4")->lineEdit()->font().bold());  // lists are bold like the fields
         QCOMPARE(Edit("mxFlatFloatEdit27")->text(), QStringLiteral("2000"));
         QCOMPARE(Edit("mxFlatFloatEdit30")->text(), QStringLiteral("2"));
         QVERIFY(!Find<QAbstractButton>(Form1, "JvXPButton3")->isEnabled());
@@ -113,8 +129,7 @@ private Q_SLOTS:
             QCOMPARE(Form1->State().Walls[0].Height, 30000);
         } else {
             auto *box = Combo("mxFlatComboBox1");
-            box->setCurrentIndex(2);
-            Q_EMIT box->activated(2);
+            PickFromDropDown(box, 2);
             QCOMPARE(box->ItemIndex(), 2);
         }
         QCOMPARE(Edit("mxFlatFloatEdit16")->text(), QStringLiteral("30"));
@@ -128,7 +143,7 @@ private Q_SLOTS:
         s.CloseRoomDataDialogOnce();
         auto *summer = Edit("mxFlatFloatEdit16");
         TypeInto(summer, QStringLiteral("35"));
-        LeaveField(summer, Edit("mxFlatFloatEdit31"));
+        LeaveField(Edit("mxFlatFloatEdit31"));
         QCOMPARE(summer->text(), QStringLiteral("35"));
         QCOMPARE(s.PressOblicz(), QStringLiteral("3362"));
         QCOMPARE(summer->text(), QStringLiteral("30"));
@@ -156,7 +171,7 @@ private Q_SLOTS:
             Edit("mxFlatFloatEdit16")->SetValue(24);
         auto *field = Edit(left.toLatin1().constData());
         TypeInto(field, typed);
-        LeaveField(field, Edit("mxFlatFloatEdit31"));
+        LeaveField(Edit("mxFlatFloatEdit31"));
         QCOMPARE(Edit("mxFlatFloatEdit14")->text(), indoor);
         QCOMPARE(Edit("mxFlatFloatEdit16")->text(), summer);
     }
@@ -169,14 +184,166 @@ private Q_SLOTS:
         Edit("mxFlatFloatEdit16")->SetValue(40);
         auto *indoor = Edit("mxFlatFloatEdit14");
         TypeInto(indoor, QStringLiteral("35"));
-        LeaveField(indoor, Edit("mxFlatFloatEdit31"));
+        LeaveField(Edit("mxFlatFloatEdit31"));
         QVERIFY(indoor->hasFocus());
         QCOMPARE(indoor->selectedText(), QStringLiteral("35"));
-        // "Oblicz" does not calculate with a refused text either.
+    }
+
+    // A refused text stops both buttons: the focus goes back to the field, which says
+    // why, and neither the room data dialog nor the result window opens.
+    void refusedValueOpensNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("quick");  // press and release at once, or one after the other
+        QTest::newRow("Dane pomieszczenia, quick click") << "JvXPButton2" << true;
+        QTest::newRow("Dane pomieszczenia, slow click") << "JvXPButton2" << false;
+        QTest::newRow("Oblicz, quick click") << "JvXPButton3" << true;
+        QTest::newRow("Oblicz, slow click") << "JvXPButton3" << false;
+    }
+    void refusedValueOpensNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, quick);
+        GuiSession s;
+        s.Start();
         s.CloseRoomDataDialogOnce();
-        TypeInto(indoor, QStringLiteral("35"));
-        QCOMPARE(s.PressOblicz(), QString());
-        QVERIFY(indoor->hasFocus());
+        const int shown = s.ShownModal.size();
+        auto *length = Edit("mxFlatFloatEdit1");
+        TypeInto(length, QStringLiteral("150"));
+        auto *pressed = Find<QAbstractButton>(Form1, button.toLatin1().constData());
+        if (quick) {
+            Click(pressed);
+        } else {
+            MousePress(pressed);
+            MouseRelease(pressed);
+        }
+        QCOMPARE(s.ShownModal.size(), shown);
+        QCOMPARE(FocusWidget(), length);
+        QCOMPARE(length->selectedText(), QStringLiteral("150"));
+        QCOMPARE(length->toolTip(), QStringLiteral("dozwolone: liczba od 0 do 100, najwyżej 2 miejsca po przecinku"));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Wartość 150 jest poza zakresem; dozwolone: liczba od 0 do 100, "
+                                                  "najwyżej 2 miejsca po przecinku"));
+        // Corrected, the same button works.
+        TypeInto(length, QStringLiteral("10"));
+        Click(Find<QAbstractButton>(Form1, button.toLatin1().constData()));
+        QCOMPARE(s.ShownModal.size(), shown + 1);
+        QCOMPARE(s.ShownModal.last(), button == QLatin1String("JvXPButton2") ? static_cast<QDialog *>(Form2)
+                                                                            : static_cast<QDialog *>(Form3));
+    }
+
+    // Tab from the first field round the whole window and back: every list is passed
+    // and none gets an entry, so the total is that of the untouched window.
+    void tabbingThroughTheWindowChoosesNothing()
+    {
+        GuiSession s;
+        s.Start();
+        s.CloseRoomDataDialogOnce();
+        const QList<TmxFlatComboBox *> lists = Form1->centralWidget()->findChildren<TmxFlatComboBox *>();
+        QList<int> indexes;
+        for (TmxFlatComboBox *list : lists)
+            indexes << list->ItemIndex();
+        Click(Edit("mxFlatFloatEdit1"));
+        const QSet<QWidget *> passed = TabRound();
+        for (int i = 0; i < lists.size(); ++i) {
+            QVERIFY2(passed.contains(lists[i]), qPrintable(lists[i]->objectName()));
+            QCOMPARE(lists[i]->ItemIndex(), indexes[i]);
+        }
+        QCOMPARE(Combo("mxFlatComboBox3")->ItemIndex(), -1);
+        QVERIFY(Combo("mxFlatComboBox3")->ShowsStartText());
+        QCOMPARE(s.PressOblicz(), QStringLiteral("3362"));
+    }
+
+    // Esc in a field goes back to the value the field had when the user entered it, also
+    // after a menu and a modal window have come and gone meanwhile.
+    void escapeAfterAModalWindowRestoresTheEnteredValue()
+    {
+        GuiSession s;
+        s.Start();
+        auto *length = Edit("mxFlatFloatEdit1");
+        TypeInto(length, QStringLiteral("12,5"));
+        s.OnModal = [](QDialog *d) {
+            QTimer::singleShot(0, d, [d] {
+                Activate(d);
+                PressKey(Qt::Key_Escape);
+            });
+            return d->exec();
+        };
+        ChooseMenu("Pomoc1", "Oprogramie1");
+        QCOMPARE(s.ShownModal.size(), 1);
+        QVERIFY(Activate(Form1));
+        QCOMPARE(FocusWidget(), length);
+        QCOMPARE(length->text(), QStringLiteral("12,5"));
+        PressKey(Qt::Key_Escape);
+        QCOMPARE(length->text(), QStringLiteral("8,00"));
+    }
+
+    // Enter and Space press the focused button, as a click does.
+    void keysPressTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char *button : {"JvXPButton2", "JvXPButton3"}) {
+            QTest::addRow("%s, Enter", button) << button << int(Qt::Key_Return);
+            QTest::addRow("%s, keypad Enter", button) << button << int(Qt::Key_Enter);
+            QTest::addRow("%s, Space", button) << button << int(Qt::Key_Space);
+        }
+    }
+    void keysPressTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        GuiSession s;
+        s.Start();
+        s.CloseRoomDataDialogOnce();
+        const int shown = s.ShownModal.size();
+        QVERIFY(TabTo(Find<QWidget>(Form1, button.toLatin1().constData())));
+        PressKey(key);
+        QCOMPARE(s.ShownModal.size(), shown + 1);
+        QCOMPARE(s.ShownModal.last(), button == QLatin1String("JvXPButton2") ? static_cast<QDialog *>(Form2)
+                                                                            : static_cast<QDialog *>(Form3));
+    }
+
+    // Esc closes the result window and the two about windows.
+    void escapeClosesTheSmallWindows_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Wynik") << "Form3";
+        QTest::newRow("O firmie") << "Form4";
+        QTest::newRow("O programie") << "Form5";
+    }
+    void escapeClosesTheSmallWindows()
+    {
+        QFETCH(QString, window);
+        GuiSession s;
+        s.Start();
+        s.CloseRoomDataDialogOnce();
+        bool wasShown = false;
+        bool leftOpen = false;
+        s.OnModal = [&](QDialog *d) {
+            QTimer::singleShot(0, d, [&, d] {
+                Activate(d);
+                wasShown = d->isVisible();
+                PressKey(Qt::Key_Escape);
+            });
+            // Should Esc not close it, the test must not hang.
+            QTimer::singleShot(2000, d, [&, d] {
+                if (d->isVisible()) {
+                    leftOpen = true;
+                    d->done(0);
+                }
+            });
+            return d->exec();
+        };
+        if (window == QLatin1String("Form3"))
+            Click(Form1->JvXPButton3);
+        else
+            ChooseMenu("Pomoc1", window == QLatin1String("Form4") ? "Ofirmie1" : "Oprogramie1");
+        QCOMPARE(s.ShownModal.size(), 2);
+        QCOMPARE(s.ShownModal.last()->objectName(), window);
+        QVERIFY(wasShown);
+        QVERIFY(!leftOpen);
+        QVERIFY(!s.ShownModal.last()->isVisible());
     }
 
     void clearedFieldReadsLowerLimit_data()
@@ -256,13 +423,12 @@ private Q_SLOTS:
         if (pick) {
             const int i = box->findText(town);
             QVERIFY(i >= 0);
-            box->setCurrentIndex(i);
-            Q_EMIT box->activated(i);
+            PickFromDropDown(box, i);
             QCOMPARE(box->ItemIndex(), i);
         } else {
-            box->setFocus();
-            box->lineEdit()->selectAll();
-            TypeKeys(box->lineEdit(), town);
+            Click(box, ListTextPoint(box));
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            TypeText(town);
         }
         QCOMPARE(box->Text(), town);
         QCOMPARE(Edit("mxFlatFloatEdit7")->text(), winter);
@@ -285,8 +451,7 @@ private Q_SLOTS:
         s.Start();
         if (activity >= 0) {
             auto *box = Combo("mxFlatComboBox3");
-            box->setCurrentIndex(activity);
-            Q_EMIT box->activated(activity);
+            PickFromDropDown(box, activity);
             QCOMPARE(box->ItemIndex(), activity);
         }
         s.CloseRoomDataDialogOnce();
@@ -411,7 +576,7 @@ private Q_SLOTS:
             });
             return d->exec();
         };
-        Find<QAction>(Form1, action.toLatin1().constData())->trigger();
+        ChooseMenu("Pomoc1", action.toLatin1().constData());
         QCOMPARE(s.ShownModal.size(), 1);
         QCOMPARE(s.ShownModal.first()->windowTitle(),
                  action == QLatin1String("Ofirmie1") ? QStringLiteral("O firmie") : QStringLiteral("O programie"));
@@ -423,7 +588,7 @@ private Q_SLOTS:
     {
         GuiSession s;
         s.Start();
-        Find<QAction>(Form1, "Wyjcie1")->trigger();
+        ChooseMenu("Plik1", "Wyjcie1");
         QVERIFY(!Form1->isVisible());
     }
 };

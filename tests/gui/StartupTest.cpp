@@ -1,6 +1,7 @@
-// Start-up: the order of creation, the ten tables written into TempFolder, an unusable TempFolder, no display.
+// Start-up: the order of creation, the ten tables written into TempFolder, an unusable TempFolder, no display, the room file to open.
 #include "GuiSession.h"
 
+#include "app/CommandLine.h"
 #include "data/TableSet.h"
 #include "data/uDataModule.h"
 #include "ui/FlatControls.h"
@@ -79,22 +80,62 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder).isFile());
     }
 
+    // "ternovia pokoj.json": the file among the arguments QApplication leaves.
+    void roomFileArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("ignored");
+        QTest::newRow("none") << QStringList{"ternovia"} << QString() << QStringList();
+        QTest::newRow("one file") << QStringList{"ternovia", "pokoj.json"} << "pokoj.json" << QStringList();
+        QTest::newRow("after an option that is not ours") << QStringList{"ternovia", "--nieznana", "pokoj.json"}
+                                                         << "pokoj.json" << QStringList();
+        QTest::newRow("a name that looks like an option") << QStringList{"ternovia", "--", "-pokoj.json"} << "-pokoj.json"
+                                                         << QStringList();
+        QTest::newRow("two files") << QStringList{"ternovia", "a.json", "b.json"} << "a.json" << QStringList{"b.json"};
+    }
+    void roomFileArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QFETCH(QStringList, ignored);
+        QStringList rest;
+        QCOMPARE(RoomFileArgument(arguments, &rest), file);
+        QCOMPARE(rest, ignored);
+    }
+
 #ifdef TERNOVIA_PROGRAM
+    // No display named, or one named that cannot be reached (over ssh, say): a plain
+    // hint that names ternovia-calc where it stands, and status 1.
+    void withoutDisplayTheProgramSaysSo_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("none set") << QString() << "nie ustawiono DISPLAY ani WAYLAND_DISPLAY";
+        QTest::newRow("unreachable") << ":991" << "nie można połączyć się z ekranem: DISPLAY=:991";
+    }
     void withoutDisplayTheProgramSaysSo()
     {
+        QFETCH(QString, display);
+        QFETCH(QString, reason);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(TERNOVIA_PROGRAM), QStringList{});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(err.contains(QStringLiteral("potrzebuje ekranu graficznego")), qPrintable(err));
+        QVERIFY2(err.startsWith(QStringLiteral("Ternovia: program okienkowy potrzebuje ekranu graficznego")),
+                 qPrintable(err));
+        QVERIFY2(err.contains(QLatin1Char('(') + reason + QStringLiteral(").\n")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("needs a graphical display")), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("plugin")), qPrintable(err));
         // The hint names the tool where it stands, so it can be run as written.
         const QString tool = QFileInfo(QStringLiteral(TERNOVIA_PROGRAM)).path() + QStringLiteral("/ternovia-calc");
         QVERIFY2(err.contains(tool + QStringLiteral(" --example > pokoj.json")), qPrintable(err));

@@ -1,19 +1,24 @@
-// RoomFile: reading and checking room files for the command-line tool.
-#include "cli/RoomFile.h"
+// RoomFile: reading and checking room files, shared by the desktop program and ternovia-calc.
+#include "roomfile/RoomFile.h"
 
 #include "model/FieldLimits.h"
+#include "model/FieldTexts.h"
 #include "model/ListEntries.h"
 
 #include "data/EngineError.h"
 #include "data/TableReader.h"
 #include "data/uDataModule.h"
+#include "model/DesignClimate.h"
 #include "model/Records.h"
 #include "model/RoomRecords.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QSaveFile>
 
 #include <cmath>
 #include <array>
@@ -100,28 +105,12 @@ const ListDef &GlassList()
 
 constexpr qint64 Pow10[] = {1, 10, 100, 1000, 10000};
 
-// Decimal text of value / 10^decimals with a decimal comma and no trailing zeros.
-QString ScaledText(qint64 scaled, int decimals)
-{
-    const bool negative = scaled < 0;
-    const quint64 magnitude = negative ? quint64(-(scaled + 1)) + 1 : quint64(scaled);
-    const quint64 unit = quint64(Pow10[decimals]);
-    QString text = QString::number(magnitude / unit);
-    quint64 fraction = magnitude % unit;
-    if (fraction != 0) {
-        QString digits = QString::number(fraction).rightJustified(decimals, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += QLatin1Char(',') + digits;
-    }
-    return negative ? QLatin1Char('-') + text : text;
-}
-
+using FieldTexts::ScaledText;
+using FieldTexts::AllowedRange;
+using FieldTexts::OutOfRange;
+using FieldTexts::Refused;
 // A value the user wrote, shown back with a decimal comma.
-QString ValueText(double value)
-{
-    return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
+QString ValueText(double value) { return FieldTexts::NumberText(value); }
 
 QString TypeName(const QJsonValue &v)
 {
@@ -139,18 +128,6 @@ QString TypeName(const QJsonValue &v)
 QString Quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString NumberAllowed(const FieldLimits &def, double max, const QString &maxNote)
-{
-    QString text = def.Decimals == 0 ? QStringLiteral("liczba całkowita od %1 do %2")
-                                     : QStringLiteral("liczba od %1 do %2");
-    text = text.arg(ValueText(def.Min), ValueText(max));
-    if (!maxNote.isEmpty())
-        text += QStringLiteral(" (") + maxNote + QLatin1Char(')');
-    if (def.Decimals > 0)
-        text += QStringLiteral(", najwyżej %1 miejsca po przecinku").arg(def.Decimals);
-    return text;
 }
 
 QString ListAllowed(const ListDef &def)
@@ -196,15 +173,14 @@ public:
     {
         if (!v.isDouble()) {
             Add(JoinPath(prefix, key), QStringLiteral("oczekiwano liczby, podano %1; dozwolone: %2")
-                                           .arg(TypeName(v), NumberAllowed(def, max, maxNote)));
+                                           .arg(TypeName(v), AllowedRange(def, max, maxNote)));
             return false;
         }
         const double d = v.toDouble();
         const qint64 unit = Pow10[def.Decimals];
         // Every field's limits lie well inside this; beyond it the decimals cannot be judged.
         if (!(std::fabs(d) <= 1e7)) {
-            Add(JoinPath(prefix, key), QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
-                                           .arg(ValueText(d), NumberAllowed(def, max, maxNote)));
+            Add(JoinPath(prefix, key), Refused(OutOfRange(ValueText(d)), AllowedRange(def, max, maxNote)));
             return false;
         }
         const double s = d * double(unit);
@@ -213,13 +189,12 @@ public:
             const QString what = def.Decimals == 0
                 ? QStringLiteral("wartość %1 nie jest liczbą całkowitą").arg(ValueText(d))
                 : QStringLiteral("wartość %1 ma za dużo miejsc po przecinku").arg(ValueText(d));
-            Add(JoinPath(prefix, key), what + QStringLiteral("; dozwolone: ") + NumberAllowed(def, max, maxNote));
+            Add(JoinPath(prefix, key), Refused(what, AllowedRange(def, max, maxNote)));
             return false;
         }
         const qint64 value = qint64(r);
         if (value < std::llround(def.Min * double(unit)) || value > std::llround(max * double(unit))) {
-            Add(JoinPath(prefix, key), QStringLiteral("wartość %1 jest poza zakresem; dozwolone: %2")
-                                           .arg(ValueText(d), NumberAllowed(def, max, maxNote)));
+            Add(JoinPath(prefix, key), Refused(OutOfRange(ValueText(d)), AllowedRange(def, max, maxNote)));
             return false;
         }
         // The exact decimal value, as a field reads its text into an extended value.
@@ -326,10 +301,10 @@ private:
 };
 
 // The keys each object of a room file may hold.
-constexpr std::array<const char *, 22> RoomKeys{
+constexpr std::array<const char *, 23> RoomKeys{
     "length", "width", "height", "town", "summer", "winter", "indoor", "surroundings", "airFlow",
     "lighting", "lightingSimultaneity", "devices", "devicesSimultaneity", "moisture", "people",
-    "activity", "roomType", "orientation", "walls", "ceiling", "floor", "ceilingFloorThickness"};
+    "activity", "roomType", "orientation", "walls", "ceiling", "floor", "ceilingFloorThickness", "name"};
 constexpr std::array<const char *, 8> WallWindowKeys{"count", "width", "height", "mass", "shading", "glazing", "frame", "glass"};
 constexpr std::array<const char *, 7> RoofWindowKeys{"count", "width", "height", "shading", "glazing", "frame", "glass"};
 constexpr std::array<const char *, 3> WallKeys{"situation", "thickness", "window"};
@@ -386,8 +361,9 @@ void ReadWindow(const QJsonValue &value, const QString &path, bool wall, Checker
 // passes), compared exactly as the dialog does.
 //
 // Like the dialog, which lowers a field's maximum without touching its value, a size
-// left at its start value (1,5 m) is not held against a smaller room while the panel
-// has no windows; once it has windows the size describes them and must fit.
+// at its start value (1,5 m) is not held against a smaller room while the panel has
+// no windows, whether the file gives it or not (the program writes every key); once
+// the panel has windows the size describes them and must fit.
 void CheckPanel(const QString &path, const QString &wallName, const PanelRead &read,
                 std::optional<qint64> width100Max, const QString &widthNote,
                 std::optional<qint64> height100Max, const QString &heightNote, Checker &checker)
@@ -396,13 +372,14 @@ void CheckPanel(const QString &path, const QString &wallName, const PanelRead &r
     const bool hasWindows = read.CountOk && read.Count > 0;
     const auto checkSize = [&](const char *key, bool given, qint64 value100, std::optional<qint64> max100,
                                const QString &note) {
-        if (!max100 || value100 <= *max100 || !(given || hasWindows))
+        const bool startValue = value100 == ToHundredths(Fields::WindowSize.Start);
+        if (!max100 || value100 <= *max100 || (startValue && !hasWindows))
             return true;
         const QString keyPath = path + QLatin1Char('.') + QLatin1String(key);
         const QString what = given
-            ? QStringLiteral("wartość %1 jest poza zakresem").arg(ScaledText(value100, 2))
+            ? OutOfRange(ScaledText(value100, 2))
             : QStringLiteral("wartość domyślna %1 jest poza zakresem (okna są, podaj ich wymiar)").arg(ScaledText(value100, 2));
-        checker.Add(keyPath, what + QStringLiteral("; dozwolone: ") + NumberAllowed(Fields::WindowSize, double(*max100) / 100, note));
+        checker.Add(keyPath, Refused(what, AllowedRange(Fields::WindowSize, double(*max100) / 100, note)));
         return false;
     };
     if (read.WidthOk && !checkSize("width", read.WidthGiven, read.Width100, width100Max, widthNote))
@@ -412,14 +389,10 @@ void CheckPanel(const QString &path, const QString &wallName, const PanelRead &r
     if (!sizesOk || !width100Max || !height100Max)
         return;
     if (WindowsExceedWall(read.Count, read.Width100, read.Height100, *width100Max, *height100Max)) {
-        const qint64 windows = read.Count * read.Width100 * read.Height100;  // in 1/10000 m2
-        const qint64 wall = *width100Max * *height100Max;
-        checker.Add(path, QStringLiteral("Powierzchnia okien większa od ściany (%1: %2 × %3 m × %4 m = %5 m², "
-                                         "powierzchnia ściany %6 m²); dozwolone: ilość × szerokość × wysokość "
-                                         "nie większa niż powierzchnia ściany")
-                              .arg(wallName, QString::number(read.Count), ScaledText(read.Width100, 2),
-                                   ScaledText(read.Height100, 2), ScaledText(windows, 4),
-                                   ScaledText(wall, 4)));
+        checker.Add(path, Refused(QStringLiteral("Powierzchnia okien większa od ściany (%1)")
+                                      .arg(FieldTexts::WindowArea(wallName, read.Count, read.Width100, read.Height100,
+                                                                  *width100Max, *height100Max)),
+                                  QStringLiteral("ilość × szerokość × wysokość nie większa niż powierzchnia ściany")));
     }
 }
 
@@ -489,7 +462,7 @@ bool IsBlank(QByteArrayView line)
 
 } // namespace
 
-ParsedRoom ParseRoomObject(const QJsonObject &object)
+ParsedRoom ParseRoomObject(const QJsonObject &object, TableSet &tables)
 {
     ParsedRoom result;
     Checker checker(result.Problems);
@@ -513,12 +486,16 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
         height100 = checker.Number(*v, root, "height", Fields::RoomHeight, env.RoomHeight, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
 
     const QStringList &towns = ListEntries::Towns();
+    bool townOk = true;
     if (auto v = keys.Get("town")) {
+        townOk = false;
         if (v->isString()) {
+            townOk = true;
             main.TownName = v->toString();
         } else if (v->isDouble() && v->toDouble() == std::floor(v->toDouble()) && v->toDouble() >= 0
                    && v->toDouble() < towns.size()) {
             main.TownName = towns[qsizetype(v->toDouble())];
+            townOk = true;
         } else {
             checker.Add(QStringLiteral("town"),
                         QStringLiteral("oczekiwano nazwy miejscowości (tekst) albo indeksu listy miejscowości, podano %1; "
@@ -531,12 +508,13 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
     // that matches no entry leaves it without a selection.
     main.TownIndex = int(towns.indexOf(main.TownName));
 
+    bool summerOk = true, indoorOk = true;
     if (auto v = keys.Get("summer"))
-        checker.Number(*v, root, "summer", Fields::SummerTemp, main.SummerTemp);
+        summerOk = checker.Number(*v, root, "summer", Fields::SummerTemp, main.SummerTemp);
     if (auto v = keys.Get("winter"))
         checker.Number(*v, root, "winter", Fields::WinterTemp, main.WinterTemp);
     if (auto v = keys.Get("indoor"))
-        checker.Number(*v, root, "indoor", Fields::IndoorTemp, main.IndoorTemp);
+        indoorOk = checker.Number(*v, root, "indoor", Fields::IndoorTemp, main.IndoorTemp);
     if (auto v = keys.Get("surroundings"))
         checker.List(*v, root, "surroundings", SurroundingsList(), main.SurroundingsIndex);
     if (auto v = keys.Get("airFlow"))
@@ -615,13 +593,40 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
     }
     if (auto v = keys.Get("ceilingFloorThickness"))
         checker.List(*v, root, "ceilingFloorThickness", ThicknessList(), env.CeilingFloorThickness);
+    if (auto v = keys.Get("name")) {
+        const QString allowed = QStringLiteral("dowolny tekst do %1 znaków").arg(MaxNameLength);
+        if (!v->isString()) {
+            checker.Add(QStringLiteral("name"), QStringLiteral("oczekiwano tekstu, podano %1; dozwolone: %2").arg(TypeName(*v), allowed));
+        } else if (const qsizetype length = v->toString().toUcs4().size(); length > MaxNameLength) {
+            checker.Add(QStringLiteral("name"), QStringLiteral("tekst ma %1 znaków; dozwolone: %2").arg(length).arg(allowed));
+        } else {
+            result.Name = v->toString();
+        }
+    }
     keys.Finish();
+
+    // Leaving the indoor or the summer field puts the two in order, and a town's
+    // summer value replaces the typed one before every calculation. A summer
+    // temperature the town gives no value for stands: indoor may not be above it.
+    if (townOk && summerOk && indoorOk && main.IndoorTemp > main.SummerTemp) {
+        try {
+            if (!DesignClimateLookup(main.TownName, main.TownIndex, tables).SummerTemp) {
+                checker.Add(QStringLiteral("indoor"),
+                            QStringLiteral("wartość %1 jest wyższa od summer (%2), a miejscowość %3 nie ma w tabeli "
+                                           "temperatury lata, która by ją zastąpiła; dozwolone: indoor nie wyższa niż summer")
+                                .arg(ValueText(double(main.IndoorTemp)), ValueText(double(main.SummerTemp)),
+                                     Quoted(main.TownName)));
+            }
+        } catch (const EngineError &e) {
+            result.TableError = e.message();
+        }
+    }
 
     // Every panel is checked, shown or hidden: the dialog keeps a panel's warning in
     // force while the panel is hidden and will not close until it is corrected.
-    const QString lengthNote = QStringLiteral("długość pomieszczenia");
-    const QString widthNote = QStringLiteral("szerokość pomieszczenia");
-    const QString heightNote = QStringLiteral("wysokość pomieszczenia");
+    const QString lengthNote = FieldTexts::RoomLengthNote();
+    const QString widthNote = FieldTexts::RoomWidthNote();
+    const QString heightNote = FieldTexts::RoomHeightNote();
     for (int i = 0; i < 4; ++i) {
         const bool alongLength = (i % 2) == 0;  // walls 1 and 3 run along the room's length
         CheckPanel(QStringLiteral("walls[%1].window").arg(i), QStringLiteral("ściana %1").arg(i + 1), panels[i],
@@ -633,7 +638,7 @@ ParsedRoom ParseRoomObject(const QJsonObject &object)
     return result;
 }
 
-ParsedRoom ParseRoomText(QByteArrayView text)
+ParsedRoom ParseRoomText(QByteArrayView text, TableSet &tables)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toByteArray(), &error);
@@ -641,10 +646,10 @@ ParsedRoom ParseRoomText(QByteArrayView text)
         return Malformed(error, text, true);
     if (!doc.isObject())
         return NotAnObject(doc);
-    return ParseRoomObject(doc.object());
+    return ParseRoomObject(doc.object(), tables);
 }
 
-void ForEachRoom(const QByteArray &input, const RoomCallback &callback)
+void ForEachRoom(const QByteArray &input, TableSet &tables, const RoomCallback &callback)
 {
     QByteArray content = input;
     if (content.startsWith("\xEF\xBB\xBF"))
@@ -661,7 +666,7 @@ void ForEachRoom(const QByteArray &input, const RoomCallback &callback)
     QJsonParseError wholeError;
     const QJsonDocument whole = QJsonDocument::fromJson(content, &wholeError);
     if (wholeError.error == QJsonParseError::NoError) {
-        ParsedRoom room = whole.isObject() ? ParseRoomObject(whole.object()) : NotAnObject(whole);
+        ParsedRoom room = whole.isObject() ? ParseRoomObject(whole.object(), tables) : NotAnObject(whole);
         callback(0, room);
         return;
     }
@@ -710,7 +715,7 @@ void ForEachRoom(const QByteArray &input, const RoomCallback &callback)
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(line.Text.toByteArray(), &error);
         ParsedRoom room = error.error != QJsonParseError::NoError ? Malformed(error, line.Text, false)
-                          : doc.isObject()                          ? ParseRoomObject(doc.object())
+                          : doc.isObject()                          ? ParseRoomObject(doc.object(), tables)
                                                                     : NotAnObject(doc);
         callback(line.Number, room);
     }
@@ -727,12 +732,15 @@ QByteArray JsonString(const QString &text)
 
 QByteArray JsonNumber(long double value)
 {
-    return QByteArray::number(double(value), 'g', 15);
+    // Every value has at most four decimals and six whole digits, so 15 significant
+    // digits give it back exactly; a negative zero is written as 0.
+    const double v = double(value);
+    return QByteArray::number(v == 0 ? 0.0 : v, 'g', 15);
 }
 
 QByteArray ListJson(const ListDef &def, std::int32_t index)
 {
-    if (index < 0)
+    if (index < 0 || index >= def.Entries.size())
         return QByteArray::number(index);
     return JsonString(def.Entries[index]);
 }
@@ -756,12 +764,12 @@ QByteArray ExampleWindow(const WindowPanelInputs &w, bool wall, const QByteArray
 
 } // namespace
 
-QByteArray ExampleRoom()
+QByteArray WriteRoom(const RoomDescription &room, const QString &name)
 {
-    const RoomDescription room;
     const MainWindowValues &m = room.Main;
     const RoomDataInputs &e = room.Envelope;
     QByteArray out = "{\n";
+    out += "  \"name\": " + JsonString(name) + ",\n";
     out += "  \"length\": " + JsonNumber(e.RoomLength) + ",\n";
     out += "  \"width\": " + JsonNumber(e.RoomWidth) + ",\n";
     out += "  \"height\": " + JsonNumber(e.RoomHeight) + ",\n";
@@ -799,6 +807,68 @@ QByteArray ExampleRoom()
     out += "  \"ceilingFloorThickness\": " + ListJson(ThicknessList(), e.CeilingFloorThickness) + "\n";
     out += "}\n";
     return out;
+}
+
+QByteArray ExampleRoom()
+{
+    return WriteRoom(RoomDescription());
+}
+
+QString ReadProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("plik nie istnieje");
+    if (info.isDir())
+        return QStringLiteral("to jest folder, a nie plik");
+    return QStringLiteral("nie można odczytać pliku");
+}
+
+ParsedRoom ReadRoomFile(const QString &path, TableSet &tables)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        ParsedRoom room;
+        room.Problems.push_back({QString(), ReadProblem(path)});
+        return room;
+    }
+    const QByteArray content = file.readAll();
+    ParsedRoom first;
+    int rooms = 0;
+    ForEachRoom(content, tables, [&](int, ParsedRoom &room) {
+        if (rooms++ == 0)
+            first = std::move(room);
+    });
+    if (rooms > 1) {
+        ParsedRoom many;
+        many.Problems.push_back({QString(), QStringLiteral("plik zawiera %1 pokoi, po jednym w wierszu (JSON Lines); "
+                                                           "dozwolony jeden pokój w pliku")
+                                                .arg(rooms)});
+        return many;
+    }
+    return first;
+}
+
+QString SaveRoomFile(const QString &path, const QByteArray &content)
+{
+    // Unbuffered, so that every write reports what reached the file: a buffered
+    // QSaveFile drops the rest of a short write (a full disk, a size limit) and
+    // still commits the cut file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    for (qint64 done = 0; done < content.size();) {
+        const qint64 written = file.write(content.constData() + done, content.size() - done);
+        if (written <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return why;
+        }
+        done += written;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
 }
 
 } // namespace RoomFile

@@ -1,0 +1,435 @@
+// Tests of room files: writing and reading back, the name key, the indoor and summer rule, saving.
+#include "TestSupport.h"
+
+#include "model/ListEntries.h"
+#include "roomfile/RoomFile.h"
+#include "tests/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <random>
+
+namespace {
+
+// The fields in which two rooms differ, by their key path; empty when they are the same.
+QStringList Differences(const RoomDescription &a, const RoomDescription &b)
+{
+    QStringList d;
+    const auto check = [&d](bool same, const QString &what) {
+        if (!same)
+            d << what;
+    };
+    const MainWindowValues &ma = a.Main, &mb = b.Main;
+    check(ma.TownName == mb.TownName, QStringLiteral("town"));
+    check(ma.TownIndex == mb.TownIndex, QStringLiteral("town (index)"));
+    check(ma.SummerTemp == mb.SummerTemp, QStringLiteral("summer"));
+    check(ma.WinterTemp == mb.WinterTemp, QStringLiteral("winter"));
+    check(ma.IndoorTemp == mb.IndoorTemp, QStringLiteral("indoor"));
+    check(ma.SurroundingsIndex == mb.SurroundingsIndex, QStringLiteral("surroundings"));
+    check(ma.AirFlow == mb.AirFlow, QStringLiteral("airFlow"));
+    check(ma.LightingPower == mb.LightingPower, QStringLiteral("lighting"));
+    check(ma.LightingSimultaneity == mb.LightingSimultaneity, QStringLiteral("lightingSimultaneity"));
+    check(ma.DevicePower == mb.DevicePower, QStringLiteral("devices"));
+    check(ma.DeviceSimultaneity == mb.DeviceSimultaneity, QStringLiteral("devicesSimultaneity"));
+    check(ma.MoistureLoad == mb.MoistureLoad, QStringLiteral("moisture"));
+    check(ma.PeopleCount == mb.PeopleCount, QStringLiteral("people"));
+    check(ma.ActivityIndex == mb.ActivityIndex, QStringLiteral("activity"));
+    check(ma.RoomTypeIndex == mb.RoomTypeIndex, QStringLiteral("roomType"));
+    check(a.OrientationIndex == b.OrientationIndex, QStringLiteral("orientation"));
+    const RoomDataInputs &ea = a.Envelope, &eb = b.Envelope;
+    check(ea.RoomLength == eb.RoomLength, QStringLiteral("length"));
+    check(ea.RoomWidth == eb.RoomWidth, QStringLiteral("width"));
+    check(ea.RoomHeight == eb.RoomHeight, QStringLiteral("height"));
+    check(ea.CeilingChoice == eb.CeilingChoice, QStringLiteral("ceiling.situation"));
+    check(ea.FloorChoice == eb.FloorChoice, QStringLiteral("floor.situation"));
+    check(ea.CeilingFloorThickness == eb.CeilingFloorThickness, QStringLiteral("ceilingFloorThickness"));
+    const auto window = [&check](const WindowPanelInputs &x, const WindowPanelInputs &y, const QString &path) {
+        check(x.WinCount == y.WinCount, path + QStringLiteral(".count"));
+        check(x.WinWidth == y.WinWidth, path + QStringLiteral(".width"));
+        check(x.WinHeight == y.WinHeight, path + QStringLiteral(".height"));
+        check(x.MassChoice == y.MassChoice, path + QStringLiteral(".mass"));
+        check(x.ShadingChoice == y.ShadingChoice, path + QStringLiteral(".shading"));
+        check(x.GlazingChoice == y.GlazingChoice, path + QStringLiteral(".glazing"));
+        check(x.FrameChoice == y.FrameChoice, path + QStringLiteral(".frame"));
+        check(x.GlassChoice == y.GlassChoice, path + QStringLiteral(".glass"));
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QString wall = QStringLiteral("walls[%1]").arg(i);
+        check(ea.WallChoice[i] == eb.WallChoice[i], wall + QStringLiteral(".situation"));
+        check(ea.WallThickness[i] == eb.WallThickness[i], wall + QStringLiteral(".thickness"));
+        window(ea.WallWindows[i], eb.WallWindows[i], wall + QStringLiteral(".window"));
+    }
+    window(ea.RoofWindow, eb.RoofWindow, QStringLiteral("ceiling.window"));
+    return d;
+}
+
+// A room with every value drawn at random within what the windows hold: sizes with
+// their decimals, lists with -1 where a list may have no entry chosen, windows that
+// fit their walls, indoor not above summer, listed and typed towns.
+RoomDescription RandomRoom(std::mt19937 &rng)
+{
+    const auto pick = [&rng](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    const auto metres = [](int hundredths) { return static_cast<long double>(hundredths) / 100; };
+    RoomDescription r;
+    MainWindowValues &m = r.Main;
+    RoomDataInputs &e = r.Envelope;
+    const int length = pick(0, 10000), width = pick(0, 10000), height = pick(0, 5000);
+    e.RoomLength = metres(length);
+    e.RoomWidth = metres(width);
+    e.RoomHeight = metres(height);
+
+    const QStringList &towns = ListEntries::Towns();
+    const QStringList typed{QStringLiteral("Gdań"), QStringLiteral("Berlin"), QStringLiteral("ków"), QString()};
+    const int town = pick(0, int(towns.size() + typed.size()) - 1);
+    m.TownName = town < towns.size() ? towns[town] : typed[town - towns.size()];
+    m.TownIndex = int(towns.indexOf(m.TownName));
+    m.SummerTemp = pick(20, 40);
+    m.WinterTemp = pick(-30, 100);
+    m.IndoorTemp = pick(18, std::min(30, int(m.SummerTemp)));
+    m.SurroundingsIndex = pick(-1, 2);
+    m.AirFlow = pick(0, 999999);
+    m.LightingPower = pick(0, 99999);
+    m.LightingSimultaneity = pick(0, 100);
+    m.DevicePower = pick(0, 99999);
+    m.DeviceSimultaneity = pick(0, 100);
+    m.MoistureLoad = pick(0, 99999);
+    m.PeopleCount = pick(0, 1000);
+    m.ActivityIndex = pick(-1, 7);
+    m.RoomTypeIndex = pick(-1, 4);
+    r.OrientationIndex = pick(0, 7);
+
+    const auto window = [&](WindowPanelInputs &w, int wallA, int wallB, bool wall) {
+        const int ww = pick(0, wallA), wh = pick(0, wallB);
+        const long long fits = ww == 0 || wh == 0 ? 6 : 1LL * wallA * wallB / (1LL * ww * wh);
+        w.WinCount = pick(0, int(std::min<long long>(6, fits)));
+        w.WinWidth = metres(ww);
+        w.WinHeight = metres(wh);
+        if (wall)
+            w.MassChoice = pick(0, 2);
+        w.ShadingChoice = pick(-1, 8);
+        w.GlazingChoice = pick(0, 3);
+        w.FrameChoice = pick(-1, 4);
+        w.GlassChoice = pick(0, 2);
+    };
+    for (int i = 0; i < 4; ++i) {
+        e.WallChoice[i] = pick(0, 3);
+        e.WallThickness[i] = pick(0, 3);
+        window(e.WallWindows[i], i % 2 == 0 ? length : width, height, true);
+    }
+    window(e.RoofWindow, length, width, false);
+    e.CeilingChoice = pick(0, 3);
+    e.FloorChoice = pick(0, 3);
+    e.CeilingFloorThickness = pick(0, 3);
+    return r;
+}
+
+class RoomFiles : public TablesFolder
+{
+protected:
+    RoomFile::ParsedRoom Parse(const QByteArray &text)
+    {
+        TableSet tables(Folder());
+        return RoomFile::ParseRoomText(text, tables);
+    }
+
+    // The problems as ternovia-calc prints them, one "path: text" per line.
+    static QString ProblemText(const RoomFile::ParsedRoom &room)
+    {
+        QStringList lines;
+        for (const RoomFile::Problem &p : room.Problems)
+            lines << (p.Path.isEmpty() ? p.Text : p.Path + QStringLiteral(": ") + p.Text);
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    QString WriteFile(const QString &name, const QByteArray &content) const
+    {
+        const QString path = Folder() + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        return path;
+    }
+
+    static QByteArray ReadFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+};
+
+TEST_F(RoomFiles, VariedRoomsComeBackAsWritten)
+{
+    const QStringList names{QString(), QStringLiteral("Biuro 12"), QStringLiteral("Sala \"A\" \\ piętro 2/3"),
+                            QStringLiteral("Pokój\tz\nłamaniem wiersza"), QStringLiteral("❄ Serwerownia ❄"),
+                            QString(RoomFile::MaxNameLength, QChar(0x0142))};
+    std::mt19937 rng(20260611);
+    for (int i = 0; i < 300; ++i) {
+        const RoomDescription room = RandomRoom(rng);
+        const QString name = names[i % names.size()];
+        const QByteArray written = RoomFile::WriteRoom(room, name);
+        const RoomFile::ParsedRoom back = Parse(written);
+        ASSERT_TRUE(back.ok()) << ProblemText(back).toStdString() << "\n" << written.constData();
+        EXPECT_EQ(Differences(room, back.Room), QStringList()) << written.constData();
+        EXPECT_EQ(back.Name, name);
+        EXPECT_EQ(RoomFile::WriteRoom(back.Room, back.Name), written);
+    }
+}
+
+// The format itself: what --example prints and every saved file looks like.
+TEST_F(RoomFiles, ExampleIsTheWriterOfTheStartValues)
+{
+    const QByteArray window = R"(      "window": {
+        "count": 0,
+        "width": 1.5,
+        "height": 1.5,
+        "mass": "500",
+        "shading": -1,
+        "glazing": "Oszklone pojedynczo",
+        "frame": -1,
+        "glass": "szkło do 3mm"
+      }
+)";
+    QByteArray walls;
+    for (int i = 0; i < 4; ++i)
+        walls += "    {\n      \"situation\": \"Ściana zewn.\",\n      \"thickness\": \"150\",\n" + window
+               + (i < 3 ? "    },\n" : "    }\n");
+    const QByteArray expected = R"({
+  "name": "",
+  "length": 8,
+  "width": 5,
+  "height": 2.5,
+  "town": "Kwidzyn",
+  "summer": 30,
+  "winter": -16,
+  "indoor": 22,
+  "surroundings": "obszary dużych miast",
+  "airFlow": 0,
+  "lighting": 2000,
+  "lightingSimultaneity": 60,
+  "devices": 1000,
+  "devicesSimultaneity": 60,
+  "moisture": 0,
+  "people": 2,
+  "activity": -1,
+  "roomType": "Biura",
+  "orientation": "Pn-Wsch",
+  "walls": [
+)" + walls + R"(  ],
+  "ceiling": {
+    "situation": "Płaski dach",
+    "window": {
+      "count": 0,
+      "width": 1.5,
+      "height": 1.5,
+      "shading": -1,
+      "glazing": "Oszklone pojedynczo",
+      "frame": -1,
+      "glass": "szkło do 3mm"
+    }
+  },
+  "floor": {
+    "situation": "Piwnica"
+  },
+  "ceilingFloorThickness": "150"
+}
+)";
+    EXPECT_EQ(RoomFile::ExampleRoom(), expected);
+    EXPECT_EQ(RoomFile::WriteRoom(RoomDescription()), expected);
+}
+
+// A hand-written file with keys left out, indexes and a BOM: written out it is the
+// complete form, and that form is stable.
+TEST_F(RoomFiles, HandWrittenFileIsWrittenCompleteAndStable)
+{
+    const QByteArray hand = "\xEF\xBB\xBF" R"({"length": 6, "width": 4.5, "height": 2.8, "town": "Gdańsk", "indoor": 24,
+        "activity": 2, "people": 4, "devices": 1200, "orientation": "Pd", "name": "Biuro 12",
+        "walls": [{"situation": 1, "window": {"count": 2, "shading": 1, "glazing": 1, "frame": 2}},
+                  {"situation": "Ściana wewn."}, {"situation": 3}, {"situation": 3}],
+        "ceiling": {"situation": 2}, "floor": {"situation": 2}})";
+    const QString path = WriteFile(QStringLiteral("pokoj.json"), hand);
+    TableSet tables(Folder());
+    const RoomFile::ParsedRoom room = RoomFile::ReadRoomFile(path, tables);
+    ASSERT_TRUE(room.ok()) << ProblemText(room).toStdString();
+    EXPECT_EQ(room.Name, QStringLiteral("Biuro 12"));
+    const QByteArray once = RoomFile::WriteRoom(room.Room, room.Name);
+    EXPECT_TRUE(once.contains("  \"name\": \"Biuro 12\",\n  \"length\": 6,\n  \"width\": 4.5,\n"));
+    EXPECT_TRUE(once.contains("\"activity\": \"Praca biurowa, kreślarz, uczeń w szkole średniej\""));
+    EXPECT_TRUE(once.contains("\"frame\": \"Z tworzywa sztucznego\""));
+    const RoomFile::ParsedRoom again = Parse(once);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(Differences(room.Room, again.Room), QStringList());
+    EXPECT_EQ(RoomFile::WriteRoom(again.Room, again.Name), once);
+    // The same room computes the same total either way.
+    EXPECT_EQ(RunRoom(room.Room, tables).TotalGain, RunRoom(again.Room, tables).TotalGain);
+    EXPECT_EQ(RunRoom(room.Room, tables).TotalGain, 3389);
+}
+
+struct NameCase
+{
+    const char *Json;     // the value of "name"
+    const char *Problem;  // expected problem text, or nullptr when accepted
+};
+
+class RoomNames : public RoomFiles, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+TEST_P(RoomNames, NameIsFreeTextOfAtMost200Characters)
+{
+    const NameCase c = GetParam();
+    const RoomFile::ParsedRoom room = Parse(QByteArray("{\"name\": ") + c.Json + "}");
+    if (!c.Problem) {
+        EXPECT_TRUE(room.ok()) << ProblemText(room).toStdString();
+        return;
+    }
+    ASSERT_EQ(room.Problems.size(), 1u) << ProblemText(room).toStdString();
+    EXPECT_EQ(room.Problems[0].Path, QStringLiteral("name"));
+    EXPECT_EQ(room.Problems[0].Text, QString::fromUtf8(c.Problem));
+}
+
+// 200 characters outside the basic plane count as 200, not as 400 UTF-16 units.
+const std::string Emoji200 = [] {
+    std::string s = "\"";
+    for (int i = 0; i < 200; ++i)
+        s += "\xF0\x9F\x8C\xA1";  // U+1F321
+    return s + "\"";
+}();
+const std::string Letters201 = "\"" + std::string(201, 'a') + "\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RoomNames,
+    ::testing::Values(NameCase{R"("Biuro 12")", nullptr}, NameCase{R"("")", nullptr},
+                      NameCase{Emoji200.c_str(), nullptr},
+                      NameCase{Letters201.c_str(), "tekst ma 201 znaków; dozwolone: dowolny tekst do 200 znaków"},
+                      NameCase{"12", "oczekiwano tekstu, podano liczbę; dozwolone: dowolny tekst do 200 znaków"},
+                      NameCase{"null", "oczekiwano tekstu, podano null; dozwolone: dowolny tekst do 200 znaków"}));
+
+// An indoor temperature above the summer one is refused exactly when the summer one
+// stands, that is when the town gives no summer value to replace it.
+struct IndoorCase
+{
+    const char *Room;
+    bool Refused;
+};
+
+class IndoorAboveSummer : public RoomFiles, public ::testing::WithParamInterface<IndoorCase>
+{
+};
+
+TEST_P(IndoorAboveSummer, IsRefusedOnlyWhereTheSummerTemperatureStands)
+{
+    const RoomFile::ParsedRoom room = Parse(GetParam().Room);
+    if (!GetParam().Refused) {
+        EXPECT_TRUE(room.ok()) << ProblemText(room).toStdString();
+        return;
+    }
+    ASSERT_EQ(room.Problems.size(), 1u) << ProblemText(room).toStdString();
+    EXPECT_EQ(room.Problems[0].Path, QStringLiteral("indoor"));
+    // Both keys and both values are named.
+    const QString text = room.Problems[0].Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("wartość 26 jest wyższa od summer (24)"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("dozwolone: indoor nie wyższa niż summer"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Towns, IndoorAboveSummer,
+    ::testing::Values(IndoorCase{R"({"town": "Berlin", "summer": 24, "indoor": 26})", true},
+                      IndoorCase{R"({"town": "* INNA MIEJSCOWOŚĆ *", "summer": 24, "indoor": 26})", true},
+                      IndoorCase{R"({"town": 0, "summer": 24, "indoor": 26})", true},
+                      // "Gdań" gives no winter value but a summer one (28).
+                      IndoorCase{R"({"town": "Gdań", "summer": 24, "indoor": 26})", false},
+                      IndoorCase{R"({"town": "Gdańsk", "summer": 24, "indoor": 26})", false},
+                      IndoorCase{R"({"summer": 20, "indoor": 30})", false},
+                      IndoorCase{R"({"town": "Berlin", "summer": 26, "indoor": 26})", false}));
+
+TEST_F(RoomFiles, TownTableIsReadOnlyForIndoorAboveSummer)
+{
+    TableSet none(Folder() + QStringLiteral("/none"));
+    // Indoor at or below summer: nothing to look up, the room is fine without tables.
+    EXPECT_TRUE(RoomFile::ParseRoomText(R"({"town": "Berlin", "summer": 24, "indoor": 24})", none).ok());
+    // Above it the town must be looked up; a table that cannot be read is the engine's
+    // error, not a problem of the room.
+    const RoomFile::ParsedRoom room = RoomFile::ParseRoomText(R"({"town": "Berlin", "summer": 24, "indoor": 26})", none);
+    EXPECT_FALSE(room.ok());
+    EXPECT_TRUE(room.Problems.empty());
+    EXPECT_TRUE(room.TableError.startsWith(QStringLiteral("Cannot open file"))) << room.TableError.toStdString();
+}
+
+// A written file holds every window size; one at its start value (1,5 m) on a panel
+// without windows is not held against a room smaller than that, as in the dialog.
+TEST_F(RoomFiles, StartValueWindowSizeOfASmallRoomReadsBack)
+{
+    RoomDescription small;
+    small.Envelope.RoomLength = 1.2L;
+    small.Envelope.RoomWidth = 1;
+    small.Envelope.RoomHeight = 1.4L;
+    const RoomFile::ParsedRoom back = Parse(RoomFile::WriteRoom(small));
+    EXPECT_TRUE(back.ok()) << ProblemText(back).toStdString();
+
+    // Once the panel has windows, the size must fit the wall.
+    small.Envelope.WallWindows[0].WinCount = 1;
+    const RoomFile::ParsedRoom windows = Parse(RoomFile::WriteRoom(small));
+    EXPECT_EQ(ProblemText(windows), QStringLiteral("walls[0].window.width: wartość 1,5 jest poza zakresem; dozwolone: "
+                                                   "liczba od 0 do 1,2 (długość pomieszczenia), najwyżej 2 miejsca po przecinku\n"
+                                                   "walls[0].window.height: wartość 1,5 jest poza zakresem; dozwolone: "
+                                                   "liczba od 0 do 1,4 (wysokość pomieszczenia), najwyżej 2 miejsca po przecinku"));
+}
+
+TEST_F(RoomFiles, FileThatCannotBeOpenedAsOneRoom)
+{
+    TableSet tables(Folder());
+    struct Case
+    {
+        QString Path;
+        QString Problem;
+    };
+    const Case cases[] = {
+        {Folder() + QStringLiteral("/missing.json"), QStringLiteral("plik nie istnieje")},
+        {Folder(), QStringLiteral("to jest folder, a nie plik")},
+        {WriteFile(QStringLiteral("seria.jsonl"), "{}\n{\"activity\": 0}\n"),
+         QStringLiteral("plik zawiera 2 pokoi, po jednym w wierszu (JSON Lines); dozwolony jeden pokój w pliku")},
+    };
+    for (const Case &c : cases) {
+        const RoomFile::ParsedRoom room = RoomFile::ReadRoomFile(c.Path, tables);
+        EXPECT_EQ(ProblemText(room), c.Problem) << c.Path.toStdString();
+    }
+}
+
+TEST_F(RoomFiles, SaveReplacesTheFileWhole)
+{
+    const QString path = Folder() + QStringLiteral("/pokoj.json");
+    EXPECT_EQ(RoomFile::SaveRoomFile(path, "first\n"), QString());
+    EXPECT_EQ(ReadFile(path), QByteArray("first\n"));
+    const QByteArray example = RoomFile::ExampleRoom();
+    EXPECT_EQ(RoomFile::SaveRoomFile(path, example), QString());
+    EXPECT_EQ(ReadFile(path), example);
+
+    EXPECT_NE(RoomFile::SaveRoomFile(Folder() + QStringLiteral("/none/pokoj.json"), example), QString());
+    EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("/none")));
+}
+
+// A write that fails half-way (here the file size limit, which holds for root too)
+// leaves the earlier file as it was, no stray file beside it, and says why.
+TEST_F(RoomFiles, FailedSaveLeavesTheEarlierFileWhole)
+{
+    const QString path = Folder() + QStringLiteral("/pokoj.json");
+    const QByteArray before = RoomFile::WriteRoom(RoomDescription(), QStringLiteral("przed"));
+    ASSERT_EQ(RoomFile::SaveRoomFile(path, before), QString());
+    const QStringList filesBefore = QDir(Folder()).entryList(QDir::Files);
+
+    QString why;
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Active());
+        why = RoomFile::SaveRoomFile(path, RoomFile::WriteRoom(RoomDescription(), QStringLiteral("po")));
+    }
+
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_NE(why, QStringLiteral("Unknown error"));  // the system's reason, not a guess
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), filesBefore);
+}
+
+} // namespace

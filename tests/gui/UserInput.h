@@ -1,0 +1,46 @@
+// Real keyboard and mouse input for the windows under test: keys, Tab, clicks, drop-down lists, the wheel.
+#pragma once
+
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <Qt>
+
+class QComboBox;
+class QWidget;
+
+// Makes a shown window the active one, as a window manager does when it opens or is
+// clicked; true once it is active.
+bool Activate(QWidget *window);
+// The widget that has the keyboard focus once pending events are handled.
+QWidget *FocusWidget();
+// Presses and releases a key on the widget that has the focus.
+void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Presses Tab until `target` has the focus; false when it never gets it.
+bool TabTo(QWidget *target, int limit = 300);
+// Presses Tab from the focused widget until the focus is back on it; returns every
+// widget that had the focus on the way, or nothing when the focus never came back.
+QSet<QWidget *> TabRound();
+// Types text key by key into the focused widget (any characters, Polish ones too).
+void TypeText(const QString &text);
+
+// Mouse press and release through the window system at a point of a widget: they go where
+// a real one goes (to an open drop-down rather than to the widget beneath it). The point
+// defaults to the widget's centre. Click sends both at once, as a quick click does.
+void MousePress(QWidget *widget, QPoint at = QPoint(-1, -1));
+void MouseRelease(QWidget *widget, QPoint at = QPoint(-1, -1));
+void Click(QWidget *widget, QPoint at = QPoint(-1, -1));
+
+// The text part and the arrow part of a list.
+QPoint ListTextPoint(const QComboBox *list);
+QPoint ListArrowPoint(const QComboBox *list);
+bool DropDownOpen(const QComboBox *list);
+// Picks entry `index` of a list as a user does: a click on its arrow opens the drop-down,
+// the arrow keys move to the entry, Enter chooses it. Works for a list scrolled out of view.
+void PickFromDropDown(QComboBox *list, int index);
+// Clicks entry `index` in an open drop-down (it must be in view).
+void ClickDropDownEntry(QComboBox *list, int index);
+
+// One notch of the mouse wheel (negative: towards the user) at a point of a widget, handed
+// to the widget under that point as the window system hands it over.
+void TurnWheel(QWidget *widget, QPoint at, int notches);
