@@ -298,9 +298,10 @@ int main(int argc, char **argv)
     if (format == Format::Html) {
         if (rooms > 1) {
             out.Error(oneRoomOnly + QStringLiteral(" (%1: %2 pokoi)").arg(files.first()).arg(rooms));
-            return ExitInput;
+            fail(ExitInput);
+        } else {
+            out.Write(report);
         }
-        out.Write(report);
     }
     if (!out.Delivered()) {
         out.Error(QStringLiteral("ternovia-calc: nie można zapisać wyników na standardowe wyjście"));

@@ -296,6 +296,9 @@ TDetailsWindow::TDetailsWindow(const ReportData &data, QWidget *parent)
     connect(DrukujButton, &QPushButton::clicked, this, Guarded([this] { DrukujClick(); }));
     connect(ZapiszPdfButton, &QPushButton::clicked, this, Guarded([this] { ZapiszPdfClick(); }));
     connect(ZamknijButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter closes the window, as in the result window; Esc does too.
+    ZamknijButton->setDefault(true);
+    ZamknijButton->setFocus();
 
     // As large as the content wants, within the screen.
     QSize size(920, content->sizeHint().height() + 80);
