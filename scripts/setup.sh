@@ -4,6 +4,11 @@ set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev googletest libbenchmark-dev fonts-dejavu-core)
+# Fuzzing (bash scripts/setup.sh --fuzz, as scripts/fuzz.sh calls it): clang with its
+# libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable reports.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
