@@ -5,8 +5,13 @@
 #include "data/uDataModule.h"
 #include "model/RoomRecords.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -70,6 +75,28 @@ void BM_CalculateHeatGainsTablesInMemory(benchmark::State &st)
         benchmark::DoNotOptimize(CalculateHeatGains(state, in, tables));
 }
 BENCHMARK(BM_CalculateHeatGainsTablesInMemory)->Unit(benchmark::kMicrosecond);
+
+// The bare file work of a whole run, for comparison: open, read and close the six
+// tables the calculation reads, with nothing else. A whole run divided by this shows
+// what the calculation costs beyond the system calls it cannot avoid.
+void BM_BareTableReads(benchmark::State &st)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    TDataM([&] { return TempFolderInfo{folder, {}}; }).DataModuleCreate();
+    std::vector<QByteArray> paths;
+    for (TableId id : {TableId::W_I, TableId::W_1, TableId::W_3, TableId::W_A, TableId::W_P_O, TableId::S_C_P})
+        paths.push_back(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(InfoOf(id).FileName)));
+    static char buffer[1 << 16];
+    for (auto _ : st) {
+        for (const QByteArray &path : paths) {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            benchmark::DoNotOptimize(::read(fd, buffer, sizeof buffer));
+            ::close(fd);
+        }
+    }
+}
+BENCHMARK(BM_BareTableReads)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -49,9 +49,28 @@ const T &ItemAt(const QList<T> &items, int position, TableSet &tables, TableId i
     return items[position - 1];
 }
 
-Fixed4 WindowAreaOf(const TOkno &window)
+// Only absurd table numbers (or records) take a product of the calculation out of the
+// 64-bit range; the run then stops with this error instead of going on with a wrapped
+// value. The quantity is named so that the user knows where to look.
+EngineError Overflow(const QString &quantity, const TSciana *surface = nullptr)
 {
-    return RoundHalfEven(static_cast<long double>(window.Height) * window.Width / 10000.0L);
+    return EngineError(surface ? QStringLiteral("Integer overflow in the %1 of surface \"%2\"").arg(quantity, surface->Orientation)
+                               : QStringLiteral("Integer overflow in the %1").arg(quantity));
+}
+
+// RoundHalfEven for every rounding of the calculation, stopping the run on overflow.
+Fixed4 Rounded(long double v, const char *quantity, const TSciana *surface = nullptr)
+{
+    std::int64_t r;
+    if (!RoundHalfEvenInRange(v, r))
+        throw Overflow(QLatin1String(quantity), surface);
+    return r;
+}
+
+Fixed4 WindowAreaOf(const TSciana &surface)
+{
+    const TOkno &window = surface.Window;
+    return Rounded(static_cast<long double>(window.Height) * window.Width / 10000.0L, "window area", &surface);
 }
 
 int FrameRowOf(int frameIndex)
@@ -166,8 +185,10 @@ PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByt
     PeakHourResult r;
     for (int hour = 1; hour <= 15; ++hour) {
         Fixed4 sum = 0;
-        for (const auto &lines : exposed)
-            sum += RadiationAt(lines, hour);
+        for (const auto &lines : exposed) {
+            if (__builtin_add_overflow(sum, RadiationAt(lines, hour), &sum))
+                throw Overflow(QStringLiteral("radiation sum of hour %1").arg(hour));
+        }
         if (sum >= r.PeakSum) {
             r.PeakSum = sum;
             r.PeakHour = hour;
@@ -184,13 +205,13 @@ void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in,
     const bool framed = w.FrameIndex >= 0 && w.FrameIndex <= 4;
 
     // 1. area of one window
-    const Fixed4 area = WindowAreaOf(w);
+    const Fixed4 area = WindowAreaOf(surface);
 
     // 2. frame factor by frame kind and area band
     Fixed4 frameFactor = 0;
     if (framed) {
         const QList<Fixed4> values =
-            NumbersAfterTitle(ItemAt(tables.Lines(TableId::W_1), FrameRowOf(w.FrameIndex), tables, TableId::W_1));
+            NumbersAfterTitle(ItemAt(tables.Lines(TableId::W_1), FrameRowOf(w.FrameIndex), tables, TableId::W_1), 10);
         frameFactor = ItemAt(values, FrameColumnOf(area), tables, TableId::W_1);
     }
 
@@ -245,7 +266,7 @@ void ComputeWindowGain(TableSet &tables, TSciana &surface, const CalcInputs &in,
     const long double factors = static_cast<long double>(frameFactor) * altitudeFactor * shadingFactor;
     const long double bracket = static_cast<long double>(accumulation) * radiation * 10000.0L
                               + static_cast<long double>(in.OutdoorTemp - in.IndoorTemp) * windowU * 10000.0L;
-    surface.WindowGain = RoundHalfEven(factors * bracket * area / 1e24L);
+    surface.WindowGain = Rounded(factors * bracket * area / 1e24L, "window gain", &surface);
 }
 
 void ComputeOpaqueGain(TableSet &tables, TSciana &surface, const CalcInputs &in, const QByteArray &key, int peakHour)
@@ -255,23 +276,25 @@ void ComputeOpaqueGain(TableSet &tables, TSciana &surface, const CalcInputs &in,
     if (surface.Kind == skExposed || surface.Kind == skCeilingUnconditioned) {
         const Fixed4 radiation = RadiationLookup(tables, TableCodeOf(surface.Orientation), key, peakHour, surface.Kind);
         const long double absorption = surface.Kind >= 3 ? 0.9L : 0.4L;
-        const Fixed4 solAir = RoundHalfEven(absorption * radiation / 23.0L + outdoor);
-        const Fixed4 reference = RoundHalfEven((15.0L * outdoor + radiation) / 15.0L);
+        const Fixed4 solAir = Rounded(absorption * radiation / 23.0L + outdoor, "sol-air temperature", &surface);
+        const Fixed4 reference = Rounded((15.0L * outdoor + radiation) / 15.0L, "reference temperature", &surface);
         const Fixed4 damping = DampingFactorOf(surface);
-        const Fixed4 windowArea = WindowAreaOf(surface.Window);
-        const Fixed4 netArea = RoundHalfEven((static_cast<long double>(surface.Height) * surface.Width
-                                              - static_cast<long double>(surface.WindowCount) * windowArea * 10000.0L)
-                                             / 10000.0L);
+        const Fixed4 windowArea = WindowAreaOf(surface);
+        const Fixed4 netArea = Rounded((static_cast<long double>(surface.Height) * surface.Width
+                                        - static_cast<long double>(surface.WindowCount) * windowArea * 10000.0L)
+                                       / 10000.0L,
+                                       "net area", &surface);
         const long double half = netArea * 0.5L;
-        surface.SurfaceGain = RoundHalfEven((static_cast<long double>(reference - in.IndoorTemp) * half * 10000.0L
-                                             + static_cast<long double>(solAir - reference) * half * damping)
-                                            / 1e8L);
+        surface.SurfaceGain = Rounded((static_cast<long double>(reference - in.IndoorTemp) * half * 10000.0L
+                                       + static_cast<long double>(solAir - reference) * half * damping)
+                                      / 1e8L,
+                                      "surface gain", &surface);
     } else if (surface.Kind == skUnconditioned || surface.Kind == skFloorUnconditioned) {
-        const Fixed4 grossArea = RoundHalfEven(static_cast<long double>(surface.Height) * surface.Width / 10000.0L);
+        const Fixed4 grossArea = Rounded(static_cast<long double>(surface.Height) * surface.Width / 10000.0L, "gross area", &surface);
         if (surface.Kind == skUnconditioned)
-            surface.SurfaceGain = RoundHalfEven((outdoor - indoor) * (grossArea * 1.0L) / 10000.0L);
+            surface.SurfaceGain = Rounded((outdoor - indoor) * (grossArea * 1.0L) / 10000.0L, "surface gain", &surface);
         else
-            surface.SurfaceGain = RoundHalfEven((outdoor - indoor) * (0.35L * grossArea) / 10000.0L);
+            surface.SurfaceGain = Rounded((outdoor - indoor) * (0.35L * grossArea) / 10000.0L, "surface gain", &surface);
     }
     // Any other kind: no gain; SurfaceGain keeps the 0 set when the surface's turn began.
 }
@@ -284,7 +307,7 @@ void ComputeInternalGains(TableSet &tables, RoomState &state, const CalcInputs &
 
     // 2. sensible heat from the first line of the indoor temperature
     const QList<QByteArray> &lines = tables.Lines(TableId::S_C_P);
-    const QByteArray temperatureKey = QByteArray::number(static_cast<qlonglong>(RoundHalfEven(in.IndoorTempValue)));
+    const QByteArray temperatureKey = QByteArray::number(static_cast<qlonglong>(Rounded(in.IndoorTempValue, "indoor temperature")));
     const int k = in.ActivityIndex;
     const bool activity = k >= 0 && k <= 7;
     auto valueOf = [k](const QByteArray &line) {
@@ -304,7 +327,7 @@ void ComputeInternalGains(TableSet &tables, RoomState &state, const CalcInputs &
     }
 
     // 3. sensible part
-    Fixed4 people = RoundHalfEven(in.PeopleCount * roomTypeFactor * sensible / 10000.0L);
+    Fixed4 people = Rounded(in.PeopleCount * roomTypeFactor * sensible / 10000.0L, "people gain");
     state.PeopleGain = people;
 
     // 4. vapour: every matching line after the first, the last one winning
@@ -319,16 +342,17 @@ void ComputeInternalGains(TableSet &tables, RoomState &state, const CalcInputs &
     }
 
     // 5. latent part
-    people = RoundHalfEven((in.PeopleCount * roomTypeFactor * vapour / 3600.0L * 2567.24L
-                            + static_cast<long double>(people) * 10000.0L)
-                           / 10000.0L);
+    people = Rounded((in.PeopleCount * roomTypeFactor * vapour / 3600.0L * 2567.24L
+                      + static_cast<long double>(people) * 10000.0L)
+                     / 10000.0L,
+                     "people gain");
     state.PeopleGain = people;
 
     // 6..9. lighting, devices, moisture, ventilation
-    state.LightingGain = RoundHalfEven(in.LightingSimultaneity / 100.0L * in.LightingPower * 10000.0L);
-    state.DeviceGain = RoundHalfEven(in.DeviceSimultaneity / 100.0L * in.DevicePower * 10000.0L);
-    state.MoistureGain = RoundHalfEven(in.MoistureLoad * 10000.0L);
-    state.VentilationGain = RoundHalfEven(in.AirFlow * 0.33L * static_cast<long double>(in.OutdoorTemp - in.IndoorTemp));
+    state.LightingGain = Rounded(in.LightingSimultaneity / 100.0L * in.LightingPower * 10000.0L, "lighting gain");
+    state.DeviceGain = Rounded(in.DeviceSimultaneity / 100.0L * in.DevicePower * 10000.0L, "device gain");
+    state.MoistureGain = Rounded(in.MoistureLoad * 10000.0L, "moisture gain");
+    state.VentilationGain = Rounded(in.AirFlow * 0.33L * static_cast<long double>(in.OutdoorTemp - in.IndoorTemp), "ventilation gain");
 }
 
 std::array<std::int64_t, TermCount> TotalTerms(const RoomState &state)
@@ -337,7 +361,11 @@ std::array<std::int64_t, TermCount> TotalTerms(const RoomState &state)
     // Walls and roof: all their windows and the opaque part, rounded together once.
     for (int i = TermWall1; i <= TermRoof; ++i) {
         const TSciana &s = SurfaceAt(state, i);
-        t[i] = Fixed4ToWhole(static_cast<std::int64_t>(s.WindowCount) * s.WindowGain + s.SurfaceGain);
+        std::int64_t raw;
+        if (__builtin_mul_overflow(static_cast<std::int64_t>(s.WindowCount), s.WindowGain, &raw)
+            || __builtin_add_overflow(raw, s.SurfaceGain, &raw))
+            throw Overflow(QStringLiteral("windows and opaque gain"), &s);
+        t[i] = Fixed4ToWhole(raw);
     }
     t[TermFloor] = Fixed4ToWhole(state.Floor.SurfaceGain);  // the floor has no window term
     t[TermMoisture] = Fixed4ToWhole(state.MoistureGain);
@@ -361,6 +389,7 @@ std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, TableSet
     }
     ComputeInternalGains(tables, state, in);
     const auto terms = TotalTerms(state);
+    // Each term is a Fixed4 divided by 10000, so eleven of them cannot leave 64 bits.
     std::int64_t total = 0;
     for (std::int64_t term : terms)
         total += term;

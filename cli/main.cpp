@@ -1,4 +1,5 @@
 // ternovia-calc: runs the calculation of "Oblicz" on room files from the command line.
+#include "cli/CheckTables.h"
 #include "cli/Report.h"
 #include "cli/RoomFile.h"
 
@@ -11,6 +12,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,12 +42,18 @@ const char HelpText[] =
     "  --json           jeden obiekt JSON na pokój, w jednym wierszu\n"
     "  --csv            jeden wiersz CSV na pokój: plik, suma, jedenaście składników\n"
     "  --tables FOLDER  czyta tabele z FOLDERU i niczego nie zapisuje\n"
+    "  --check-tables FOLDER\n"
+    "                   sprawdza tabele w FOLDERZE tak, jak czyta je obliczenie, i wypisuje\n"
+    "                   po jednej uwadze w wierszu (plik:wiersz: co jest nie tak); kod 0,\n"
+    "                   gdy nie ma uwag, 1, gdy są; nie łączy się z plikami pokoi\n"
     "  --example        wypisuje domyślny pokój jako kompletny plik JSON\n"
     "  -h, --help       wyświetla tę pomoc\n"
     "  -v, --version    wyświetla wersję programu\n"
     "\n"
     "Bez --tables program zapisuje swoje wbudowane tabele do folderu tymczasowego\n"
-    "($TMPDIR/ternovia-<uid>, domyślnie /tmp) i czyta je stamtąd.\n"
+    "($TMPDIR/ternovia-<uid>; gdy TMPDIR nie jest bezwzględną ścieżką istniejącego\n"
+    "folderu, /tmp/ternovia-<uid>) i czyta je stamtąd. Programy uruchomione naraz\n"
+    "mogą dzielić ten folder: tabela jest zawsze zastępowana w całości.\n"
     "\n"
     "Błędy trafiają na standardowe wyjście błędów, po jednym w wierszu: plik (i numer\n"
     "wiersza w JSON Lines), ścieżka klucza (np. walls[2].window.height) i to, co jest\n"
@@ -111,6 +119,27 @@ QString ReadProblem(const QString &path)
     return QStringLiteral("nie można odczytać pliku");
 }
 
+// --check-tables: one line per finding on standard output, status 1 when there is any.
+int CheckTablesIn(QString folder, Output &out)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (!QFileInfo(folder).isDir()) {
+        out.Error(QStringLiteral("ternovia-calc: %1: folder nie istnieje").arg(folder));
+        return ExitInput;
+    }
+    const QList<CheckTables::Finding> findings = CheckTables::Check(folder);
+    for (const CheckTables::Finding &f : findings) {
+        const QString where = QDir(folder).filePath(f.FileName) + (f.Line > 0 ? QStringLiteral(":%1").arg(f.Line) : QString());
+        out.Write((where + QStringLiteral(": ") + f.Text + QLatin1Char('\n')).toUtf8());
+    }
+    if (findings.isEmpty())
+        out.Write(QStringLiteral("%1: tabele bez uwag\n").arg(folder).toUtf8());
+    if (!out.Delivered())
+        return ExitTables;
+    return findings.isEmpty() ? ExitOk : ExitTables;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,10 +153,11 @@ int main(int argc, char **argv)
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption csvOption(QStringLiteral("csv"));
     const QCommandLineOption tablesOption(QStringLiteral("tables"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption checkOption(QStringLiteral("check-tables"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption exampleOption(QStringLiteral("example"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({jsonOption, csvOption, tablesOption, exampleOption, helpOption, versionOption});
+    parser.addOptions({jsonOption, csvOption, tablesOption, checkOption, exampleOption, helpOption, versionOption});
     parser.addPositionalArgument(QStringLiteral("pliki"), QString());
 
     const QString hint = QStringLiteral(" (ternovia-calc --help wyświetla pomoc)");
@@ -136,7 +166,12 @@ int main(int argc, char **argv)
             const QString name = parser.unknownOptionNames().first();
             out.Error(QStringLiteral("ternovia-calc: nieznana opcja %1%2").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name) + hint);
         } else {
-            out.Error(QStringLiteral("ternovia-calc: opcja --tables wymaga nazwy folderu") + hint);
+            // Only an option given last can lack its value.
+            const QString last = QCoreApplication::arguments().constLast();
+            if (last == QLatin1String("--tables") || last == QLatin1String("--check-tables"))
+                out.Error(QStringLiteral("ternovia-calc: opcja %1 wymaga nazwy folderu").arg(last) + hint);
+            else
+                out.Error(QStringLiteral("ternovia-calc: ") + parser.errorText() + hint);
         }
         return ExitInput;
     }
@@ -151,6 +186,13 @@ int main(int argc, char **argv)
     if (parser.isSet(exampleOption)) {
         out.Write(RoomFile::ExampleRoom());
         return out.Delivered() ? ExitOk : ExitTables;
+    }
+    if (parser.isSet(checkOption)) {
+        if (!parser.positionalArguments().isEmpty() || parser.isSet(jsonOption) || parser.isSet(csvOption) || parser.isSet(tablesOption)) {
+            out.Error(QStringLiteral("ternovia-calc: opcja --check-tables działa sama; nie łączy się z plikami pokoi ani z --json, --csv i --tables") + hint);
+            return ExitInput;
+        }
+        return CheckTablesIn(parser.value(checkOption), out);
     }
     if (parser.isSet(jsonOption) && parser.isSet(csvOption)) {
         out.Error(QStringLiteral("ternovia-calc: opcje --json i --csv wykluczają się; dozwolona jedna z nich") + hint);

@@ -5,32 +5,52 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace TableReader {
 
-QList<QByteArray> SplitLines(const QByteArray &bytes)
+namespace {
+
+template <typename MakeLine>
+QList<QByteArray> Split(const QByteArray &bytes, MakeLine makeLine)
 {
     QList<QByteArray> lines;
+    lines.reserve(bytes.size() / 16 + 1);  // the tables' lines are longer than that
     const char *data = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(QByteArray(data + start, i - start));
-            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
-                ++i;
-            ++i;
-            start = i;
-        } else {
-            ++i;
-        }
+    const char *end = data + bytes.size();
+    // The next CR and the next LF (end when there is none), each searched for again only
+    // once the line start has passed it, so every byte is scanned at most twice.
+    const auto find = [end](const char *from, char c) {
+        const void *at = std::memchr(from, c, size_t(end - from));
+        return at ? static_cast<const char *>(at) : end;
+    };
+    const char *nextCr = find(data, '\r');
+    const char *nextLf = find(data, '\n');
+    const char *start = data;
+    while (start < end) {
+        if (nextCr < start)
+            nextCr = find(start, '\r');
+        if (nextLf < start)
+            nextLf = find(start, '\n');
+        const char *stop = std::min(nextCr, nextLf);
+        lines.append(makeLine(start, stop - start));  // at end: a last line without a line end
+        start = stop + ((stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
     }
-    if (start < n)
-        lines.append(QByteArray(data + start, n - start));
     return lines;
+}
+
+} // namespace
+
+QList<QByteArray> SplitLines(const QByteArray &bytes)
+{
+    return Split(bytes, [](const char *data, qsizetype size) { return QByteArray(data, size); });
+}
+
+QList<QByteArray> SplitLinesInPlace(const QByteArray &bytes)
+{
+    return Split(bytes, [](const char *data, qsizetype size) { return QByteArray::fromRawData(data, size); });
 }
 
 QByteArrayView Trimmed(QByteArrayView text)
@@ -70,24 +90,24 @@ static EngineError NotANumber(QByteArrayView text)
 
 Fixed4 ParseTableNumber(QByteArrayView text)
 {
-    // digits [ ',' digits ], at least one digit in all. Decimals beyond the fourth are
-    // rounded half to even on the decimal digits themselves, so nothing goes through binary.
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 100000;
+    // digits [ ',' digits ]: a whole number or a decimal comma with digits on both sides.
+    // Decimals beyond the fourth are rounded half to even on the decimal digits
+    // themselves, so nothing goes through binary. A value outside the range of Fixed4
+    // is refused like any other text that is not a table number.
     const qsizetype n = text.size();
     qsizetype i = 0;
-    int digits = 0;
     std::int64_t whole = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        if (whole > limit)
-            throw NotANumber(text);
-        whole = whole * 10 + (text[i] - '0');
-    }
+    bool fits = true;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+        fits = fits && !__builtin_mul_overflow(whole, 10, &whole) && !__builtin_add_overflow(whole, text[i] - '0', &whole);
+    const qsizetype wholeDigits = i;
     std::int64_t fraction = 0;
     int kept = 0;
     int firstDropped = -1;
     bool sticky = false;
+    qsizetype fractionDigits = 0;
     if (i < n && text[i] == ',') {
-        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++fractionDigits) {
             const int d = text[i] - '0';
             if (kept < 4) {
                 fraction = fraction * 10 + d;
@@ -98,14 +118,17 @@ Fixed4 ParseTableNumber(QByteArrayView text)
                 sticky = true;
             }
         }
+        if (fractionDigits == 0)
+            throw NotANumber(text);  // "190,"
     }
-    if (digits == 0 || i != n)
-        throw NotANumber(text);
+    if (wholeDigits == 0 || i != n)
+        throw NotANumber(text);      // ",5", "", "1.5"
     for (; kept < 4; ++kept)
         fraction *= 10;
-    Fixed4 raw = whole * 10000 + fraction;
-    if (firstDropped > 5 || (firstDropped == 5 && (sticky || raw % 2 != 0)))
-        ++raw;
+    Fixed4 raw = 0;
+    const bool roundUp = firstDropped > 5 || (firstDropped == 5 && (sticky || fraction % 2 != 0));
+    if (!fits || __builtin_mul_overflow(whole, 10000, &raw) || __builtin_add_overflow(raw, fraction + (roundUp ? 1 : 0), &raw))
+        throw NotANumber(text);
     return raw;
 }
 

@@ -14,6 +14,10 @@ namespace TableReader {
 // does not make an empty last line; a last line without a line end is still a line.
 QList<QByteArray> SplitLines(const QByteArray &bytes);
 
+// The same lines without copying: each one points into bytes, which must stay
+// unchanged and outlive them.
+QList<QByteArray> SplitLinesInPlace(const QByteArray &bytes);
+
 // Removes every byte with code 32 or below from both ends.
 QByteArrayView Trimmed(QByteArrayView text);
 
@@ -35,9 +39,9 @@ private:
     QByteArrayView m_rest;
 };
 
-// A table number: digits with an optional decimal comma ("0,5", "171"), read exactly
-// into Fixed4. Anything else throws EngineError
-// "'<text>' is not a valid floating point value".
+// A table number: digits, optionally a decimal comma and more digits ("0,5", "171"),
+// read exactly into Fixed4. Anything else (",5", "190,", a value too large for Fixed4)
+// throws EngineError "'<text>' is not a valid floating point value".
 Fixed4 ParseTableNumber(QByteArrayView text);
 
 // A whole number: optional minus, decimal digits, within 32 bits; anything else is 0.

@@ -6,6 +6,12 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 const std::array<TableInfo, 10> AllTables{{
     {TableId::M_S, "M_S", "miasta_strefy.ini"},
     {TableId::S_C_P, "S_C_P", "strumien_ciepla_pary.ini"},
@@ -24,8 +30,58 @@ const TableInfo &InfoOf(TableId id)
     return AllTables[static_cast<std::size_t>(id)];
 }
 
+QString ReadRegularFile(const QString &path, QByteArray &bytes, LinkPolicy links)
+{
+    return ReadRegularFile(QFile::encodeName(path).constData(), bytes, links);
+}
+
+QString ReadRegularFile(const char *nativePath, QByteArray &bytes, LinkPolicy links)
+{
+    const auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == LinkPolicy::Refuse ? O_NOFOLLOW : 0);
+    int fd;
+    do
+        fd = ::open(nativePath, flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return reason(errno);
+    QString problem;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        problem = reason(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        problem = reason(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = QStringLiteral("Not a regular file");
+    } else if (links == LinkPolicy::Refuse && st.st_nlink != 1) {
+        problem = QStringLiteral("The file has other names (hard links)");
+    } else {
+        // One read of the whole file into one buffer, one byte larger than the file: a
+        // read of a regular file that returns less than asked has reached its end.
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype length = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, bytes.data() + length, size_t(bytes.size() - length));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                problem = reason(errno);
+                break;
+            }
+            length += n;
+            if (length < bytes.size())
+                break;
+            bytes.resize(bytes.size() * 2);  // the file grew since fstat
+        }
+        bytes.resize(length);
+    }
+    ::close(fd);
+    return problem;
+}
+
 TableSet::TableSet(QString folder, QString refusal)
-    : m_folder(std::move(folder)), m_refusal(std::move(refusal))
+    : m_folder(std::move(folder)), m_nativeFolder(QFile::encodeName(m_folder) + '/'), m_refusal(std::move(refusal))
 {
 }
 
@@ -39,25 +95,22 @@ const QList<QByteArray> &TableSet::Lines(TableId id)
     auto &slot = m_lines[static_cast<std::size_t>(id)];
     if (slot)
         return *slot;
-    const QString path = PathOf(id);
     if (!m_refusal.isEmpty())
-        throw EngineError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, m_refusal));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EngineError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EngineError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    slot = TableReader::SplitLines(bytes);
+        throw EngineError(QStringLiteral("Cannot open file \"%1\". %2").arg(PathOf(id), m_refusal));
+    QByteArray &bytes = m_bytes[static_cast<std::size_t>(id)];
+    const QString problem = ReadRegularFile((m_nativeFolder + InfoOf(id).FileName).constData(), bytes);
+    if (!problem.isEmpty())
+        throw EngineError(QStringLiteral("Cannot open file \"%1\". %2").arg(PathOf(id), problem));
+    slot = TableReader::SplitLinesInPlace(bytes);  // bytes stay as they are from here on
     return *slot;
 }
 
-QList<Fixed4> NumbersAfterTitle(QByteArrayView line)
+QList<Fixed4> NumbersAfterTitle(QByteArrayView line, int count)
 {
     TableReader::FieldCursor cursor(line);
     cursor.Drop();
     QList<Fixed4> values;
-    while (cursor.Remaining().contains(';')) {
+    while (count < 0 ? cursor.Remaining().contains(';') : values.size() < count - 1) {
         values.append(TableReader::ParseTableNumber(cursor.Next()));
         cursor.Drop();
     }

@@ -9,8 +9,18 @@
 #include <array>
 #include <optional>
 
-// The numbers after a line's title, the last one read as the trimmed rest.
-QList<Fixed4> NumbersAfterTitle(QByteArrayView line);
+// The numbers after a line's title, the last one read as the trimmed rest. With a
+// count, exactly that many are taken: the first count - 1 each up to its ';' and the
+// last as the trimmed rest, so a missing or an extra value is a conversion error.
+QList<Fixed4> NumbersAfterTitle(QByteArrayView line, int count = -1);
+
+// Reads a whole file, which must be a regular file: a FIFO, a device or a folder in
+// its place is refused at once instead of blocking or being read as a table. With
+// LinkPolicy::Refuse a symbolic link, or a file that has other names (hard links), is
+// refused too. Returns the reason when the file cannot be read, empty otherwise.
+enum class LinkPolicy { Follow, Refuse };
+QString ReadRegularFile(const QString &path, QByteArray &bytes, LinkPolicy links = LinkPolicy::Follow);
+QString ReadRegularFile(const char *nativePath, QByteArray &bytes, LinkPolicy links = LinkPolicy::Follow);
 
 enum class TableId { M_S, S_C_P, T_Z, W_1, W_3, W_A, W_I, W_N, W_P_O, W_P_S };
 
@@ -50,7 +60,9 @@ public:
 
 private:
     QString m_folder;
+    QByteArray m_nativeFolder;  // the folder in the file system's encoding, with a trailing '/'
     QString m_refusal;
+    std::array<QByteArray, 10> m_bytes;  // each file's contents; its lines point into them
     std::array<std::optional<QList<QByteArray>>, 10> m_lines;
     std::array<std::optional<QList<QList<Fixed4>>>, 10> m_grids;
     std::array<std::optional<QByteArray>, 10> m_joined;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -39,10 +40,18 @@ TempFolderInfo CheckPrivateFolder(const QString &path)
     return info;
 }
 
+QString SystemTempFolder()
+{
+    const QString given = qEnvironmentVariable("TMPDIR");
+    if (QDir::isAbsolutePath(given)) {
+        const QFileInfo info(given);
+        if (info.isDir())
+            return info.canonicalFilePath();
+    }
+    return QStringLiteral("/tmp");
+}
+
 TempFolderInfo ResolveTempFolder()
 {
-    QString base = QDir::tempPath();  // $TMPDIR, or /tmp
-    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return CheckPrivateFolder(base + QStringLiteral("/ternovia-") + QString::number(::geteuid()));
+    return CheckPrivateFolder(QDir(SystemTempFolder()).filePath(QStringLiteral("ternovia-") + QString::number(::geteuid())));
 }

@@ -3,7 +3,10 @@
 
 #include <QString>
 
-// The folder is "ternovia-<uid>" inside the system temporary folder ($TMPDIR or /tmp).
+// The folder is "ternovia-<uid>" inside the system temporary folder: $TMPDIR when it
+// is an absolute path to an existing folder, otherwise /tmp (the rule the C library's
+// temporary files follow), so a stale or relative $TMPDIR never puts the tables at
+// the root of the file system or in the current folder.
 // The system folder is shared by all users, so the private folder is created with
 // mode 0700 and refused when it is a symbolic link, not a directory, owned by another
 // user or writable by group or others: another user could otherwise redirect the
@@ -13,6 +16,9 @@ struct TempFolderInfo
     QString Path;     // without a trailing separator
     QString Problem;  // empty when the folder is safe to use
 };
+
+// The system temporary folder by the rule above, without a trailing separator.
+QString SystemTempFolder();
 
 // Finds the folder and creates it when missing.
 TempFolderInfo ResolveTempFolder();

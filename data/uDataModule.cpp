@@ -7,6 +7,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 QByteArray LoadEmbeddedData(const QString &type, const QString &name)
 {
     const QString folder = QStringLiteral(":/") + type;
@@ -21,6 +27,75 @@ QByteArray LoadEmbeddedData(const QString &type, const QString &name)
     throw EngineError(QStringLiteral("Resource %1 not found").arg(name));
 }
 
+namespace {
+
+EngineError CannotCreate(const QString &path, const QString &reason)
+{
+    return EngineError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whether path already is the table: a regular file with no other name holding exactly
+// these bytes. Anything else (missing, edited, a link, a FIFO, a folder) is replaced.
+bool AlreadyHolds(const QString &path, const QByteArray &bytes)
+{
+    QByteArray current;
+    return ReadRegularFile(path, current, LinkPolicy::Refuse).isEmpty() && current == bytes;
+}
+
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Writes the bytes into a new file beside path and renames it over path. Programs that
+// run side by side and read the table meanwhile see the whole earlier file or the whole
+// new one, never a part; the rename replaces a link in place of the table instead of
+// writing through it. On failure the earlier file stays as it was and the new file is
+// removed.
+void ReplaceFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temporary = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600, never an existing file
+    if (fd < 0)
+        throw CannotCreate(path, SystemError(errno));
+    int error = 0;
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        throw EngineError(QStringLiteral("Stream write error: \"%1\". %2").arg(path, SystemError(error)));
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        error = errno;
+        ::unlink(temporary.constData());
+        throw CannotCreate(path, SystemError(error));
+    }
+}
+
+} // namespace
+
 TDataM::TDataM(TempFolderSource source) : m_source(std::move(source)) {}
 
 void TDataM::DataModuleCreate()
@@ -30,12 +105,10 @@ void TDataM::DataModuleCreate()
         const TempFolderInfo folder = m_source();
         const QString path = folder.Path + QLatin1Char('/') + QLatin1String(table.FileName);
         if (!folder.Problem.isEmpty())
-            throw EngineError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, folder.Problem));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EngineError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            throw EngineError(QStringLiteral("Stream write error: \"%1\". %2").arg(path, file.errorString()));
-        file.close();
+            throw CannotCreate(path, folder.Problem);
+        // A table that already holds the shipped bytes is left alone: nothing to restore,
+        // and no write for the programs started beside this one.
+        if (!AlreadyHolds(path, bytes))
+            ReplaceFile(path, bytes);
     }
 }

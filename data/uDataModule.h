@@ -19,9 +19,10 @@ public:
 
     explicit TDataM(TempFolderSource source = ResolveTempFolder);
 
-    // Writes the ten tables in their fixed order, each replacing and truncating any
-    // file of its name. Stops at the first failure with EngineError (the tables before
-    // it stay written).
+    // Writes the ten tables in their fixed order, each replacing any file of its name
+    // as a whole (a table that already holds the shipped bytes is kept). Stops at the
+    // first failure with EngineError: the tables before it stay written, the failing
+    // one and those after it keep what they held.
     void DataModuleCreate();
 
 private:

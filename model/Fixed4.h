@@ -10,6 +10,10 @@ using Fixed4 = std::int64_t;
 // Rounds to the nearest integer, ties to the even neighbour (the FPU's default mode).
 std::int64_t RoundHalfEven(long double v);
 
+// The same rounding for a value that may lie outside the 64-bit range: false when v is
+// not a number or rounds to a value that does not fit, and out is then left alone.
+bool RoundHalfEvenInRange(long double v, std::int64_t &out);
+
 // Converts a floating value into Fixed4: v * 10000 in extended precision, then rounded.
 Fixed4 ToFixed4(long double v);
 

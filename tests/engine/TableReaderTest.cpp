@@ -40,7 +40,9 @@ TEST(ParseTableNumber, ReadsDecimalCommaExactly)
 {
     const struct { const char *text; Fixed4 raw; } cases[] = {
         {"0,5", 5000}, {"0,80", 8000}, {"1", 10000}, {"5,1", 51000}, {"171", 1710000},
-        {"0,45", 4500}, {"2567,24", 25672400}, {",5", 5000}, {"1,", 10000},
+        {"0,45", 4500}, {"2567,24", 25672400},
+        // the largest values Fixed4 holds, also when reached by rounding the decimals
+        {"922337203685477,5807", 9223372036854775807}, {"922337203685477,58065", 9223372036854775806},
         // beyond four decimals: half to even on the decimal digits
         {"0,00005", 0}, {"0,00015", 2}, {"0,000051", 1}, {"0,00004999", 0},
     };
@@ -50,7 +52,12 @@ TEST(ParseTableNumber, ReadsDecimalCommaExactly)
 
 TEST(ParseTableNumber, RejectsAnythingElseWithTheText)
 {
-    for (const char *text : {"", "abc", "1.5", "-1", "+1", " 1", "1 ", "1,2,3", ",", "1e3", "99999999999999999999"}) {
+    for (const char *text : {"", "abc", "1.5", "-1", "+1", " 1", "1 ", "1,2,3", ",", "1e3", "99999999999999999999",
+                             // a comma needs digits on both sides
+                             ",5", "190,",
+                             // whole part or rounded value past the range of Fixed4
+                             "922337203685478", "922337203685477,5808", "922337203685477,58075",
+                             "0000000000000000000000922337203685478"}) {
         try {
             ParseTableNumber(QByteArrayView(text));
             ADD_FAILURE() << "accepted " << text;

@@ -1,0 +1,447 @@
+// CheckTables: each table walked as its lookup walks it, with what the calculation would stop on or pass over.
+#include "cli/CheckTables.h"
+
+#include "data/EngineError.h"
+#include "data/TableReader.h"
+#include "data/TableSet.h"
+#include "model/FieldLimits.h"
+#include "model/ListEntries.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <vector>
+
+using TableReader::FieldCursor;
+
+namespace CheckTables {
+
+namespace {
+
+const QList<QByteArray> WallCodes{"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+const QList<QByteArray> RadiationCodes = WallCodes + QList<QByteArray>{"DACH"};
+const QList<QByteArray> SurroundingsKeys{"3", "4", "5"};
+const QList<QByteArray> BlindKinds{"ZALUZJE_WEW", "ZALUZJE_ZEW"};
+
+QString Text(QByteArrayView bytes)
+{
+    return TableReader::DecodeTableText(bytes);
+}
+
+// Whether the text is a whole number as the temperature table holds them: an optional
+// minus and digits, within 32 bits (anything else reads as 0).
+bool IsWholeNumber(QByteArrayView text)
+{
+    const QByteArrayView digits = text.startsWith('-') ? text.sliced(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return TableReader::ParseWholeNumber(text) != 0 || std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+}
+
+class Checker
+{
+public:
+    explicit Checker(const QString &folder) : m_tables(folder) {}
+
+    QList<Finding> Run()
+    {
+        // In start-up order; the town table goes first because the temperature check
+        // needs the zones that the towns read.
+        Table([this] { Towns(); });
+        Table([this] { People(); });
+        Table([this] { Temperatures(); });
+        Table([this] { FrameFactors(); });
+        Table([this] { Shading(); });
+        Table([this] { Accumulation(); });
+        Table([this] { Radiation(); });
+        Table([this] { Read(TableId::W_N); });    // no lookup reads it: only that it can be read
+        Table([this] { WindowU(); });
+        Table([this] { Read(TableId::W_P_S); });  // likewise
+        return m_findings;
+    }
+
+private:
+    // Runs one table's check and puts its findings in line order, those about the
+    // file as a whole last.
+    template <typename Check>
+    void Table(Check check)
+    {
+        const qsizetype first = m_findings.size();
+        check();
+        const auto order = [](const Finding &f) { return f.Line == 0 ? INT_MAX : f.Line; };
+        std::stable_sort(m_findings.begin() + first, m_findings.end(),
+                         [&order](const Finding &a, const Finding &b) { return order(a) < order(b); });
+    }
+
+    void Add(TableId id, int line, const QString &text)
+    {
+        m_findings.append({QLatin1String(InfoOf(id).FileName), line, text});
+    }
+
+    const QList<QByteArray> *Read(TableId id)
+    {
+        try {
+            return &m_tables.Lines(id);
+        } catch (const EngineError &e) {
+            Add(id, 0, e.message());
+            return nullptr;
+        }
+    }
+
+    // A table number converted as the calculation converts it.
+    void Number(TableId id, int line, const QString &what, QByteArrayView text)
+    {
+        try {
+            TableReader::ParseTableNumber(text);
+        } catch (const EngineError &e) {
+            Add(id, line, what + QStringLiteral(": ") + e.message());
+        }
+    }
+
+    // The numbers after a line's title, read as the calculation reads them: with a
+    // count, exactly that many (the last one being the rest of the line); without, up to
+    // the last ';' and then the rest. Returns how many values the line gives.
+    int NumbersAfterTitle(TableId id, int line, QByteArrayView text, int count = -1)
+    {
+        FieldCursor cursor(text);
+        cursor.Drop();
+        int n = 0;
+        while (count < 0 ? cursor.Remaining().contains(';') : n < count - 1) {
+            Number(id, line, QStringLiteral("wartość %1").arg(++n), cursor.Next());
+            cursor.Drop();
+        }
+        Number(id, line, QStringLiteral("wartość %1").arg(++n), cursor.Rest());
+        return n;
+    }
+
+    // Keys that the lookups find by matching and where the last matching line wins:
+    // every earlier line of a key is passed over.
+    void Overridden(TableId id, const std::map<QString, std::vector<int>> &linesByKey)
+    {
+        for (const auto &[key, lines] : linesByKey) {
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+                Add(id, lines[i], QStringLiteral("obliczenie pomija ten wiersz: dla %1 bierze późniejszy wiersz %2").arg(key).arg(lines.back()));
+        }
+    }
+
+    // Lines past the ones that the positional lookups choose are never read.
+    void LinesNotChosen(TableId id, const QList<QByteArray> &lines, int chosen, const QString &by)
+    {
+        for (qsizetype i = chosen; i < lines.size(); ++i) {
+            if (!TableReader::Trimmed(lines[i]).isEmpty())
+                Add(id, int(i + 1), QStringLiteral("obliczenie nie używa tego wiersza: %1 wybiera wiersze 1–%2").arg(by).arg(chosen));
+        }
+    }
+
+    void Towns()
+    {
+        const QList<QByteArray> *lines = Read(TableId::M_S);
+        if (!lines)
+            return;
+        std::vector<qsizetype> lineStarts;
+        qsizetype offset = 0;
+        for (int i = 0; i < lines->size(); ++i) {
+            const QByteArray &line = (*lines)[i];
+            lineStarts.push_back(offset);
+            offset += line.size() + 2;
+            const QList<QByteArray> fields = line.split(';');
+            if (fields.size() < 3) {
+                Add(TableId::M_S, i + 1, QStringLiteral("wiersz nie ma postaci miasto;strefa zimowa;strefa letnia"));
+                continue;
+            }
+            const char *seasons[] = {"zimowa", "letnia"};
+            for (int z = 0; z < 2; ++z) {
+                const QByteArray &zone = fields[z + 1];
+                if (zone.size() != 1 || zone[0] < '0' || zone[0] > '9')
+                    Add(TableId::M_S, i + 1, QStringLiteral("strefa %1 '%2' nie jest jedną cyfrą; obliczenie czyta w tym miejscu jeden znak")
+                                                 .arg(QLatin1String(seasons[z]), Text(zone)));
+            }
+            if (fields.size() > 3)
+                Add(TableId::M_S, i + 1, QStringLiteral("tekst po strefie letniej jest pomijany"));
+        }
+
+        // Each listed town is searched for in the whole text, as the climate lookup does;
+        // the first entry of the list is meant not to be found.
+        const QByteArray &whole = m_tables.JoinedText(TableId::M_S);
+        const QStringList &towns = ListEntries::Towns();
+        for (qsizetype t = 1; t < towns.size(); ++t) {
+            const QByteArray name = TableReader::EncodeTableText(towns[t]);
+            const qsizetype pos = whole.indexOf(name);
+            if (pos < 0) {
+                Add(TableId::M_S, 0, QStringLiteral("brak miasta „%1” z listy: jego temperatury obliczeniowe nie zostaną ustawione").arg(towns[t]));
+                continue;
+            }
+            const int line = int(std::upper_bound(lineStarts.begin(), lineStarts.end(), pos) - lineStarts.begin());
+            if (lineStarts[line - 1] != pos || whole.at(pos + name.size()) != ';')
+                Add(TableId::M_S, line, QStringLiteral("miasto „%1” z listy jest znalezione najpierw tutaj, nie jako nazwa na początku wiersza: strefy czytane są z tego miejsca").arg(towns[t]));
+            const auto zoneAt = [&whole](qsizetype at) {
+                const char c = at < whole.size() ? whole[at] : '0';
+                return (c >= '0' && c <= '9') ? c - '0' : 0;
+            };
+            const int zones[] = {zoneAt(pos + name.size() + 1), zoneAt(pos + name.size() + 3)};
+            for (int z = 0; z < 2; ++z) {
+                if (zones[z] != 0)
+                    m_zoneTowns[z].emplace(zones[z], towns[t]);  // zone 0 is looked up in vain on purpose
+            }
+        }
+    }
+
+    void People()
+    {
+        const QList<QByteArray> *lines = Read(TableId::S_C_P);
+        if (!lines)
+            return;
+        // The line is chosen by its first two characters against the indoor temperature.
+        std::map<int, std::vector<int>> linesByTemperature;
+        const int lowest = int(Fields::IndoorTemp.Min);
+        const int highest = int(Fields::IndoorTemp.Max);
+        const QStringList &activities = ListEntries::Activities();
+        for (int i = 0; i < lines->size(); ++i) {
+            const QByteArray &line = (*lines)[i];
+            const QByteArrayView temperature = FieldCursor(line).Next();
+            int key = lowest;
+            while (key <= highest && line.left(2) != QByteArray::number(key))
+                ++key;
+            if (key <= highest) {
+                linesByTemperature[key].push_back(i + 1);
+                if (temperature != QByteArrayView(line).first(2))
+                    Add(TableId::S_C_P, i + 1, QStringLiteral("pole temperatury '%1': obliczenie porównuje tylko dwa pierwsze znaki i czyta ten wiersz dla %2 °C")
+                                                   .arg(Text(temperature)).arg(key));
+            } else if (temperature.isEmpty() || !std::all_of(temperature.begin(), temperature.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                Add(TableId::S_C_P, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: pole temperatury '%1' nie jest temperaturą").arg(Text(temperature)));
+                continue;
+            }
+            for (int k = 0; k < activities.size(); ++k) {
+                FieldCursor cursor(line);
+                cursor.Drop(k + 1);
+                const bool last = k == activities.size() - 1;
+                Number(TableId::S_C_P, i + 1, QStringLiteral("aktywność „%1”").arg(activities[k]), last ? cursor.Rest() : cursor.Next());
+            }
+        }
+        for (int t = lowest; t <= highest; ++t) {
+            const std::vector<int> &found = linesByTemperature[t];
+            if (found.empty())
+                Add(TableId::S_C_P, 0, QStringLiteral("brak wierszy dla %1 °C: zyski ciepła od ludzi przyjmą 0").arg(t));
+            else if (found.size() == 1)
+                Add(TableId::S_C_P, found[0], QStringLiteral("jedyny wiersz dla %1 °C: daje ciepło jawne, a bez drugiego wiersza para wodna przyjmie 0").arg(t));
+            for (std::size_t i = 1; i + 1 < found.size(); ++i)
+                Add(TableId::S_C_P, found[i], QStringLiteral("obliczenie pomija ten wiersz: dla %1 °C ciepło jawne daje wiersz %2, a parę wodną wiersz %3")
+                                                  .arg(t).arg(found.front()).arg(found.back()));
+        }
+    }
+
+    void Temperatures()
+    {
+        const QList<QByteArray> *lines = Read(TableId::T_Z);
+        if (!lines)
+            return;
+        // A line serves every key "zima;<zone>;" or "lato;<zone>;" that it holds anywhere;
+        // the temperature is all that follows the key.
+        const char *seasons[] = {"zima", "lato"};
+        const FieldLimits *limits[] = {&Fields::WinterTemp, &Fields::SummerTemp};
+        std::map<QString, std::vector<int>> linesByKey;
+        std::map<QString, QByteArrayView> lastValue;
+        std::map<QString, int> seasonOf;
+        std::vector<bool> matched(std::size_t(lines->size()), false);
+        for (int i = 0; i < lines->size(); ++i) {
+            const QByteArray &line = (*lines)[i];
+            for (int s = 0; s < 2; ++s) {
+                for (int zone = 0; zone <= 9; ++zone) {
+                    const QByteArray key = QByteArray(seasons[s]) + ';' + QByteArray::number(zone) + ';';
+                    const qsizetype pos = line.indexOf(key);
+                    if (pos < 0)
+                        continue;
+                    const QString name = QString::fromLatin1(key);
+                    linesByKey[name].push_back(i + 1);
+                    lastValue[name] = QByteArrayView(line).sliced(pos + key.size());
+                    seasonOf[name] = s;
+                    matched[std::size_t(i)] = true;
+                }
+            }
+            if (!matched[std::size_t(i)])
+                Add(TableId::T_Z, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: nie zawiera „zima;strefa;” ani „lato;strefa;”"));
+        }
+        Overridden(TableId::T_Z, linesByKey);
+        for (const auto &[key, found] : linesByKey) {
+            const QByteArrayView value = lastValue[key];
+            const FieldLimits &field = *limits[seasonOf[key]];
+            if (!IsWholeNumber(value)) {
+                Add(TableId::T_Z, found.back(), QStringLiteral("temperatura '%1' nie jest liczbą całkowitą: obliczenie przyjmie 0").arg(Text(value)));
+                continue;
+            }
+            const int t = TableReader::ParseWholeNumber(value);
+            if (t < field.Min || t > field.Max)
+                Add(TableId::T_Z, found.back(), QStringLiteral("temperatura %1 °C jest poza zakresem pola (%2…%3 °C): obliczenie użyje %4")
+                                                    .arg(t).arg(field.Min).arg(field.Max).arg(t < field.Min ? field.Min : field.Max));
+        }
+        for (int s = 0; s < 2; ++s) {
+            for (const auto &[zone, town] : m_zoneTowns[s]) {
+                const QString key = QStringLiteral("%1;%2;").arg(QLatin1String(seasons[s])).arg(zone);
+                if (!linesByKey.count(key))
+                    Add(TableId::T_Z, 0, QStringLiteral("brak wiersza %1 (strefa miasta „%2”): temperatura tego miasta nie zostanie ustawiona").arg(key, town));
+            }
+        }
+    }
+
+    void FrameFactors()
+    {
+        const QList<QByteArray> *lines = Read(TableId::W_1);
+        if (!lines)
+            return;
+        constexpr int shipped = 4;
+        for (int i = 0; i < std::min<int>(int(lines->size()), shipped); ++i)
+            NumbersAfterTitle(TableId::W_1, i + 1, (*lines)[i], 10);
+        LinesNotChosen(TableId::W_1, *lines, shipped, QStringLiteral("rodzaj ramy"));
+        // The frame kinds choose lines 1, 2, 1, 2 and 3.
+        const int rows[] = {1, 2, 1, 2, 3};
+        for (int f = 0; f < 5; ++f) {
+            if (rows[f] > lines->size())
+                Add(TableId::W_1, 0, QStringLiteral("brak wiersza %1: okno z ramą „%2” zatrzyma obliczenie (List index out of bounds)")
+                                         .arg(rows[f]).arg(ListEntries::Frames()[f]));
+        }
+    }
+
+    void Shading()
+    {
+        const QList<QByteArray> *lines = Read(TableId::W_3);
+        if (!lines)
+            return;
+        // Every line that is not blank goes into the grid, chosen or not.
+        constexpr int rows = 5;
+        const int columns = int(ListEntries::Shadings().size());
+        for (int i = 0; i < lines->size(); ++i) {
+            const bool blank = TableReader::Trimmed((*lines)[i]).isEmpty();
+            const int values = blank ? 0 : NumbersAfterTitle(TableId::W_3, i + 1, (*lines)[i]);
+            if (i >= rows)
+                continue;
+            if (values < columns)
+                Add(TableId::W_3, i + 1, QStringLiteral("wiersz ma %1 wartości, a obliczenie potrzebuje %2, po jednej na każdą osłonę: brakująca zatrzyma obliczenie (List index out of bounds)")
+                                             .arg(values).arg(columns));
+            else if (values > columns)
+                Add(TableId::W_3, i + 1, QStringLiteral("wartości po %1. są pomijane").arg(columns));
+        }
+        LinesNotChosen(TableId::W_3, *lines, rows, QStringLiteral("szklenie ze szkłem"));
+        for (int r = int(lines->size()) + 1; r <= rows; ++r)
+            Add(TableId::W_3, 0, QStringLiteral("brak wiersza %1: okna, które go wybierają, zatrzymają obliczenie (List index out of bounds)").arg(r));
+    }
+
+    void Accumulation()
+    {
+        const QList<QByteArray> *lines = Read(TableId::W_A);
+        if (!lines)
+            return;
+        std::map<QString, std::vector<int>> linesByKey;
+        const QStringList &masses = ListEntries::Masses();
+        for (int i = 0; i < lines->size(); ++i) {
+            const QByteArray &line = (*lines)[i];
+            FieldCursor cursor(line);
+            const QByteArrayView kind = cursor.Next();
+            cursor.Drop();
+            const QByteArrayView blind = cursor.Next();
+            cursor.Drop();
+            const QByteArrayView code = cursor.Next();
+            if (kind == QByteArrayView("KR"))
+                continue;  // the KR lines take no part in the calculation
+            if (kind != QByteArrayView("KC") || !BlindKinds.contains(blind) || !RadiationCodes.contains(code)) {
+                Add(TableId::W_A, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: szuka wierszy KC;ZALUZJE_WEW albo ZALUZJE_ZEW;kod strony"));
+                continue;
+            }
+            linesByKey[QStringLiteral("KC;%1;%2").arg(Text(blind), Text(code))].push_back(i + 1);
+            for (int m = 0; m < masses.size(); ++m) {
+                FieldCursor values(line);
+                values.Drop(3 + m);
+                const bool last = m == masses.size() - 1;
+                Number(TableId::W_A, i + 1, QStringLiteral("masa „%1”").arg(masses[m]), last ? values.Rest() : values.Next());
+            }
+        }
+        Overridden(TableId::W_A, linesByKey);
+        // A roof window starts from 1 and needs no line; a wall window starts from 0.
+        for (const QByteArray &blind : BlindKinds) {
+            for (const QByteArray &code : WallCodes) {
+                const QString key = QStringLiteral("KC;%1;%2").arg(QLatin1String(blind), QLatin1String(code));
+                if (!linesByKey.count(key))
+                    Add(TableId::W_A, 0, QStringLiteral("brak wiersza %1: współczynnik akumulacji przyjmie 0, więc promieniowanie przez okna tej strony nie wejdzie do zysków").arg(key));
+            }
+        }
+    }
+
+    void Radiation()
+    {
+        const QList<QByteArray> *lines = Read(TableId::W_I);
+        if (!lines)
+            return;
+        std::map<QString, std::vector<int>> linesByKey;
+        for (int i = 0; i < lines->size(); ++i) {
+            const QByteArray &line = (*lines)[i];
+            // A line is found by its start: the code, ';' and the surroundings key.
+            QString key;
+            QByteArray keyDigit;
+            for (const QByteArray &code : RadiationCodes) {
+                for (const QByteArray &digit : SurroundingsKeys) {
+                    if (line.startsWith(code + ';' + digit)) {
+                        key = QString::fromLatin1(code + ';' + digit);
+                        keyDigit = digit;
+                    }
+                }
+            }
+            if (key.isEmpty()) {
+                Add(TableId::W_I, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: szuka kodów N, NE, E, SE, S, SW, W, NW i DACH z otoczeniem 3, 4 lub 5"));
+                continue;
+            }
+            linesByKey[key].push_back(i + 1);
+            FieldCursor cursor(line);
+            cursor.Drop();
+            if (cursor.Next() != QByteArrayView(keyDigit))
+                Add(TableId::W_I, i + 1, QStringLiteral("pole otoczenia '%1': obliczenie porównuje tylko jego początek i czyta ten wiersz dla otoczenia %2")
+                                             .arg(Text(cursor.Next()), QLatin1String(keyDigit)));
+            for (int hour = 1; hour <= 15; ++hour) {
+                FieldCursor value(line);
+                value.Drop(hour + 1);
+                Number(TableId::W_I, i + 1, QStringLiteral("godzina %1").arg(hour), TableReader::Trimmed(value.Next()));
+            }
+            // The ';' after hour 15 ends the line's values: what follows it is never read.
+            if (line.count(';') >= 17) {
+                FieldCursor after(line);
+                after.Drop(17);
+                if (!after.Remaining().isEmpty())
+                    Add(TableId::W_I, i + 1, QStringLiteral("tekst po godzinie 15 jest pomijany: '%1'").arg(Text(after.Remaining())));
+            }
+        }
+        Overridden(TableId::W_I, linesByKey);
+        for (const QByteArray &code : RadiationCodes) {
+            for (const QByteArray &digit : SurroundingsKeys) {
+                const QString key = QString::fromLatin1(code + ';' + digit);
+                if (!linesByKey.count(key))
+                    Add(TableId::W_I, 0, QStringLiteral("brak wiersza %1 (otoczenie „%2”): promieniowanie przyjmie 0, jakby nie było słońca")
+                                             .arg(key, ListEntries::Surroundings()[digit.toInt() - 3]));
+            }
+        }
+    }
+
+    void WindowU()
+    {
+        const QList<QByteArray> *lines = Read(TableId::W_P_O);
+        if (!lines)
+            return;
+        const QStringList &glazings = ListEntries::Glazings();
+        const int rows = int(glazings.size());
+        for (int i = 0; i < std::min<int>(int(lines->size()), rows); ++i)
+            NumbersAfterTitle(TableId::W_P_O, i + 1, (*lines)[i], 2);
+        LinesNotChosen(TableId::W_P_O, *lines, rows, QStringLiteral("rodzaj szklenia"));
+        for (int r = int(lines->size()) + 1; r <= rows; ++r)
+            Add(TableId::W_P_O, 0, QStringLiteral("brak wiersza %1: okno „%2” zatrzyma obliczenie (List index out of bounds)").arg(r).arg(glazings[r - 1]));
+    }
+
+    TableSet m_tables;
+    QList<Finding> m_findings;
+    std::map<int, QString> m_zoneTowns[2];  // winter and summer zones read for the listed towns, with the first town of each
+};
+
+} // namespace
+
+QList<Finding> Check(const QString &folder)
+{
+    return Checker(folder).Run();
+}
+
+} // namespace CheckTables
