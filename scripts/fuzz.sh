@@ -55,7 +55,11 @@ done < <(iconv -f WINDOWS-1250 -t UTF-8 data/tables/M_S | tr -d '\r')
 
 declare -A dict=([fuzz_room_file]=room.dict [fuzz_table_reader]=tables.dict
                  [fuzz_table_file]=tables.dict [fuzz_town_lookup]=tables.dict)
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_stack_use_after_return=1:strict_string_checks=1"
+# Inputs up to about twice the largest shipped table or example room.
+declare -A max_len=([fuzz_room_file]=8192 [fuzz_table_reader]=4096 [fuzz_table_file]=4096 [fuzz_town_lookup]=256)
+# Stack use after return is left to scripts/test-sanitized.sh: here it would cost about
+# a third of the executions.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/logs" "$build/artifacts"
 failed=()
@@ -65,7 +69,7 @@ for h in "${harnesses[@]}"; do
   log="$build/logs/$h.log"
   echo "== $h: $seconds s"
   status=0
-  "$build/fuzz/$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+  "$build/fuzz/$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" \
     -dict="tests/fuzz/${dict[$h]}" -artifact_prefix="$build/artifacts/$h-" -print_final_stats=1 \
     "$build/corpus/$h" "$seeds/$h" > "$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

@@ -2,15 +2,18 @@
 // rooms computed on the tables and written out as JSON.
 //
 // The first byte picks the table (modulo ten); the rest is its new content. Whatever
-// the content, every room must end in a result or in the engine's error, and the two
-// tables no lookup reads must not change any result.
+// the content, every room must end in a result or in the engine's error; the two
+// tables no lookup reads must not change any result; and when a room stops on the
+// table, the table check of ternovia-calc must have something to say about it.
 #include "FuzzSupport.h"
 
 #include "calc/RoomRun.h"
+#include "cli/CheckTables.h"
 #include "cli/Report.h"
 #include "data/EngineError.h"
 #include "data/TableSet.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -129,8 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         const Outcome outcome = Run(rooms[i], tables);
-        if (unread) {
+        if (unread)
             FUZZ_CHECK(outcome.Computed && outcome.Json == shipped[i].Json, outcome.Json);
+        if (!outcome.Computed) {
+            const QList<CheckTables::Finding> findings = CheckTables::Check(folder);
+            const bool named = std::any_of(findings.begin(), findings.end(), [&table](const CheckTables::Finding &f) {
+                return f.FileName == QLatin1String(table.FileName);
+            });
+            FUZZ_CHECK(named, "the table check is silent on a table the calculation stops on: " + outcome.Json);
         }
     }
     return 0;
