@@ -130,17 +130,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // One table set for the rooms, as in one run of ternovia-calc on a batch.
     TableSet tables(folder);
     const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
+    QByteArray stoppedOn;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         const Outcome outcome = Run(rooms[i], tables);
         if (unread)
             FUZZ_CHECK(outcome.Computed && outcome.Json == shipped[i].Json, outcome.Json);
-        if (!outcome.Computed) {
-            const QList<CheckTables::Finding> findings = CheckTables::Check(folder);
-            const bool named = std::any_of(findings.begin(), findings.end(), [&table](const CheckTables::Finding &f) {
-                return f.FileName == QLatin1String(table.FileName);
-            });
-            FUZZ_CHECK(named, "the table check is silent on a table the calculation stops on: " + outcome.Json);
-        }
+        if (!outcome.Computed)
+            stoppedOn = outcome.Json;
+    }
+    if (!stoppedOn.isEmpty()) {
+        const QList<CheckTables::Finding> findings = CheckTables::Check(folder);
+        const bool named = std::any_of(findings.begin(), findings.end(), [&table](const CheckTables::Finding &f) {
+            return f.FileName == QLatin1String(table.FileName);
+        });
+        FUZZ_CHECK(named, "the table check is silent on a table the calculation stops on: " + stoppedOn);
     }
     return 0;
 }
