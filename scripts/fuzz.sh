@@ -57,9 +57,11 @@ declare -A dict=([fuzz_room_file]=room.dict [fuzz_table_reader]=tables.dict
                  [fuzz_table_file]=tables.dict [fuzz_town_lookup]=tables.dict)
 # Inputs up to about twice the largest shipped table or example room.
 declare -A max_len=([fuzz_room_file]=8192 [fuzz_table_reader]=4096 [fuzz_table_file]=4096 [fuzz_town_lookup]=256)
-# Stack use after return is left to scripts/test-sanitized.sh: here it would cost about
-# a third of the executions.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=1"
+# Executions per second matter here: stack use after return is left to
+# scripts/test-sanitized.sh (it costs about a third of the executions), and freed memory
+# is held back 32 MB deep instead of 256 MB, which covers many inputs at these sizes and
+# keeps the harnesses from touching fresh pages all the time.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=1:quarantine_size_mb=32"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/logs" "$build/artifacts"
 failed=()
