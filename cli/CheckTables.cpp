@@ -28,6 +28,15 @@ QString Text(QByteArrayView bytes)
     return TableReader::DecodeTableText(bytes);
 }
 
+// The field after `dropped` fields, as the lookups take it: up to its ';', or as the
+// trimmed rest of the line when it is the line's last.
+QByteArrayView FieldAfter(QByteArrayView line, int dropped, bool last)
+{
+    FieldCursor cursor(line);
+    cursor.Drop(dropped);
+    return last ? cursor.Rest() : cursor.Next();
+}
+
 // Whether the text is a whole number as the temperature table holds them: an optional
 // minus and digits, within 32 bits (anything else reads as 0).
 bool IsWholeNumber(QByteArrayView text)
@@ -211,12 +220,9 @@ private:
                 Add(TableId::S_C_P, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: pole temperatury '%1' nie jest temperaturą").arg(Text(temperature)));
                 continue;
             }
-            for (int k = 0; k < activities.size(); ++k) {
-                FieldCursor cursor(line);
-                cursor.Drop(k + 1);
-                const bool last = k == activities.size() - 1;
-                Number(TableId::S_C_P, i + 1, QStringLiteral("aktywność „%1”").arg(activities[k]), last ? cursor.Rest() : cursor.Next());
-            }
+            for (int k = 0; k < activities.size(); ++k)
+                Number(TableId::S_C_P, i + 1, QStringLiteral("aktywność „%1”").arg(activities[k]),
+                       FieldAfter(line, k + 1, k == activities.size() - 1));
         }
         for (int t = lowest; t <= highest; ++t) {
             const std::vector<int> &found = linesByTemperature[t];
@@ -347,12 +353,8 @@ private:
                 continue;
             }
             linesByKey[QStringLiteral("KC;%1;%2").arg(Text(blind), Text(code))].push_back(i + 1);
-            for (int m = 0; m < masses.size(); ++m) {
-                FieldCursor values(line);
-                values.Drop(3 + m);
-                const bool last = m == masses.size() - 1;
-                Number(TableId::W_A, i + 1, QStringLiteral("masa „%1”").arg(masses[m]), last ? values.Rest() : values.Next());
-            }
+            for (int m = 0; m < masses.size(); ++m)
+                Number(TableId::W_A, i + 1, QStringLiteral("masa „%1”").arg(masses[m]), FieldAfter(line, 3 + m, m == masses.size() - 1));
         }
         Overridden(TableId::W_A, linesByKey);
         // A roof window starts from 1 and needs no line; a wall window starts from 0.
@@ -394,11 +396,8 @@ private:
             if (cursor.Next() != QByteArrayView(keyDigit))
                 Add(TableId::W_I, i + 1, QStringLiteral("pole otoczenia '%1': obliczenie porównuje tylko jego początek i czyta ten wiersz dla otoczenia %2")
                                              .arg(Text(cursor.Next()), QLatin1String(keyDigit)));
-            for (int hour = 1; hour <= 15; ++hour) {
-                FieldCursor value(line);
-                value.Drop(hour + 1);
-                Number(TableId::W_I, i + 1, QStringLiteral("godzina %1").arg(hour), TableReader::Trimmed(value.Next()));
-            }
+            for (int hour = 1; hour <= 15; ++hour)
+                Number(TableId::W_I, i + 1, QStringLiteral("godzina %1").arg(hour), TableReader::Trimmed(FieldAfter(line, hour + 1, false)));
             // The ';' after hour 15 ends the line's values: what follows it is never read.
             if (line.count(';') >= 17) {
                 FieldCursor after(line);

@@ -124,8 +124,9 @@ int CheckTablesIn(QString folder, Output &out)
 {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    if (!QFileInfo(folder).isDir()) {
-        out.Error(QStringLiteral("ternovia-calc: %1: folder nie istnieje").arg(folder));
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        out.Error(QStringLiteral("ternovia-calc: %1: %2").arg(folder, info.exists() ? QStringLiteral("to nie jest folder") : QStringLiteral("folder nie istnieje")));
         return ExitInput;
     }
     const QList<CheckTables::Finding> findings = CheckTables::Check(folder);
