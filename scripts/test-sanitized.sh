@@ -12,7 +12,7 @@ cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTERNOVIA_SANITIZE=ON -DTERNOVIA_BUILD_BENCH=OFF > /dev/null
 cmake --build "$build" -j"$(nproc)"
 
-# Every process writes its reports into this folder (file name: tool.pid), so a report
+# Every process writes its reports into this folder (asan.<pid>, ubsan.<pid>), so a report
 # from a child process counts even when the test that started it passes.
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
