@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../TestNames.h"
 #include "XhtmlTables.h"
 
 #include <unistd.h>
@@ -121,6 +122,8 @@ struct WholeRunCase
     const char *PeopleGain;
 };
 
+void PrintTo(const WholeRunCase &c, std::ostream *os) { *os << c.Room; }
+
 class WholeRun : public Cli, public ::testing::WithParamInterface<WholeRunCase>
 {
 };
@@ -205,7 +208,8 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 INSTANTIATE_TEST_SUITE_P(DesktopExamples, WholeRun,
                          ::testing::Values(WholeRunCase{"{}", 3362, 0, "0.0000"},
                                            WholeRunCase{"{\"activity\": 0}", 3544, 182, "182.3088"},
-                                           WholeRunCase{"{\"activity\": \"Odpoczynek na siedząco\"}", 3544, 182, "182.3088"}));
+                                           WholeRunCase{"{\"activity\": \"Odpoczynek na siedząco\"}", 3544, 182, "182.3088"}),
+                         [](const auto &info) { return CaseName(info.param.Room); });
 
 TEST_F(Cli, ExampleIsCompleteAndComputesTheDefaultRoom)
 {
@@ -232,6 +236,8 @@ struct TownCase
     int Winter;
 };
 
+void PrintTo(const TownCase &c, std::ostream *os) { *os << c.Room; }
+
 class Towns : public Cli, public ::testing::WithParamInterface<TownCase>
 {
 };
@@ -254,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TownCase{"{\"town\": \"ków\", \"summer\": 35, \"winter\": 0}", 30, -20},
                       // A town given by its index in the main window's list.
                       TownCase{"{\"town\": 49, \"summer\": 35, \"winter\": 0}", 30, -26},
-                      TownCase{"{\"town\": 0, \"summer\": 35, \"winter\": 0}", 35, 0}));
+                      TownCase{"{\"town\": 0, \"summer\": 35, \"winter\": 0}", 35, 0}),
+    [](const auto &info) { return CaseName(info.param.Room); });
 
 TEST_F(Cli, TownSummerTemperatureReachesTheCalculation)
 {
@@ -271,6 +278,8 @@ struct ListCase
     const char *ByText;
     const char *ByIndex;
 };
+
+void PrintTo(const ListCase &c, std::ostream *os) { *os << c.ByText << " / " << c.ByIndex; }
 
 class ListValues : public Cli, public ::testing::WithParamInterface<ListCase>
 {
@@ -313,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{R"(W"shading": "Rolety zew. zamknięte jasne")", R"(W"shading": 5)"},
                       ListCase{R"(W"glazing": "Oszklone podwójnie")", R"(W"glazing": 1)"},
                       ListCase{R"j(W"glass": "specjalne (pochłaniające ciepło)")j", R"(W"glass": 2)"},
-                      ListCase{R"(W"mass": ">=150")", R"(W"mass": 2)"}));
+                      ListCase{R"(W"mass": ">=150")", R"(W"mass": 2)"}),
+    [](const auto &info) { return CaseName(info.param.ByText); });
 
 TEST_F(Cli, CeilingListByText)
 {
@@ -329,6 +339,15 @@ struct BadCase
     const char *Path;     // expected "path: " in the error line (empty: the room as a whole)
     const char *Message;  // expected part of the error text
 };
+
+void PrintTo(const BadCase &c, std::ostream *os) { *os << c.Room; }
+
+// A case is named by its room; a problem of the room as a whole also by its message.
+std::string BadCaseName(const ::testing::TestParamInfo<BadCase> &info)
+{
+    const BadCase &c = info.param;
+    return CaseName(c.Room) + (*c.Path ? std::string() : "_" + CaseName(c.Message));
+}
 
 class BadInput : public Cli, public ::testing::WithParamInterface<BadCase>
 {
@@ -360,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"lightingSimultaneity": 101})", "lightingSimultaneity: ", "od 0 do 100"},
         BadCase{R"({"devices": -1})", "devices: ", "od 0 do 99999"},
         BadCase{R"({"lighting": "2000"})", "lighting: ", "oczekiwano liczby, podano tekst"},
-        BadCase{R"({"moisture": null})", "moisture: ", "oczekiwano liczby, podano null"}));
+        BadCase{R"({"moisture": null})", "moisture: ", "oczekiwano liczby, podano null"}),
+    BadCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, BadInput,
@@ -378,7 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"town": true})", "town: ", "oczekiwano nazwy miejscowości"},
         // A summer temperature that no town value replaces stands: indoor may not exceed it.
         BadCase{R"({"town": "Berlin", "summer": 24, "indoor": 26})", "indoor: ", "wyższa od summer (24)"},
-        BadCase{R"({"name": 12})", "name: ", "dowolny tekst do 200 znaków"}));
+        BadCase{R"({"name": 12})", "name: ", "dowolny tekst do 200 znaków"}),
+    BadCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, BadInput,
@@ -403,7 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A start-value size counts once the panel has windows.
         BadCase{R"({"height": 1.2, "walls": [{}, {"situation": 1, "window": {"count": 1}}, {}, {}]})", "walls[1].window.height: ",
                 "wartość domyślna 1,5 jest poza zakresem"},
-        BadCase{R"({"ceiling": {"window": {"mass": 1}}})", "ceiling.window.mass: ", "nieznany klucz"}));
+        BadCase{R"({"ceiling": {"window": {"mass": 1}}})", "ceiling.window.mass: ", "nieznany klucz"}),
+    BadCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Structure, BadInput,
@@ -415,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"walls": [{"door": {}}, {}, {}, {}]})", "walls[0].door: ", "nieznany klucz"},
         BadCase{R"({"length": 8,})", "", "błędny JSON"},
         BadCase{R"([{"length": 8}])", "", "oczekiwano obiektu JSON"},
-        BadCase{"", "", "brak opisu pokoju"}));
+        BadCase{"", "", "brak opisu pokoju"}),
+    BadCaseName);
 
 TEST_F(Cli, EveryProblemOfARoomIsReportedOnItsOwnLine)
 {
