@@ -73,8 +73,6 @@ class TDetailsWindow : public QDialog
 public:
     explicit TDetailsWindow(const RoomReport::ReportData &data, QWidget *parent = nullptr);
 
-    const RoomReport::ReportData &Data() const { return m_data; }
-
     // Handlers.
     void KopiujClick();
     void DrukujClick();
