@@ -189,6 +189,7 @@ PeakHourResult FindPeakHour(TableSet &tables, const RoomState &state, const QByt
             if (__builtin_add_overflow(sum, RadiationAt(lines, hour), &sum))
                 throw Overflow(QStringLiteral("radiation sum of hour %1").arg(hour));
         }
+        r.HourlySums[hour - 1] = sum;
         if (sum >= r.PeakSum) {
             r.PeakSum = sum;
             r.PeakHour = hour;

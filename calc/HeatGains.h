@@ -43,6 +43,8 @@ struct PeakHourResult
 {
     int PeakHour = 0;
     Fixed4 PeakSum = 0;
+    // The summed radiation of hours 1..15 as the search compared them.
+    std::array<Fixed4, 15> HourlySums{};
 };
 
 Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArray &key, int hour, std::int32_t kind);

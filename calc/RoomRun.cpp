@@ -34,6 +34,7 @@ RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables)
         summer = WriteWholeField(*climate.SummerTemp, Fields::SummerTemp);
     result.SummerTemp = summer;
     result.WinterTemp = winter;
+    result.Climate = climate;
 
     RoomState &state = result.State;
     state.OrientationIndex = room.OrientationIndex;

@@ -2,6 +2,7 @@
 #include "cli/Report.h"
 
 #include "model/Fixed4.h"
+#include "report/RoomReport.h"
 
 #include <cmath>
 
@@ -68,15 +69,10 @@ QByteArray Text(const QString &label, const RoomRunResult &result)
 {
     const auto &terms = result.Details.Terms;
     QString names[TermCount];
-    for (int i = 0; i < 4; ++i)
-        names[i] = QStringLiteral("ściana %1 (%2)").arg(i + 1).arg(result.State.Walls[i].Orientation);
-    names[TermRoof] = QStringLiteral("sufit");
-    names[TermFloor] = QStringLiteral("podłoga");
-    names[TermMoisture] = QStringLiteral("zyski wilgoci");
-    names[TermDevices] = QStringLiteral("urządzenia");
-    names[TermLighting] = QStringLiteral("oświetlenie");
-    names[TermVentilation] = QStringLiteral("wentylacja");
-    names[TermPeople] = QStringLiteral("ludzie");
+    for (int i = 0; i < TermCount; ++i) {
+        names[i] = RoomReport::TermName(i, result.State);
+        names[i][0] = names[i][0].toLower();
+    }
 
     constexpr int NameWidth = 24;
     constexpr int NumberWidth = 8;
@@ -98,13 +94,20 @@ QByteArray Text(const QString &label, const RoomRunResult &result)
 QByteArray Json(const RoomRunResult &result)
 {
     QByteArray out;
-    out.reserve(1100);
+    out.reserve(1400);
     out += "{\"total\":";
     out += QByteArray::number(static_cast<qint64>(result.TotalGain));
     out += ",\"peakHour\":";
     out += QByteArray::number(result.Details.Peak.PeakHour);
     out += ",\"peakSum\":";
     AppendFixed4(out, result.Details.Peak.PeakSum);
+    out += ",\"hourlySums\":[";
+    for (std::size_t hour = 0; hour < result.Details.Peak.HourlySums.size(); ++hour) {
+        if (hour > 0)
+            out += ',';
+        AppendFixed4(out, result.Details.Peak.HourlySums[hour]);
+    }
+    out += ']';
     out += ",\"summer\":";
     out += TemperatureJson(result.SummerTemp);
     out += ",\"winter\":";

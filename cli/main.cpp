@@ -8,10 +8,12 @@
 #include "data/TableSet.h"
 #include "data/TempFolder.h"
 #include "data/uDataModule.h"
+#include "report/RoomReport.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +43,8 @@ const char HelpText[] =
     "Opcje:\n"
     "  --json           jeden obiekt JSON na pokój, w jednym wierszu\n"
     "  --csv            jeden wiersz CSV na pokój: plik, suma, jedenaście składników\n"
+    "  --html           raport jednego pokoju jako dokument HTML: dane wejściowe, składniki,\n"
+    "                   przegrody, sumy godzinowe nasłonecznienia i uwagi\n"
     "  --tables FOLDER  czyta tabele z FOLDERU i niczego nie zapisuje\n"
     "  --check-tables FOLDER\n"
     "                   sprawdza tabele w FOLDERZE tak, jak czyta je obliczenie, i wypisuje\n"
@@ -143,12 +147,13 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption csvOption(QStringLiteral("csv"));
+    const QCommandLineOption htmlOption(QStringLiteral("html"));
     const QCommandLineOption tablesOption(QStringLiteral("tables"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption checkOption(QStringLiteral("check-tables"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption exampleOption(QStringLiteral("example"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({jsonOption, csvOption, tablesOption, checkOption, exampleOption, helpOption, versionOption});
+    parser.addOptions({jsonOption, csvOption, htmlOption, tablesOption, checkOption, exampleOption, helpOption, versionOption});
     parser.addPositionalArgument(QStringLiteral("pliki"), QString());
 
     const QString hint = QStringLiteral(" (ternovia-calc --help wyświetla pomoc)");
@@ -179,19 +184,25 @@ int main(int argc, char **argv)
         return out.Delivered() ? ExitOk : ExitTables;
     }
     if (parser.isSet(checkOption)) {
-        if (!parser.positionalArguments().isEmpty() || parser.isSet(jsonOption) || parser.isSet(csvOption) || parser.isSet(tablesOption)) {
-            out.Error(QStringLiteral("ternovia-calc: opcja --check-tables działa sama; nie łączy się z plikami pokoi ani z --json, --csv i --tables") + hint);
+        if (!parser.positionalArguments().isEmpty() || parser.isSet(jsonOption) || parser.isSet(csvOption) || parser.isSet(htmlOption)
+            || parser.isSet(tablesOption)) {
+            out.Error(QStringLiteral("ternovia-calc: opcja --check-tables działa sama; nie łączy się z plikami pokoi ani z --json, --csv, --html i --tables") + hint);
             return ExitInput;
         }
         return CheckTablesIn(parser.value(checkOption), out);
     }
-    if (parser.isSet(jsonOption) && parser.isSet(csvOption)) {
-        out.Error(QStringLiteral("ternovia-calc: opcje --json i --csv wykluczają się; dozwolona jedna z nich") + hint);
+    if (int(parser.isSet(jsonOption)) + int(parser.isSet(csvOption)) + int(parser.isSet(htmlOption)) > 1) {
+        out.Error(QStringLiteral("ternovia-calc: opcje --json, --csv i --html wykluczają się; dozwolona jedna z nich") + hint);
         return ExitInput;
     }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
         out.Error(QStringLiteral("ternovia-calc: nie podano pliku pokoju; podaj plik JSON lub - dla standardowego wejścia") + hint);
+        return ExitInput;
+    }
+    const QString oneRoomOnly = QStringLiteral("ternovia-calc: --html wypisuje raport jednego pokoju; podaj jeden plik z jednym pokojem");
+    if (parser.isSet(htmlOption) && files.size() > 1) {
+        out.Error(oneRoomOnly + hint);
         return ExitInput;
     }
 
@@ -219,11 +230,16 @@ int main(int argc, char **argv)
         tables = std::make_unique<TableSet>(folder.Path, folder.Problem);
     }
 
-    enum class Format { Text, Json, Csv };
-    const Format format = parser.isSet(jsonOption) ? Format::Json : parser.isSet(csvOption) ? Format::Csv : Format::Text;
+    enum class Format { Text, Json, Csv, Html };
+    const Format format = parser.isSet(jsonOption) ? Format::Json
+                        : parser.isSet(csvOption)  ? Format::Csv
+                        : parser.isSet(htmlOption) ? Format::Html
+                                                   : Format::Text;
     if (format == Format::Csv)
         out.Write(Report::CsvHeader());
     bool firstText = true;
+    int rooms = 0;
+    QByteArray report;  // --html: written once the file is known to hold one room
 
     for (const QString &file : files) {
         const bool fromStdin = file == QLatin1String("-");
@@ -241,6 +257,8 @@ int main(int argc, char **argv)
 
         RoomFile::ForEachRoom(content, *tables, [&](int line, RoomFile::ParsedRoom &room) {
             const QString where = line > 0 ? label + QLatin1Char(':') + QString::number(line) : label;
+            if (format == Format::Html && ++rooms > 1)
+                return;
             if (!room.TableError.isEmpty()) {
                 out.Error(where + QStringLiteral(": ") + room.TableError);
                 fail(ExitTables);
@@ -261,6 +279,9 @@ int main(int argc, char **argv)
                 case Format::Csv:
                     out.Write(Report::Csv(where, result));
                     break;
+                case Format::Html:
+                    report = RoomReport::Html({room.Room, result, room.Name}, QDate::currentDate()).toUtf8();
+                    break;
                 case Format::Text:
                     if (!firstText)
                         out.Write(QByteArrayLiteral("\n"));
@@ -273,6 +294,14 @@ int main(int argc, char **argv)
                 fail(ExitTables);
             }
         });
+    }
+    if (format == Format::Html) {
+        if (rooms > 1) {
+            out.Error(oneRoomOnly + QStringLiteral(" (%1: %2 pokoi)").arg(files.first()).arg(rooms));
+            fail(ExitInput);
+        } else {
+            out.Write(report);
+        }
     }
     if (!out.Delivered()) {
         out.Error(QStringLiteral("ternovia-calc: nie można zapisać wyników na standardowe wyjście"));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../TestNames.h"
+#include "XhtmlTables.h"
 
 #include <unistd.h>
 
@@ -156,9 +157,15 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 
     QStringList keys = o.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"gains", "peakHour", "peakSum", "summer", "surfaces", "terms", "total", "winter"}));
+    EXPECT_EQ(keys, (QStringList{"gains", "hourlySums", "peakHour", "peakSum", "summer", "surfaces", "terms", "total", "winter"}));
     EXPECT_EQ(o["total"].toInt(), c.Total);
     EXPECT_EQ(o["peakHour"].toInt(), 5);
+    // The fifteen sums the peak search compared, in hour order; the peak is their largest.
+    const QJsonArray sums = o["hourlySums"].toArray();
+    ASSERT_EQ(sums.size(), 15);
+    EXPECT_EQ(sums[4].toDouble(), o["peakSum"].toDouble());
+    for (const QJsonValue &v : sums)
+        EXPECT_LE(v.toDouble(), o["peakSum"].toDouble());
     EXPECT_EQ(o["summer"].toInt(), 30);
     EXPECT_EQ(o["winter"].toInt(), -16);
 
@@ -190,6 +197,8 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 
     // Fixed4 values go out as written text with four decimals, not through a double.
     EXPECT_TRUE(run.Out.contains("\"peakSum\":2883.0000"));
+    EXPECT_TRUE(run.Out.contains("\"hourlySums\":[877.0000,1881.0000,2599.0000,2854.0000,2883.0000,2626.0000,2183.0000,"
+                                 "1900.0000,1491.0000,1334.0000,1167.0000,960.0000,719.0000,463.0000,193.0000]"));
     EXPECT_TRUE(run.Out.contains("\"surfaceGain\":244.0071"));
     EXPECT_TRUE(run.Out.contains("\"surfaceGain\":324.5460"));
     EXPECT_TRUE(run.Out.contains(QByteArray("\"people\":") + c.PeopleGain));
@@ -626,12 +635,73 @@ TEST_F(Cli, ResultsThatCannotBeWrittenAreNotReportedAsSuccess)
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("nie można zapisać wyników")));
 }
 
+// --html: the report of one room, carrying what --json gives for the same file.
+TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
+{
+    const QString file = Write(QStringLiteral("sala.json"),
+                               "{\"name\": \"Sala <3> & \\\"B\\\"\", \"town\": \"Gda\u0144sk\", \"activity\": 2, \"people\": 4, \"orientation\": \"Pd\",\n"
+                               " \"walls\": [{\"situation\": 1, \"window\": {\"count\": 2, \"frame\": 2}}, {\"situation\": 2}, {}, {}]}");
+    const ToolRun jsonRun = Calc({QStringLiteral("--json"), file});
+    ASSERT_EQ(jsonRun.Status, 0) << jsonRun.Err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(jsonRun.Out).object();
+
+    const ToolRun run = Calc({QStringLiteral("--html"), file});
+    ASSERT_EQ(run.Status, 0) << run.Err.constData();
+    EXPECT_TRUE(run.Err.isEmpty());
+    const XhtmlContent doc = ReadXhtml(QString::fromUtf8(run.Out));
+    ASSERT_TRUE(doc.Error.isEmpty()) << doc.Error.toStdString();
+    EXPECT_TRUE(doc.Texts.contains(QStringLiteral("Zyski ciepła razem: %1 W").arg(o["total"].toInt())));
+    // The room file's name heads the report, as typed.
+    EXPECT_EQ(doc.TableStartingWith(QStringLiteral("Pomieszczenie")).value(0), (QStringList{"Pomieszczenie", "Sala <3> & \"B\""}));
+
+    const QList<QStringList> terms = doc.TableStartingWith(QStringLiteral("Składnik"));
+    ASSERT_EQ(terms.size(), 13);
+    const QStringList keys{"wall1", "wall2", "wall3", "wall4", "roof", "floor", "moisture", "devices", "lighting", "ventilation", "people"};
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(terms[i + 1].value(1), QString::number(o["terms"][keys[i]].toInt())) << keys[i].toStdString();
+    EXPECT_EQ(terms[1].value(0), QStringLiteral("Ściana 1 (Pd)"));
+    EXPECT_NE(o["terms"]["people"].toInt(), 0);
+
+    const auto hours = doc.Hours();
+    ASSERT_EQ(hours.size(), 15);
+    const QJsonArray sums = o["hourlySums"].toArray();
+    for (int hour = 1; hour <= 15; ++hour) {
+        EXPECT_EQ(QString(hours.value(hour).Sum).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), sums[hour - 1].toDouble()) << hour;
+        EXPECT_EQ(hours.value(hour).Peak, hour == o["peakHour"].toInt()) << hour;
+    }
+
+    const QList<QStringList> climate = doc.TableStartingWith(QStringLiteral("Miejscowość"));
+    ASSERT_FALSE(climate.isEmpty());
+    EXPECT_EQ(climate[0].value(1), QStringLiteral("Gdańsk"));
+    EXPECT_TRUE(climate[2].value(1).startsWith(QStringLiteral("%1 °C (z tabeli").arg(o["summer"].toInt()))) << climate[2].value(1).toStdString();
+}
+
+TEST_F(Cli, HtmlReportIsOfOneGoodRoom)
+{
+    // Two rooms in one file: no report at all.
+    ToolRun run = Calc({QStringLiteral("--html"), QStringLiteral("-")}, "{}\n{\"people\": 3}\n");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Out.isEmpty());
+    EXPECT_TRUE(run.ErrText().contains(QStringLiteral("raport jednego pokoju"))) << run.Err.constData();
+
+    // A room with bad input is reported as with every other form.
+    run = Calc({QStringLiteral("--html"), QStringLiteral("-")}, "{\"length\": 120}");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Out.isEmpty());
+    EXPECT_TRUE(run.ErrText().contains(QStringLiteral("length: wartość 120"))) << run.Err.constData();
+
+    // One room in JSON Lines is one room.
+    run = Calc({QStringLiteral("--html"), QStringLiteral("-")}, "\n{}\n");
+    EXPECT_EQ(run.Status, 0) << run.Err.constData();
+    EXPECT_TRUE(ReadXhtml(QString::fromUtf8(run.Out)).Texts.contains(QStringLiteral("Zyski ciepła razem: 3362 W")));
+}
+
 TEST_F(Cli, HelpVersionAndCommandLineMistakes)
 {
     const ToolRun help = Calc({QStringLiteral("--help")});
     EXPECT_EQ(help.Status, 0);
     const QString text = QString::fromUtf8(help.Out);
-    for (const char *part : {"Użycie: ternovia-calc", "--json", "--csv", "--tables FOLDER", "--example", "Kod wyjścia"})
+    for (const char *part : {"Użycie: ternovia-calc", "--json", "--csv", "--html", "--tables FOLDER", "--example", "Kod wyjścia"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 
     const ToolRun version = Calc({QStringLiteral("--version")});
@@ -642,6 +712,8 @@ TEST_F(Cli, HelpVersionAndCommandLineMistakes)
     const Mistake mistakes[] = {
         {{QStringLiteral("--bogus"), QStringLiteral("a.json")}, "nieznana opcja --bogus"},
         {{QStringLiteral("--json"), QStringLiteral("--csv"), QStringLiteral("-")}, "wykluczają się"},
+        {{QStringLiteral("--html"), QStringLiteral("--json"), QStringLiteral("-")}, "wykluczają się"},
+        {{QStringLiteral("--html"), QStringLiteral("-"), QStringLiteral("-")}, "raport jednego pokoju"},
         {{}, "nie podano pliku pokoju"},
         {{QStringLiteral("--tables")}, "wymaga nazwy folderu"},
     };

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 class Calculation : public TablesFolder
@@ -62,6 +64,9 @@ TEST_F(Calculation, HourlySumsAndPeakHourOfTheDefaultRoom)
     const PeakHourResult peak = FindPeakHour(tables, state, "4");
     EXPECT_EQ(peak.PeakHour, 5);
     EXPECT_EQ(peak.PeakSum, 28830000);
+    // The search hands out the very sums it compared.
+    for (int hour = 1; hour <= 15; ++hour)
+        EXPECT_EQ(peak.HourlySums[hour - 1], expected[hour - 1] * 10000) << "hour " << hour;
 }
 
 TEST_F(Calculation, PeakHourTieGoesToTheLaterHourAndNoExposureGivesFifteen)
@@ -74,12 +79,15 @@ TEST_F(Calculation, PeakHourTieGoesToTheLaterHourAndNoExposureGivesFifteen)
     PeakHourResult peak = FindPeakHour(tables, state, "3");
     EXPECT_EQ(peak.PeakHour, 14);
     EXPECT_EQ(peak.PeakSum, 1900000);
+    EXPECT_EQ(peak.HourlySums[1], peak.HourlySums[13]);  // the tie the later hour wins
+    EXPECT_EQ(*std::max_element(peak.HourlySums.begin(), peak.HourlySums.end()), peak.PeakSum);
 
     in.WallChoice = {2, 2, 3, 3};
     state = DefaultRoom(in);
     peak = FindPeakHour(tables, state, "4");
     EXPECT_EQ(peak.PeakHour, 15);
     EXPECT_EQ(peak.PeakSum, 0);
+    EXPECT_EQ(peak.HourlySums, (std::array<Fixed4, 15>{}));
 
     // A key with no table line (no surroundings selected gives "2") finds nothing either.
     peak = FindPeakHour(tables, DefaultRoom(), SurroundingsKeyOf(-1));
