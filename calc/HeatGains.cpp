@@ -146,6 +146,7 @@ PeakHourResult FindPeakHour(const ParsedTables &tables, const RoomState &state, 
             if (__builtin_add_overflow(sum, tables.ValueOf(exposed[i][std::size_t(hour - 1)]), &sum))
                 throw Overflow(QStringLiteral("radiation sum of hour %1").arg(hour));
         }
+        r.HourlySums[hour - 1] = sum;
         if (sum >= r.PeakSum) {
             r.PeakSum = sum;
             r.PeakHour = hour;

@@ -44,6 +44,8 @@ struct PeakHourResult
 {
     int PeakHour = 0;
     Fixed4 PeakSum = 0;
+    // The summed radiation of hours 1..15 as the search compared them.
+    std::array<Fixed4, 15> HourlySums{};
 };
 
 // The stages of a run. Each reads its tables from ParsedTables; the TableSet forms

@@ -35,8 +35,7 @@ RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables)
         summer = WriteWholeField(*climate.SummerTemp, Fields::SummerTemp);
     result.SummerTemp = summer;
     result.WinterTemp = winter;
-    result.SummerFromTown = climate.SummerTemp.has_value();
-    result.WinterFromTown = climate.WinterTemp.has_value();
+    result.Climate = climate;
 
     RoomState &state = result.State;
     state.OrientationIndex = room.OrientationIndex;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/HeatGains.h"
+#include "model/DesignClimate.h"
 #include "model/FieldLimits.h"
 #include "model/Records.h"
 #include "model/RoomDataInputs.h"
@@ -42,8 +43,7 @@ struct RoomRunResult
     RunDetails Details;
     long double SummerTemp = 0;  // the temperatures after the town's lookup
     long double WinterTemp = 0;
-    bool SummerFromTown = false;  // the lookup gave the value (otherwise the typed one stands)
-    bool WinterFromTown = false;
+    ClimateLookupResult Climate; // what the lookup found: a temperature it gives replaced the typed one
     RoomState State;             // fresh records with every gain of the run
 };
 

@@ -8,9 +8,11 @@
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
 #include "model/FieldTexts.h"
+#include "report/RoomReport.h"
 #include "roomfile/RoomFile.h"
 #include "roomfile/RoomStream.h"
 
+#include <QDate>
 #include <QFile>
 
 #include <condition_variable>
@@ -99,8 +101,8 @@ void AddWarnings(const RoomFile::ParsedRoom &room, const RoomRunResult &result, 
         long double Used;
         bool FromTown;
     } temperatures[] = {
-        {"summer", "lata", room.SummerGiven, m.SummerTemp, result.SummerTemp, result.SummerFromTown},
-        {"winter", "zimy", room.WinterGiven, m.WinterTemp, result.WinterTemp, result.WinterFromTown},
+        {"summer", "lata", room.SummerGiven, m.SummerTemp, result.SummerTemp, result.Climate.SummerTemp.has_value()},
+        {"winter", "zimy", room.WinterGiven, m.WinterTemp, result.WinterTemp, result.Climate.WinterTemp.has_value()},
     };
     for (const auto &t : temperatures) {
         QString text;
@@ -173,6 +175,9 @@ private:
                 break;
             case Format::Csv:
                 job.Out += Report::Csv(where, room.Name, result);
+                break;
+            case Format::Html:
+                job.Out += RoomReport::Html({room.Room, result, room.Name}, QDate::currentDate()).toUtf8();
                 break;
             case Format::Text:
                 // Reports are parted by a blank line; the very first one has none.
@@ -402,12 +407,45 @@ private:
     bool m_closing = false;
 };
 
+// --html: the first room's report and messages; the report is written only once the
+// file has turned out to hold no other room.
+int RunHtml(const Computer &computer, Reader &reader, const QString &file, Output &out)
+{
+    int status = ExitOk;
+    qint64 rooms = 0;
+    Job job;
+    QByteArray report;
+    while (reader.Fill(job)) {
+        const qint64 before = rooms;
+        rooms += qint64(job.Pieces.size());
+        if (before > 0)
+            continue;
+        job.Pieces.resize(1);
+        computer.Compute(job);
+        Raise(status, job.Status);
+        for (const Job::Note &note : job.Notes)
+            out.Errors(note.Lines);
+        report = job.Out;
+    }
+    if (rooms > 1) {
+        out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2 pokoi)").arg(file).arg(rooms));
+        Raise(status, ExitInput);
+    } else {
+        out.Write(report);
+    }
+    return status;
+}
+
 } // namespace
+
+const QString OneRoomOnly = QStringLiteral("--html wypisuje raport jednego pokoju; podaj jeden plik z jednym pokojem");
 
 int Run(const QStringList &files, const ParsedTables &tables, const Options &options, Output &out)
 {
     const Computer computer(tables, options);
     Reader reader(files, options);
+    if (options.Form == Format::Html)
+        return RunHtml(computer, reader, files.value(0), out);
     if (options.Jobs <= 1) {
         // One job at a time on this thread: the same jobs, computed and written alike.
         int status = ExitOk;

@@ -15,7 +15,10 @@ constexpr int ExitOk = 0;
 constexpr int ExitTables = 1;
 constexpr int ExitInput = 2;
 
-enum class Format { Text, Json, Csv };
+enum class Format { Text, Json, Csv, Html };
+
+// --html reports on one room: the refusal of more.
+extern const QString OneRoomOnly;
 
 struct Options
 {
@@ -28,6 +31,7 @@ struct Options
 // Reads the files ("-" is standard input) one after the other, a bounded part at a
 // time, computes their rooms on options.Jobs threads and writes the results and the
 // messages in the order of the input, exactly as one thread would. Returns the status.
+// With Format::Html the one file must hold one room, whose report is written.
 int Run(const QStringList &files, const ParsedTables &tables, const Options &options, Output &out);
 
 } // namespace Batch

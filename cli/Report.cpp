@@ -2,6 +2,7 @@
 #include "cli/Report.h"
 
 #include "model/Fixed4.h"
+#include "report/RoomReport.h"
 #include "roomfile/RoomFile.h"
 
 #include <cmath>
@@ -69,15 +70,10 @@ QByteArray Text(const QString &label, const QString &name, const RoomRunResult &
 {
     const auto &terms = result.Details.Terms;
     QString names[TermCount];
-    for (int i = 0; i < 4; ++i)
-        names[i] = QStringLiteral("ściana %1 (%2)").arg(i + 1).arg(result.State.Walls[i].Orientation);
-    names[TermRoof] = QStringLiteral("sufit");
-    names[TermFloor] = QStringLiteral("podłoga");
-    names[TermMoisture] = QStringLiteral("zyski wilgoci");
-    names[TermDevices] = QStringLiteral("urządzenia");
-    names[TermLighting] = QStringLiteral("oświetlenie");
-    names[TermVentilation] = QStringLiteral("wentylacja");
-    names[TermPeople] = QStringLiteral("ludzie");
+    for (int i = 0; i < TermCount; ++i) {
+        names[i] = RoomReport::TermName(i, result.State);
+        names[i][0] = names[i][0].toLower();
+    }
 
     constexpr int NameWidth = 24;
     constexpr int NumberWidth = 8;
@@ -101,7 +97,7 @@ QByteArray Text(const QString &label, const QString &name, const RoomRunResult &
 QByteArray Json(const Source &source, const RoomRunResult &result)
 {
     QByteArray out;
-    out.reserve(1200);
+    out.reserve(1500);
     out += "{\"file\":";
     AppendJsonString(out, source.File);
     out += ",\"line\":";
@@ -116,6 +112,13 @@ QByteArray Json(const Source &source, const RoomRunResult &result)
     out += QByteArray::number(result.Details.Peak.PeakHour);
     out += ",\"peakSum\":";
     AppendFixed4(out, result.Details.Peak.PeakSum);
+    out += ",\"hourlySums\":[";
+    for (std::size_t hour = 0; hour < result.Details.Peak.HourlySums.size(); ++hour) {
+        if (hour > 0)
+            out += ',';
+        AppendFixed4(out, result.Details.Peak.HourlySums[hour]);
+    }
+    out += ']';
     out += ",\"summer\":";
     out += TemperatureJson(result.SummerTemp);
     out += ",\"winter\":";

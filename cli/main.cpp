@@ -49,6 +49,8 @@ const char HelpText[] =
     "                   wiersz (line), nazwa pokoju (name, gdy jest) i wyniki\n"
     "  --csv            jeden wiersz CSV na pokój: plik, suma, jedenaście składników,\n"
     "                   nazwa pokoju\n"
+    "  --html           raport jednego pokoju jako dokument HTML: dane wejściowe, składniki,\n"
+    "                   przegrody, sumy godzinowe nasłonecznienia i uwagi\n"
     "  -j, --jobs N     liczy pokoje w N wątkach (domyślnie tylu, ile jest rdzeni);\n"
     "                   wyniki i komunikaty zawsze w kolejności pokoi na wejściu\n"
     "  --stdin-name NAZWA\n"
@@ -137,6 +139,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption csvOption(QStringLiteral("csv"));
+    const QCommandLineOption htmlOption(QStringLiteral("html"));
     const QCommandLineOption jobsOption(QStringList{QStringLiteral("j"), QStringLiteral("jobs")}, QString(), QStringLiteral("N"));
     const QCommandLineOption stdinNameOption(QStringLiteral("stdin-name"), QString(), QStringLiteral("NAZWA"));
     const QCommandLineOption firstLineOption(QStringLiteral("first-line"), QString(), QStringLiteral("N"));
@@ -145,8 +148,8 @@ int main(int argc, char **argv)
     const QCommandLineOption exampleOption(QStringLiteral("example"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({jsonOption, csvOption, jobsOption, stdinNameOption, firstLineOption, tablesOption, checkOption,
-                       exampleOption, helpOption, versionOption});
+    parser.addOptions({jsonOption, csvOption, htmlOption, jobsOption, stdinNameOption, firstLineOption, tablesOption,
+                       checkOption, exampleOption, helpOption, versionOption});
     parser.addPositionalArgument(QStringLiteral("pliki"), QString());
 
     const QString hint = QStringLiteral(" (ternovia-calc --help wyświetla pomoc)");
@@ -187,17 +190,21 @@ int main(int argc, char **argv)
             return usage(QStringLiteral("opcja --%1 wymaga nazwy folderu").arg(option->names().constFirst()));
     }
     if (parser.isSet(checkOption)) {
-        for (const QCommandLineOption *option : {&jsonOption, &csvOption, &jobsOption, &stdinNameOption, &firstLineOption, &tablesOption}) {
+        for (const QCommandLineOption *option :
+             {&jsonOption, &csvOption, &htmlOption, &jobsOption, &stdinNameOption, &firstLineOption, &tablesOption}) {
             if (parser.isSet(*option) || !parser.positionalArguments().isEmpty())
                 return usage(QStringLiteral("opcja --check-tables działa sama; nie łączy się z plikami pokoi ani z innymi opcjami"));
         }
         return CheckTablesIn(parser.value(checkOption), out);
     }
-    if (parser.isSet(jsonOption) && parser.isSet(csvOption))
-        return usage(QStringLiteral("opcje --json i --csv wykluczają się; dozwolona jedna z nich"));
+    if (int(parser.isSet(jsonOption)) + int(parser.isSet(csvOption)) + int(parser.isSet(htmlOption)) > 1)
+        return usage(QStringLiteral("opcje --json, --csv i --html wykluczają się; dozwolona jedna z nich"));
 
     Batch::Options options;
-    options.Form = parser.isSet(jsonOption) ? Batch::Format::Json : parser.isSet(csvOption) ? Batch::Format::Csv : Batch::Format::Text;
+    options.Form = parser.isSet(jsonOption)   ? Batch::Format::Json
+                 : parser.isSet(csvOption)    ? Batch::Format::Csv
+                 : parser.isSet(htmlOption)   ? Batch::Format::Html
+                                              : Batch::Format::Text;
     options.Jobs = CoreCount();
     if (parser.isSet(jobsOption)) {
         bool ok = false;
@@ -210,6 +217,8 @@ int main(int argc, char **argv)
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         return usage(QStringLiteral("nie podano pliku pokoju; podaj plik JSON lub - dla standardowego wejścia"));
+    if (options.Form == Batch::Format::Html && files.size() > 1)
+        return usage(Batch::OneRoomOnly);
     if ((parser.isSet(stdinNameOption) || parser.isSet(firstLineOption)) && !files.contains(QStringLiteral("-")))
         return usage(QStringLiteral("opcje --stdin-name i --first-line dotyczą standardowego wejścia; podaj - wśród plików"));
     if (parser.isSet(stdinNameOption)) {

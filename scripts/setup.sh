@@ -7,6 +7,13 @@ packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
 # Installing and packaging: the icon's rendering, the checks of the installed desktop
 # entry, metainfo and man pages, and the Debian package's dependency scan.
 packages+=(librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file)
+# The report tests read the text of the PDF files back as a reader sees it.
+packages+=(poppler-utils)
+# Fuzzing (bash scripts/setup.sh --fuzz, as scripts/fuzz.sh calls it): clang with its
+# libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable reports.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include "model/ListEntries.h"
 
 #include "calc/HeatGains.h"
+#include "calc/RoomRun.h"
 #include "data/EngineError.h"
 #include "data/TableReader.h"
 #include "data/TableSet.h"
@@ -16,6 +17,8 @@
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/Pictures.h"
+#include "ui/ReportOutput.h"
+#include "ui/RoomDocument.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -23,6 +26,7 @@
 #include "ui/WindowServices.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QShowEvent>
@@ -90,6 +94,11 @@ void TForm1::BuildMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("Plik"));
     file->setObjectName(QStringLiteral("Plik1"));
+    ZapiszRaport1 = file->addAction(QStringLiteral("Zapisz raport PDF…"));
+    ZapiszRaport1->setObjectName(QStringLiteral("ZapiszRaport1"));
+    // A report needs what "Oblicz" needs.
+    connect(file, &QMenu::aboutToShow, this, [this] { ZapiszRaport1->setEnabled(JvXPButton3->isEnabled()); });
+    file->addSeparator();
     Wyjcie1 = file->addAction(QStringLiteral("Wyjście"));
     Wyjcie1->setObjectName(QStringLiteral("Wyjcie1"));
     QMenu *help = menuBar()->addMenu(QStringLiteral("Pomoc"));
@@ -265,6 +274,7 @@ void TForm1::ConnectHandlers()
     connect(Wyjcie1, &QAction::triggered, this, Guarded([this] { Wyjcie1Click(); }));
     connect(Ofirmie1, &QAction::triggered, this, Guarded([this] { Ofirmie1Click(); }));
     connect(Oprogramie1, &QAction::triggered, this, Guarded([this] { Oprogramie1Click(); }));
+    connect(ZapiszRaport1, &QAction::triggered, this, Guarded([this] { ZapiszRaport1Click(); }));
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -325,6 +335,7 @@ void TForm1::mxFlatComboBox2Change()
 {
     TableSet tables = JvComputerInfoEx1->Tables();
     const ClimateLookupResult r = DesignClimateLookup(mxFlatComboBox2->Text(), mxFlatComboBox2->ItemIndex(), tables);
+    m_climate = r;
     if (r.WinterTemp)
         mxFlatFloatEdit7->SetValue(*r.WinterTemp);
     if (r.SummerTemp)
@@ -373,9 +384,15 @@ void TForm1::JvXPButton2Click()
 
 void TForm1::JvXPButton3Click()
 {
+    if (RunCalculation())
+        ShowModalWindow(Form3);
+}
+
+bool TForm1::RunCalculation()
+{
     // Nothing is calculated on a refused text.
     if (RefusedFieldTakesFocus())
-        return;
+        return false;
 
     // Windows checked against their wall in the dialog may no longer fit it once the
     // room has been made smaller: such a room is refused as the dialog refuses it.
@@ -383,7 +400,7 @@ void TForm1::JvXPButton3Click()
     if (!windowsTooLarge.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Ternovia"), windowsTooLarge, QMessageBox::Ok, this);
         ShowModalWindow(&box);
-        return;
+        return false;
     }
 
     UpdateRoomState();
@@ -403,10 +420,26 @@ void TForm1::JvXPButton3Click()
     in.AirFlow = mxFlatFloatEdit31->Value();
 
     TableSet tables = JvComputerInfoEx1->Tables();
-    const std::int64_t total = CalculateHeatGains(State(), in, tables);
+    RoomReport::ReportData report;
+    RoomRunResult &result = report.Result;
+    result.TotalGain = CalculateHeatGains(State(), in, tables, &result.Details);
+    result.State = State();
+    result.SummerTemp = mxFlatFloatEdit16->Value();
+    result.WinterTemp = mxFlatFloatEdit7->Value();
+    result.Climate = m_climate;
+    report.Room = TRoomDocument::RoomFromWindows();
+    if (RoomDocument)
+        report.RoomName = RoomDocument->RoomName();
 
-    Form3->Label11->setText(QString::number(total));
-    ShowModalWindow(Form3);
+    Form3->Label11->setText(QString::number(result.TotalGain));
+    Form3->SetReport(report);
+    return true;
+}
+
+void TForm1::ZapiszRaport1Click()
+{
+    if (RunCalculation())
+        SaveReportPdf(this, *Form3->Report());
 }
 
 void TForm1::Wyjcie1Click() { close(); }

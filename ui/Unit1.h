@@ -1,6 +1,7 @@
 // TForm1 "Ternovia": the main window with the room's dimensions, climate, internal loads and "Oblicz".
 #pragma once
 
+#include "model/DesignClimate.h"
 #include "model/Records.h"
 
 #include <QMainWindow>
@@ -39,6 +40,7 @@ public:
     void Wyjcie1Click();
     void Ofirmie1Click();
     void Oprogramie1Click();
+    void ZapiszRaport1Click();
 
     // "Wymiary pomieszczenia"
     TmxFlatFloatEdit *mxFlatFloatEdit1 = nullptr;  // "Długość:"
@@ -72,6 +74,7 @@ public:
     TJvXPButton *JvXPButton3 = nullptr;  // "Oblicz"
     TJvComputerInfoEx *JvComputerInfoEx1 = nullptr;
     // Menu
+    QAction *ZapiszRaport1 = nullptr;  // "Zapisz raport PDF…"
     QAction *Wyjcie1 = nullptr;
     QAction *Ofirmie1 = nullptr;
     QAction *Oprogramie1 = nullptr;
@@ -80,6 +83,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The calculation of "Oblicz": refreshes the records, computes and hands the result
+    // to Form3 without showing it. False when nothing was computed.
+    bool RunCalculation();
     // A numeric field holding a refused text takes the focus back and says why; the
     // buttons then do nothing. False when every field holds a valid text.
     bool RefusedFieldTakesFocus();
@@ -87,5 +93,6 @@ private:
     void BuildMenu();
     void ConnectHandlers();
     RoomState m_state;
+    ClimateLookupResult m_climate;  // the town's last lookup: which temperatures it gave
     bool m_centred = false;
 };

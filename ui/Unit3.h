@@ -1,7 +1,10 @@
 // TForm3 "Wynik": the result window showing the total heat gain in watts.
 #pragma once
 
+#include "report/RoomReport.h"
+
 #include <QDialog>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -15,9 +18,18 @@ public:
 
     void FormCreate();
     void JvXPButton3Click();
+    void SzczegolyButtonClick();
+
+    // The result shown, with the room it belongs to, for "Szczegóły" and the reports.
+    void SetReport(const RoomReport::ReportData &data);
+    const std::optional<RoomReport::ReportData> &Report() const { return m_report; }
 
     QFrame *Panel1 = nullptr;          // the flat frame filling the window
     QLabel *Label11 = nullptr;         // the total, "1000" until the first result
     QLabel *Label12 = nullptr;         // "W"
     TJvXPButton *JvXPButton3 = nullptr;  // "Zamknij"
+    TJvXPButton *SzczegolyButton = nullptr;  // "Szczegóły": the details window
+
+private:
+    std::optional<RoomReport::ReportData> m_report;
 };

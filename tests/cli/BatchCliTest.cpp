@@ -1,4 +1,5 @@
 // Tests of ternovia-calc on batches: several threads, where each result came from, warnings, hard input, memory.
+#include "../TestNames.h"
 #include "RandomRooms.h"
 
 #include <QDir>
@@ -286,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"<stdin>: uwaga: winter: tabela miejscowości nie daje temperatury zimy dla \"Gdań\"; obliczenie "
                      "przyjmuje -16 °C (wartość domyślna)"}},
         // The list's own entry for giving the temperatures by hand.
-        WarningCase{R"({"town": "* INNA MIEJSCOWOŚĆ *", "summer": 35, "winter": 0})", {}}));
+        WarningCase{R"({"town": "* INNA MIEJSCOWOŚĆ *", "summer": 35, "winter": 0})", {}}),
+    [](const auto &info) { return CaseName(info.param.Room); });
 
 // Input that is no room file, or a room too large: refused with status 2 and a message
 // naming the file (and line), without reading more of it than needed; the other rooms
@@ -376,6 +378,9 @@ TEST_F(Batch, OutputThatCannotBeWrittenIsAFailure)
 // through a process whose address space is limited far below that.
 TEST_F(Batch, MemoryStaysFlatUnderALimit)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#endif
     constexpr rlim_t Limit = rlim_t(320) << 20;
     constexpr int Padded = 4000;     // rooms of 100 kB each
     constexpr int Small = 30;        // small rooms after each of them

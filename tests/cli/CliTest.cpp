@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../TestNames.h"
+#include "XhtmlTables.h"
+
 #include <unistd.h>
 
 namespace {
@@ -119,6 +122,8 @@ struct WholeRunCase
     const char *PeopleGain;
 };
 
+void PrintTo(const WholeRunCase &c, std::ostream *os) { *os << c.Room; }
+
 class WholeRun : public Cli, public ::testing::WithParamInterface<WholeRunCase>
 {
 };
@@ -152,11 +157,18 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 
     QStringList keys = o.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"file", "gains", "line", "peakHour", "peakSum", "summer", "surfaces", "terms", "total", "winter"}));
+    EXPECT_EQ(keys, (QStringList{"file", "gains", "hourlySums", "line", "peakHour", "peakSum", "summer", "surfaces", "terms",
+                                 "total", "winter"}));
     EXPECT_EQ(o["file"].toString(), QStringLiteral("<stdin>"));
     EXPECT_EQ(o["line"].toInt(), 1);
     EXPECT_EQ(o["total"].toInt(), c.Total);
     EXPECT_EQ(o["peakHour"].toInt(), 5);
+    // The fifteen sums the peak search compared, in hour order; the peak is their largest.
+    const QJsonArray sums = o["hourlySums"].toArray();
+    ASSERT_EQ(sums.size(), 15);
+    EXPECT_EQ(sums[4].toDouble(), o["peakSum"].toDouble());
+    for (const QJsonValue &v : sums)
+        EXPECT_LE(v.toDouble(), o["peakSum"].toDouble());
     EXPECT_EQ(o["summer"].toInt(), 30);
     EXPECT_EQ(o["winter"].toInt(), -16);
 
@@ -188,6 +200,8 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 
     // Fixed4 values go out as written text with four decimals, not through a double.
     EXPECT_TRUE(run.Out.contains("\"peakSum\":2883.0000"));
+    EXPECT_TRUE(run.Out.contains("\"hourlySums\":[877.0000,1881.0000,2599.0000,2854.0000,2883.0000,2626.0000,2183.0000,"
+                                 "1900.0000,1491.0000,1334.0000,1167.0000,960.0000,719.0000,463.0000,193.0000]"));
     EXPECT_TRUE(run.Out.contains("\"surfaceGain\":244.0071"));
     EXPECT_TRUE(run.Out.contains("\"surfaceGain\":324.5460"));
     EXPECT_TRUE(run.Out.contains(QByteArray("\"people\":") + c.PeopleGain));
@@ -197,7 +211,8 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 INSTANTIATE_TEST_SUITE_P(DesktopExamples, WholeRun,
                          ::testing::Values(WholeRunCase{"{}", 3362, 0, "0.0000"},
                                            WholeRunCase{"{\"activity\": 0}", 3544, 182, "182.3088"},
-                                           WholeRunCase{"{\"activity\": \"Odpoczynek na siedząco\"}", 3544, 182, "182.3088"}));
+                                           WholeRunCase{"{\"activity\": \"Odpoczynek na siedząco\"}", 3544, 182, "182.3088"}),
+                         [](const auto &info) { return CaseName(info.param.Room); });
 
 TEST_F(Cli, ExampleIsCompleteAndComputesTheDefaultRoom)
 {
@@ -224,6 +239,8 @@ struct TownCase
     int Winter;
 };
 
+void PrintTo(const TownCase &c, std::ostream *os) { *os << c.Room; }
+
 class Towns : public Cli, public ::testing::WithParamInterface<TownCase>
 {
 };
@@ -246,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TownCase{"{\"town\": \"ków\", \"summer\": 35, \"winter\": 0}", 30, -20},
                       // A town given by its index in the main window's list.
                       TownCase{"{\"town\": 49, \"summer\": 35, \"winter\": 0}", 30, -26},
-                      TownCase{"{\"town\": 0, \"summer\": 35, \"winter\": 0}", 35, 0}));
+                      TownCase{"{\"town\": 0, \"summer\": 35, \"winter\": 0}", 35, 0}),
+    [](const auto &info) { return CaseName(info.param.Room); });
 
 TEST_F(Cli, TownSummerTemperatureReachesTheCalculation)
 {
@@ -263,6 +281,8 @@ struct ListCase
     const char *ByText;
     const char *ByIndex;
 };
+
+void PrintTo(const ListCase &c, std::ostream *os) { *os << c.ByText << " / " << c.ByIndex; }
 
 class ListValues : public Cli, public ::testing::WithParamInterface<ListCase>
 {
@@ -308,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{R"(W"shading": "Rolety zew. zamknięte jasne")", R"(W"shading": 5)"},
                       ListCase{R"(W"glazing": "Oszklone podwójnie")", R"(W"glazing": 1)"},
                       ListCase{R"j(W"glass": "specjalne (pochłaniające ciepło)")j", R"(W"glass": 2)"},
-                      ListCase{R"(W"mass": ">=150")", R"(W"mass": 2)"}));
+                      ListCase{R"(W"mass": ">=150")", R"(W"mass": 2)"}),
+    [](const auto &info) { return CaseName(info.param.ByText); });
 
 TEST_F(Cli, CeilingListByText)
 {
@@ -324,6 +345,15 @@ struct BadCase
     const char *Path;     // expected "path: " in the error line (empty: the room as a whole)
     const char *Message;  // expected part of the error text
 };
+
+void PrintTo(const BadCase &c, std::ostream *os) { *os << c.Room; }
+
+// A case is named by its room; a problem of the room as a whole also by its message.
+std::string BadCaseName(const ::testing::TestParamInfo<BadCase> &info)
+{
+    const BadCase &c = info.param;
+    return CaseName(c.Room) + (*c.Path ? std::string() : "_" + CaseName(c.Message));
+}
 
 class BadInput : public Cli, public ::testing::WithParamInterface<BadCase>
 {
@@ -355,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"lightingSimultaneity": 101})", "lightingSimultaneity: ", "od 0 do 100"},
         BadCase{R"({"devices": -1})", "devices: ", "od 0 do 99999"},
         BadCase{R"({"lighting": "2000"})", "lighting: ", "oczekiwano liczby, podano tekst"},
-        BadCase{R"({"moisture": null})", "moisture: ", "oczekiwano liczby, podano null"}));
+        BadCase{R"({"moisture": null})", "moisture: ", "oczekiwano liczby, podano null"}),
+    BadCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, BadInput,
@@ -373,7 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"town": true})", "town: ", "oczekiwano nazwy miejscowości"},
         // A summer temperature that no town value replaces stands: indoor may not exceed it.
         BadCase{R"({"town": "Berlin", "summer": 24, "indoor": 26})", "indoor: ", "wyższa od summer (24)"},
-        BadCase{R"({"name": 12})", "name: ", "dowolny tekst do 200 znaków"}));
+        BadCase{R"({"name": 12})", "name: ", "dowolny tekst do 200 znaków"}),
+    BadCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, BadInput,
@@ -398,7 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A start-value size counts once the panel has windows.
         BadCase{R"({"height": 1.2, "walls": [{}, {"situation": 1, "window": {"count": 1}}, {}, {}]})", "walls[1].window.height: ",
                 "wartość domyślna 1,5 jest poza zakresem"},
-        BadCase{R"({"ceiling": {"window": {"mass": 1}}})", "ceiling.window.mass: ", "nieznany klucz"}));
+        BadCase{R"({"ceiling": {"window": {"mass": 1}}})", "ceiling.window.mass: ", "nieznany klucz"}),
+    BadCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Structure, BadInput,
@@ -410,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"walls": [{"door": {}}, {}, {}, {}]})", "walls[0].door: ", "nieznany klucz"},
         BadCase{R"({"length": 8,})", "", "błędny JSON"},
         BadCase{R"([{"length": 8}])", "", "oczekiwano obiektu JSON"},
-        BadCase{"", "", "brak opisu pokoju"}));
+        BadCase{"", "", "brak opisu pokoju"}),
+    BadCaseName);
 
 TEST_F(Cli, EveryProblemOfARoomIsReportedOnItsOwnLine)
 {
@@ -607,12 +641,73 @@ TEST_F(Cli, ResultsThatCannotBeWrittenAreNotReportedAsSuccess)
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("nie można zapisać wyników")));
 }
 
+// --html: the report of one room, carrying what --json gives for the same file.
+TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
+{
+    const QString file = Write(QStringLiteral("sala.json"),
+                               "{\"name\": \"Sala <3> & \\\"B\\\"\", \"town\": \"Gda\u0144sk\", \"activity\": 2, \"people\": 4, \"orientation\": \"Pd\",\n"
+                               " \"walls\": [{\"situation\": 1, \"window\": {\"count\": 2, \"frame\": 2}}, {\"situation\": 2}, {}, {}]}");
+    const ToolRun jsonRun = Calc({QStringLiteral("--json"), file});
+    ASSERT_EQ(jsonRun.Status, 0) << jsonRun.Err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(jsonRun.Out).object();
+
+    const ToolRun run = Calc({QStringLiteral("--html"), file});
+    ASSERT_EQ(run.Status, 0) << run.Err.constData();
+    EXPECT_TRUE(run.Err.isEmpty());
+    const XhtmlContent doc = ReadXhtml(QString::fromUtf8(run.Out));
+    ASSERT_TRUE(doc.Error.isEmpty()) << doc.Error.toStdString();
+    EXPECT_TRUE(doc.Texts.contains(QStringLiteral("Zyski ciepła razem: %1 W").arg(o["total"].toInt())));
+    // The room file's name heads the report, as typed.
+    EXPECT_EQ(doc.TableStartingWith(QStringLiteral("Pomieszczenie")).value(0), (QStringList{"Pomieszczenie", "Sala <3> & \"B\""}));
+
+    const QList<QStringList> terms = doc.TableStartingWith(QStringLiteral("Składnik"));
+    ASSERT_EQ(terms.size(), 13);
+    const QStringList keys{"wall1", "wall2", "wall3", "wall4", "roof", "floor", "moisture", "devices", "lighting", "ventilation", "people"};
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(terms[i + 1].value(1), QString::number(o["terms"][keys[i]].toInt())) << keys[i].toStdString();
+    EXPECT_EQ(terms[1].value(0), QStringLiteral("Ściana 1 (Pd)"));
+    EXPECT_NE(o["terms"]["people"].toInt(), 0);
+
+    const auto hours = doc.Hours();
+    ASSERT_EQ(hours.size(), 15);
+    const QJsonArray sums = o["hourlySums"].toArray();
+    for (int hour = 1; hour <= 15; ++hour) {
+        EXPECT_EQ(QString(hours.value(hour).Sum).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), sums[hour - 1].toDouble()) << hour;
+        EXPECT_EQ(hours.value(hour).Peak, hour == o["peakHour"].toInt()) << hour;
+    }
+
+    const QList<QStringList> climate = doc.TableStartingWith(QStringLiteral("Miejscowość"));
+    ASSERT_FALSE(climate.isEmpty());
+    EXPECT_EQ(climate[0].value(1), QStringLiteral("Gdańsk"));
+    EXPECT_TRUE(climate[2].value(1).startsWith(QStringLiteral("%1 °C (z tabeli").arg(o["summer"].toInt()))) << climate[2].value(1).toStdString();
+}
+
+TEST_F(Cli, HtmlReportIsOfOneGoodRoom)
+{
+    // Two rooms in one file: no report at all.
+    ToolRun run = Calc({QStringLiteral("--html"), QStringLiteral("-")}, "{}\n{\"people\": 3}\n");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Out.isEmpty());
+    EXPECT_TRUE(run.ErrText().contains(QStringLiteral("raport jednego pokoju"))) << run.Err.constData();
+
+    // A room with bad input is reported as with every other form.
+    run = Calc({QStringLiteral("--html"), QStringLiteral("-")}, "{\"length\": 120}");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Out.isEmpty());
+    EXPECT_TRUE(run.ErrText().contains(QStringLiteral("length: wartość 120"))) << run.Err.constData();
+
+    // One room in JSON Lines is one room.
+    run = Calc({QStringLiteral("--html"), QStringLiteral("-")}, "\n{}\n");
+    EXPECT_EQ(run.Status, 0) << run.Err.constData();
+    EXPECT_TRUE(ReadXhtml(QString::fromUtf8(run.Out)).Texts.contains(QStringLiteral("Zyski ciepła razem: 3362 W")));
+}
+
 TEST_F(Cli, HelpVersionAndCommandLineMistakes)
 {
     const ToolRun help = Calc({QStringLiteral("--help")});
     EXPECT_EQ(help.Status, 0);
     const QString text = QString::fromUtf8(help.Out);
-    for (const char *part : {"Użycie: ternovia-calc", "--json", "--csv", "--tables FOLDER", "--example", "Kod wyjścia"})
+    for (const char *part : {"Użycie: ternovia-calc", "--json", "--csv", "--html", "--tables FOLDER", "--example", "Kod wyjścia"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 
     const ToolRun version = Calc({QStringLiteral("--version")});
@@ -623,6 +718,8 @@ TEST_F(Cli, HelpVersionAndCommandLineMistakes)
     const Mistake mistakes[] = {
         {{QStringLiteral("--bogus"), QStringLiteral("a.json")}, "nieznana opcja --bogus"},
         {{QStringLiteral("--json"), QStringLiteral("--csv"), QStringLiteral("-")}, "wykluczają się"},
+        {{QStringLiteral("--html"), QStringLiteral("--json"), QStringLiteral("-")}, "wykluczają się"},
+        {{QStringLiteral("--html"), QStringLiteral("-"), QStringLiteral("-")}, "raport jednego pokoju"},
         {{}, "nie podano pliku pokoju"},
         {{QStringLiteral("--tables")}, "wymaga nazwy folderu"},
     };

@@ -1,10 +1,13 @@
 // Tests of the heat-gain calculation against worked numbers, on the shipped and edited tables.
 #include "TestSupport.h"
+#include "../TestNames.h"
 
 #include "data/EngineError.h"
 #include "model/RoomRecords.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +64,9 @@ TEST_F(Calculation, HourlySumsAndPeakHourOfTheDefaultRoom)
     const PeakHourResult peak = FindPeakHour(tables, state, "4");
     EXPECT_EQ(peak.PeakHour, 5);
     EXPECT_EQ(peak.PeakSum, 28830000);
+    // The search hands out the very sums it compared.
+    for (int hour = 1; hour <= 15; ++hour)
+        EXPECT_EQ(peak.HourlySums[hour - 1], expected[hour - 1] * 10000) << "hour " << hour;
 }
 
 TEST_F(Calculation, PeakHourTieGoesToTheLaterHourAndNoExposureGivesFifteen)
@@ -73,12 +79,15 @@ TEST_F(Calculation, PeakHourTieGoesToTheLaterHourAndNoExposureGivesFifteen)
     PeakHourResult peak = FindPeakHour(tables, state, "3");
     EXPECT_EQ(peak.PeakHour, 14);
     EXPECT_EQ(peak.PeakSum, 1900000);
+    EXPECT_EQ(peak.HourlySums[1], peak.HourlySums[13]);  // the tie the later hour wins
+    EXPECT_EQ(*std::max_element(peak.HourlySums.begin(), peak.HourlySums.end()), peak.PeakSum);
 
     in.WallChoice = {2, 2, 3, 3};
     state = DefaultRoom(in);
     peak = FindPeakHour(tables, state, "4");
     EXPECT_EQ(peak.PeakHour, 15);
     EXPECT_EQ(peak.PeakSum, 0);
+    EXPECT_EQ(peak.HourlySums, (std::array<Fixed4, 15>{}));
 
     // A key with no table line (no surroundings selected gives "2") finds nothing either.
     peak = FindPeakHour(tables, DefaultRoom(), SurroundingsKeyOf(-1));
@@ -126,6 +135,8 @@ struct WindowCase
     Fixed4 expected;  // computed by hand from the chosen factors with exact arithmetic
 };
 
+void PrintTo(const WindowCase &c, std::ostream *os) { *os << c.what; }
+
 class WindowFactors : public Calculation, public ::testing::WithParamInterface<WindowCase> {};
 
 // A roof window (radiation 651, storage 1.0) so that only the chosen factors vary.
@@ -160,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Roof, WindowFactors, ::testing::Values(
     WindowCase{"aluminium, 6 mm, outside blinds: line 2 (0.14)", 15000, 15000, 0, 3, 1, 3, 1422331},
     WindowCase{"special glass, light curtains: line 5 (0)", 15000, 15000, 0, 1, 2, 7, 0},
     WindowCase{"no protection selected counts as Brak", 15000, 15000, 0, 0, 0, -1, 10796231}
-));
+), [](const auto &info) { return CaseName(info.param.what); });
 
 TEST_F(Calculation, AccumulationFactorByBlindKindAndMass)
 {
@@ -204,6 +215,8 @@ struct OpaqueCase
     Fixed4 expected;
 };
 
+void PrintTo(const OpaqueCase &c, std::ostream *os) { *os << c.what; }
+
 class OpaqueGain : public Calculation, public ::testing::WithParamInterface<OpaqueCase> {};
 
 TEST_P(OpaqueGain, WorkedExamples)
@@ -229,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, OpaqueGain, ::testing::Values(
     OpaqueCase{"conditioned: nothing", "Pd", skConditioned, 25000, 80000, 0, 3, "4", 5, 0},
     OpaqueCase{"no radiation line: 0.5 x 20 x 8", "Pd", skExposed, 25000, 80000, 3, 0, "9", 5, F4("80")},
     OpaqueCase{"windows larger than the wall: opposite sign", "Pd", skExposed, 25000, 80000, 0, 9, "3", 8, F4("-3.8463")}
-));
+), [](const auto &info) { return CaseName(info.param.what); });
 
 TEST_F(Calculation, InternalGains)
 {

@@ -1,5 +1,6 @@
 // Tests of the design climate lookup on the shipped and on edited tables.
 #include "TestSupport.h"
+#include "../TestNames.h"
 
 #include "data/EngineError.h"
 #include "data/TableReader.h"
@@ -18,6 +19,14 @@ struct ClimateCase
     std::optional<int> winter;
     std::optional<int> summer;
 };
+
+// A town as typed (index -1) or picked from the list.
+std::string TownCaseName(const ClimateCase &c)
+{
+    return CaseName(c.town) + (c.index < 0 ? std::string("_Typed") : "_Index" + std::to_string(c.index));
+}
+
+void PrintTo(const ClimateCase &c, std::ostream *os) { *os << TownCaseName(c); }
 
 class ClimateLookup : public TablesFolder, public ::testing::WithParamInterface<ClimateCase> {};
 
@@ -45,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Towns, ClimateLookup, ::testing::Values(
     ClimateCase{"Biała", -1, 0, 0, std::nullopt, std::nullopt},
     ClimateCase{"", -1, 0, 0, std::nullopt, std::nullopt},
     ClimateCase{"Kraków", 0, 3, 2, -20, std::nullopt} // index 0 never gives a summer value
-));
+), [](const auto &info) { return TownCaseName(info.param); });
 
 class ClimateTables : public TablesFolder {};
 

@@ -4,6 +4,7 @@
 #include "model/ListEntries.h"
 #include "roomfile/RoomFile.h"
 #include "roomfile/RoomStream.h"
+#include "../TestNames.h"
 #include "tests/FileSizeLimit.h"
 
 #include <QDir>
@@ -269,6 +270,7 @@ TEST_F(RoomFiles, HandWrittenFileIsWrittenCompleteAndStable)
 
 struct NameCase
 {
+    const char *Label;    // the case's name in the test list
     const char *Json;     // the value of "name"
     const char *Problem;  // expected problem text, or nullptr when accepted
 };
@@ -301,11 +303,12 @@ const std::string Letters201 = "\"" + std::string(201, 'a') + "\"";
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RoomNames,
-    ::testing::Values(NameCase{R"("Biuro 12")", nullptr}, NameCase{R"("")", nullptr},
-                      NameCase{Emoji200.c_str(), nullptr},
-                      NameCase{Letters201.c_str(), "tekst ma 201 znaków; dozwolone: dowolny tekst do 200 znaków"},
-                      NameCase{"12", "oczekiwano tekstu, podano liczbę; dozwolone: dowolny tekst do 200 znaków"},
-                      NameCase{"null", "oczekiwano tekstu, podano null; dozwolone: dowolny tekst do 200 znaków"}));
+    ::testing::Values(NameCase{"Text", R"("Biuro 12")", nullptr}, NameCase{"EmptyText", R"("")", nullptr},
+                      NameCase{"200Emoji", Emoji200.c_str(), nullptr},
+                      NameCase{"201Letters", Letters201.c_str(), "tekst ma 201 znaków; dozwolone: dowolny tekst do 200 znaków"},
+                      NameCase{"Number", "12", "oczekiwano tekstu, podano liczbę; dozwolone: dowolny tekst do 200 znaków"},
+                      NameCase{"Null", "null", "oczekiwano tekstu, podano null; dozwolone: dowolny tekst do 200 znaków"}),
+    [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.Label); });
 
 // An indoor temperature above the summer one is refused exactly when the summer one
 // stands, that is when the town gives no summer value to replace it.
@@ -343,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IndoorCase{R"({"town": "Gdań", "summer": 24, "indoor": 26})", false},
                       IndoorCase{R"({"town": "Gdańsk", "summer": 24, "indoor": 26})", false},
                       IndoorCase{R"({"summer": 20, "indoor": 30})", false},
-                      IndoorCase{R"({"town": "Berlin", "summer": 26, "indoor": 26})", false}));
+                      IndoorCase{R"({"town": "Berlin", "summer": 26, "indoor": 26})", false}),
+    [](const ::testing::TestParamInfo<IndoorCase> &info) { return CaseName(info.param.Room); });
 
 TEST_F(RoomFiles, TownTableIsReadOnlyForIndoorAboveSummer)
 {

@@ -1,5 +1,5 @@
 // Tests of the room-file reader: JSON read as QJsonDocument reads it, and files cut into rooms while they are read.
-#include "model/ListEntries.h"
+#include "../TestNames.h"
 #include "roomfile/JsonReader.h"
 #include "roomfile/RoomFile.h"
 #include "roomfile/RoomStream.h"
@@ -242,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1: {}", "2: {}", "3! wiersz ma ponad 1 MiB i zawiera bajty zerowe"}},
         StreamCase{"one document too large", "{\n\"name\": \"" + Long + "\"\n}\n", {"0! plik ma ponad 1 MiB i nie jest serią JSON Lines"}},
         StreamCase{"JSON Lines found after a long start", "{\"a\":\n" + QByteArray(MaxRoomBytes / 2, ' ') + "\n{}\n" + Long + "\n{}",
-                   {"1: {\"a\":", "3: {}", "4! pokój ma ponad 1 MiB", "5: {}"}}));
+                   {"1: {\"a\":", "3: {}", "4! pokój ma ponad 1 MiB", "5: {}"}}),
+    [](const auto &info) { return CaseName(info.param.Name); });
 
 TEST(RoomStream, JsonLinesNumberedFromTheLineGiven)
 {

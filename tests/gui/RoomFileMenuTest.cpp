@@ -213,7 +213,7 @@ private Q_SLOTS:
         for (QAction *a : file->actions())
             entries << (a->isSeparator() ? QStringLiteral("--") : a->text() + QLatin1Char(' ') + a->shortcut().toString());
         QCOMPARE(entries, (QStringList{"Nowy Ctrl+N", "Otwórz… Ctrl+O", "Zapisz Ctrl+S", "Zapisz jako… Ctrl+Shift+S",
-                                       "--", "--", "Wyjście "}));
+                                       "--", "Zapisz raport PDF… ", "--", "--", "Wyjście "}));
         QCOMPARE(Title(), QStringLiteral("Ternovia"));
     }
 

@@ -1,0 +1,60 @@
+// Fuzz harness: a room file's content read and checked as ternovia-calc reads it,
+// every accepted room computed on the shipped tables and written in all three forms.
+//
+// A room the checks accept must compute: an engine error on it means the checks let
+// through something the calculation refuses. Every form must describe the same total.
+#include "FuzzSupport.h"
+
+#include "calc/RoomRun.h"
+#include "cli/Report.h"
+#include "data/EngineError.h"
+#include "data/ParsedTables.h"
+#include "data/TableSet.h"
+#include "roomfile/RoomFile.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // One table set for the whole run, read once, as ternovia-calc keeps it for a batch.
+    static TableSet files(ShippedTablesFolder());
+    static const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
+    const QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    qint64 lastLine = -1;
+    RoomFile::ForEachRoom(content, tables, [&](qint64 line, RoomFile::ParsedRoom &room) {
+        FUZZ_CHECK(line > lastLine, content);
+        lastLine = line;
+        if (!room.ok()) {
+            for (const RoomFile::Problem &p : room.Problems)
+                FUZZ_CHECK(!p.Text.isEmpty(), content);
+            return;
+        }
+        RoomRunResult result;
+        try {
+            result = RunRoom(room.Room, tables);
+        } catch (const EngineError &e) {
+            Fail("an accepted room computes", e.message().toUtf8() + "\n" + content);
+        }
+        const QByteArray total = QByteArray::number(qint64(result.TotalGain));
+
+        const QByteArray json = Report::Json({QStringLiteral("fuzz"), line > 0 ? line : 1, room.Name}, result);
+        FUZZ_CHECK(json.endsWith('\n') && json.count('\n') == 1, json);
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(json, &error).object();
+        FUZZ_CHECK(error.error == QJsonParseError::NoError, json);
+        FUZZ_CHECK(qint64(object[QStringLiteral("total")].toDouble()) == result.TotalGain, json);
+
+        // The name, last, may hold commas and line breaks (quoted).
+        const QByteArray csv = Report::Csv(QStringLiteral("fuzz:%1").arg(line), room.Name, result);
+        const QList<QByteArray> fields = csv.split(',');
+        FUZZ_CHECK(csv.endsWith('\n') && fields.size() >= 3 + TermCount && fields[1] == total, csv);
+
+        const QByteArray text = Report::Text(QStringLiteral("fuzz"), room.Name, result);
+        FUZZ_CHECK(text.contains("\nRazem ") && text.endsWith(" " + total + " W\n"), text);
+    });
+    return 0;
+}

@@ -1,0 +1,149 @@
+// Fuzz harness: one reference table replaced by the fuzz input, then a few fixed
+// rooms computed on the tables and written out as JSON.
+//
+// The first byte picks the table (modulo ten); the rest is its new content. Whatever
+// the content, every room must end in a result or in the engine's error; the two
+// tables no lookup reads must not change any result; and when a room stops on the
+// table, the table check of ternovia-calc must have something to say about it.
+#include "FuzzSupport.h"
+
+#include "calc/RoomRun.h"
+#include "cli/CheckTables.h"
+#include "cli/Report.h"
+#include "data/EngineError.h"
+#include "data/TableSet.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Rooms that between them read every line kind the lookups know: windows of every
+// frame, glazing, glass, protection and mass; walls of each situation; a flat roof
+// and a ceiling below an unconditioned room; activities; a town found, one found
+// half-way and one not in the list.
+std::vector<RoomDescription> Rooms()
+{
+    std::vector<RoomDescription> rooms(4);
+
+    RoomDescription &windows = rooms[0];
+    windows.Main.TownName = QStringLiteral("Zakopane");
+    windows.Main.TownIndex = 49;
+    windows.Main.IndoorTemp = 24;
+    windows.Main.SurroundingsIndex = 2;
+    windows.Main.ActivityIndex = 3;
+    windows.Main.AirFlow = 300;
+    windows.OrientationIndex = 3;
+    windows.Envelope.WallChoice = {1, 1, 1, 1};
+    windows.Envelope.CeilingChoice = 1;
+    for (int i = 0; i < 4; ++i) {
+        WindowPanelInputs &w = windows.Envelope.WallWindows[i];
+        w.WinCount = 1 + i;
+        w.WinWidth = 0.6L + 0.3L * i;
+        w.WinHeight = 1.2L;
+        w.MassChoice = i % 3;
+        w.ShadingChoice = 2 * i + 1;
+        w.GlazingChoice = i;
+        w.FrameChoice = i;
+        w.GlassChoice = (i + 1) % 3;
+        windows.Envelope.WallThickness[i] = i;
+    }
+    windows.Envelope.RoofWindow.WinCount = 2;
+    windows.Envelope.RoofWindow.FrameChoice = 4;
+    windows.Envelope.RoofWindow.ShadingChoice = 0;
+
+    RoomDescription &inside = rooms[1];
+    inside.Main.TownName = QStringLiteral("* INNA MIEJSCOWOŚĆ *");
+    inside.Main.TownIndex = 0;
+    inside.Main.SummerTemp = 35;
+    inside.Main.IndoorTemp = 18;
+    inside.Main.ActivityIndex = 7;
+    inside.Main.RoomTypeIndex = 4;
+    inside.Main.PeopleCount = 40;
+    inside.Envelope.WallChoice = {2, 3, 0, 2};
+    inside.Envelope.CeilingChoice = 3;
+    inside.Envelope.FloorChoice = 3;
+    inside.Envelope.CeilingFloorThickness = 3;
+
+    RoomDescription &typed = rooms[2];
+    typed.Main.TownName = QStringLiteral("Gdań");
+    typed.Main.IndoorTemp = 30;
+    typed.Main.ActivityIndex = 0;
+    typed.OrientationIndex = 7;
+    typed.Envelope.WallChoice = {1, 0, 0, 0};
+    typed.Envelope.WallWindows[0].WinCount = 3;
+    typed.Envelope.WallWindows[0].FrameChoice = 3;
+    typed.Envelope.WallWindows[0].ShadingChoice = 8;
+    typed.Envelope.WallWindows[0].GlazingChoice = 1;
+
+    rooms[3] = RoomDescription{};  // the default room
+    return rooms;
+}
+
+struct Outcome
+{
+    bool Computed = false;
+    QByteArray Json;  // the result, or the error text
+};
+
+Outcome Run(const RoomDescription &room, TableSet &tables)
+{
+    try {
+        return {true, Report::Json({}, RunRoom(room, tables))};
+    } catch (const EngineError &e) {
+        FUZZ_CHECK(!e.message().isEmpty(), QByteArray());
+        return {false, e.message().toUtf8()};
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const std::vector<RoomDescription> rooms = Rooms();
+    // One folder per table, so that each keeps the other nine as shipped.
+    static const std::array<QString, 10> folders = [] {
+        std::array<QString, 10> f;
+        for (QString &folder : f)
+            folder = CopyOfShippedTables();
+        return f;
+    }();
+    static const std::vector<Outcome> shipped = [] {
+        std::vector<Outcome> o;
+        TableSet tables(ShippedTablesFolder());
+        for (const RoomDescription &room : rooms) {
+            o.push_back(Run(room, tables));
+            FUZZ_CHECK(o.back().Computed, o.back().Json);
+        }
+        return o;
+    }();
+
+    if (size == 0)
+        return 0;
+    const TableInfo &table = AllTables[data[0] % AllTables.size()];
+    const QString &folder = folders[data[0] % AllTables.size()];
+    WriteFileOrDie(folder + QLatin1Char('/') + QLatin1String(table.FileName),
+                   QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
+
+    // One table set for the rooms, as in one run of ternovia-calc on a batch.
+    TableSet tables(folder);
+    const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
+    QByteArray stoppedOn;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        const Outcome outcome = Run(rooms[i], tables);
+        if (unread)
+            FUZZ_CHECK(outcome.Computed && outcome.Json == shipped[i].Json, outcome.Json);
+        if (!outcome.Computed)
+            stoppedOn = outcome.Json;
+    }
+    if (!stoppedOn.isEmpty()) {
+        const QList<CheckTables::Finding> findings = CheckTables::Check(folder);
+        const bool named = std::any_of(findings.begin(), findings.end(), [&table](const CheckTables::Finding &f) {
+            return f.FileName == QLatin1String(table.FileName);
+        });
+        FUZZ_CHECK(named, "the table check is silent on a table the calculation stops on: " + stoppedOn);
+    }
+    return 0;
+}

@@ -1,0 +1,453 @@
+// The details window and the report, driven by mouse and keys: what it shows against ternovia-calc, notes, copy, PDF, printing, charts.
+#include "GuiSession.h"
+#include "UserInput.h"
+#include "XhtmlTables.h"
+
+#include "ui/DetailsWindow.h"
+#include "ui/FlatControls.h"
+#include "ui/Globals.h"
+#include "ui/ReportOutput.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+template <class T>
+T *Child(QWidget *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return w;
+}
+
+// Runs the calculation with the mouse and looks at the details window: "Oblicz", then
+// "Szczegóły" in the result window; `inspect` sees the details window, which is then
+// closed with its "Zamknij", and so is the result window. `editDialog` (if any) runs in
+// the room data dialog, opened and closed with the mouse first.
+struct Session : GuiSession
+{
+    std::function<void()> EditDialog;
+    std::function<void(TDetailsWindow *)> Inspect;
+    int DetailsShown = 0;
+
+    Session()
+    {
+        OnModal = [this](QDialog *d) -> int {
+            if (d == static_cast<QDialog *>(Form2)) {
+                QTimer::singleShot(0, d, [this] {
+                    if (EditDialog)
+                        EditDialog();
+                    Click(Form2->JvXPButton2);
+                });
+                return d->exec();
+            }
+            if (d == static_cast<QDialog *>(Form3)) {
+                QTimer::singleShot(0, d, [] {
+                    Click(Form3->SzczegolyButton);
+                    Click(Form3->JvXPButton3);
+                });
+                return d->exec();
+            }
+            if (auto *details = qobject_cast<TDetailsWindow *>(d)) {
+                QTimer::singleShot(0, d, [this, details] {
+                    ++DetailsShown;
+                    if (Inspect)
+                        Inspect(details);
+                    Click(details->ZamknijButton);
+                });
+                return d->exec();
+            }
+            return 0;
+        };
+        Start();
+    }
+
+    void EnterRoomData()
+    {
+        Click(Form1->JvXPButton2);
+        QVERIFY(Activate(Form1));
+    }
+
+    void ShowDetails()
+    {
+        const int before = DetailsShown;
+        Click(Form1->JvXPButton3);
+        QCOMPARE(DetailsShown, before + 1);
+        QVERIFY(!Form3->isVisible());
+        // The offscreen platform does not give the activation back by itself.
+        QVERIFY(Activate(Form1));
+    }
+};
+
+// The room file that describes what a test types into the windows.
+QJsonObject CalcJson(const QString &folder, const QByteArray &room)
+{
+    const QString path = folder + QStringLiteral("/room.json");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(room);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral(TERNOVIA_CALC_PATH), {QStringLiteral("--json"), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qWarning("ternovia-calc failed: %s", p.readAllStandardError().constData());
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QString CellText(QTableWidget *t, int row, int column)
+{
+    const QTableWidgetItem *item = t->item(row, column);
+    return item ? item->text() : QString();
+}
+
+// A shown value with a decimal comma as a Fixed4 raw value; a JSON number likewise.
+qint64 Raw(const QString &shown) { return qRound64(QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 10000); }
+qint64 Raw(const QJsonValue &v) { return qRound64(v.toDouble() * 10000); }
+
+// The text of a PDF file as a reader sees it (pdftotext from poppler-utils), with
+// ligatures such as "ﬁ" written out.
+QString PdfText(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
+        return QString();
+    }
+    QProcess p;
+    p.start(tool, {path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+QByteArray Head(const QString &path, int n)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
+
+// Restores the report dialogs when a test ends.
+struct ReportHooks
+{
+    ~ReportHooks()
+    {
+        SetChooseReportPdfFileHook({});
+        SetChoosePrinterHook({});
+    }
+};
+
+} // namespace
+
+class DetailsWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void detailsEqualTheCommandLine()
+    {
+        Session s;
+        TypeInto(Form1->mxFlatComboBox3->lineEdit(), QStringLiteral("Praca biurowa, kreślarz, uczeń w szkole średniej"));
+        TypeInto(Form1->mxFlatComboBox2->lineEdit(), QStringLiteral("Gdańsk"));
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("4"));
+        TypeInto(Form1->mxFlatFloatEdit31, QStringLiteral("120"));
+        QCOMPARE(Form1->mxFlatComboBox3->ItemIndex(), 2);
+        s.EditDialog = [] {
+            Click(Form2->mxFlatRadioGroup1->Button(1));  // wall 1 "Ściana zewn. z oknem"
+            TypeInto(Form2->mxFlatFloatEdit1, QStringLiteral("2"));
+            PickFromDropDown(Form2->mxFlatComboBox14, 2);  // frame "Z tworzywa sztucznego"
+            QCOMPARE(Form2->mxFlatComboBox14->ItemIndex(), 2);
+            PickFromDropDown(Form2->mxFlatComboBox32, 3);  // floor over "Pomieszczenie"
+            QCOMPARE(Form2->mxFlatComboBox32->ItemIndex(), 3);
+        };
+        s.EnterRoomData();
+        const QJsonObject o = CalcJson(s.TmpDir(),
+            "{\"activity\": 2, \"town\": \"Gda\\u0144sk\", \"people\": 4, \"airFlow\": 120,"
+            " \"walls\": [{\"situation\": 1, \"window\": {\"count\": 2, \"frame\": 2}}, {}, {}, {}],"
+            " \"floor\": {\"situation\": \"Pomieszczenie\"}}");
+        QVERIFY(!o.isEmpty());
+
+        s.Inspect = [&o](TDetailsWindow *w) {
+            QCOMPARE(w->TotalLabel->text(), QStringLiteral("%1 W").arg(o["total"].toInt()));
+            QCOMPARE(w->PeakHourLabel->text(), QStringLiteral("godzina %1 z 15").arg(o["peakHour"].toInt()));
+            QVERIFY2(w->SummerLabel->text().startsWith(QStringLiteral("%1 °C").arg(o["summer"].toInt())), qPrintable(w->SummerLabel->text()));
+
+            const QStringList keys{"wall1", "wall2", "wall3", "wall4", "roof", "floor",
+                                   "moisture", "devices", "lighting", "ventilation", "people"};
+            for (int i = 0; i < keys.size(); ++i)
+                QCOMPARE(CellText(w->TermsTable, i, 1), QString::number(o["terms"][keys[i]].toInt()));
+            QCOMPARE(CellText(w->TermsTable, 11, 1), QString::number(o["total"].toInt()));
+            QVERIFY(o["terms"]["people"].toInt() > 0);
+            QVERIFY(o["terms"]["ventilation"].toInt() > 0);
+
+            const QJsonArray surfaces = o["surfaces"].toArray();
+            QCOMPARE(surfaces.size(), 6);
+            for (int i = 0; i < 6; ++i) {
+                const QJsonObject sj = surfaces[i].toObject();
+                const int count = sj["windowCount"].toInt();
+                QCOMPARE(CellText(w->SurfacesTable, i, 2), QString::number(count));
+                QCOMPARE(Raw(CellText(w->SurfacesTable, i, 5)), Raw(sj["surfaceGain"]));
+                if (count > 0) {
+                    QCOMPARE(Raw(CellText(w->SurfacesTable, i, 3)), Raw(sj["windowGain"]));
+                    QCOMPARE(Raw(CellText(w->SurfacesTable, i, 4)), count * Raw(sj["windowGain"]));
+                }
+            }
+            QCOMPARE(surfaces[0]["windowCount"].toInt(), 2);
+            QVERIFY(surfaces[0]["windowGain"].toDouble() > 0);
+            QCOMPARE(surfaces[5]["kind"].toInt(), 2);
+            QCOMPARE(CellText(w->SurfacesTable, 5, 1), QStringLiteral("nad pomieszczeniem nieklimatyzowanym"));
+
+            const QJsonArray sums = o["hourlySums"].toArray();
+            QCOMPARE(sums.size(), 15);
+            QCOMPARE(w->HoursChart->PeakHour(), o["peakHour"].toInt());
+            for (int h = 0; h < 15; ++h)
+                QCOMPARE(w->HoursChart->Sums()[h], Raw(sums[h]));
+        };
+        s.ShowDetails();
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    void notesShownExactlyWhenTheirCaseHolds_data()
+    {
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<bool>("clearSurroundings");
+        QTest::addColumn<bool>("windowWithoutFrame");
+        QTest::addColumn<QStringList>("notes");  // a phrase of each note, in order
+        QTest::newRow("start values: people, no activity") << QString() << false << false << QStringList{"rodzaju aktywności"};
+        QTest::newRow("activity chosen") << "Kelner" << false << false << QStringList{};
+        QTest::newRow("no surroundings, a window without a frame")
+            << "Kelner" << true << true << QStringList{"Ściana 1 (Pn-Wsch): okna dają 0 W", "miejsca ulokowania"};
+    }
+    void notesShownExactlyWhenTheirCaseHolds()
+    {
+        QFETCH(QString, activity);
+        QFETCH(bool, clearSurroundings);
+        QFETCH(bool, windowWithoutFrame);
+        QFETCH(QStringList, notes);
+        Session s;
+        if (!activity.isEmpty())
+            TypeInto(Form1->mxFlatComboBox3->lineEdit(), activity);
+        if (clearSurroundings) {
+            TypeInto(Form1->mxFlatComboBox1->lineEdit(), QString());
+            QCOMPARE(Form1->mxFlatComboBox1->ItemIndex(), -1);
+        }
+        if (windowWithoutFrame) {
+            s.EditDialog = [] {
+                Click(Form2->mxFlatRadioGroup1->Button(1));
+                TypeInto(Form2->mxFlatFloatEdit1, QStringLiteral("3"));
+            };
+        }
+        s.EnterRoomData();
+        s.Inspect = [&notes](TDetailsWindow *w) {
+            const QList<QLabel *> labels = w->NotesBox->findChildren<QLabel *>(QStringLiteral("Note"));
+            QCOMPARE(labels.size(), notes.size());
+            for (int i = 0; i < notes.size(); ++i)
+                QVERIFY2(labels[i]->text().contains(notes[i]), qPrintable(labels[i]->text()));
+            QCOMPARE(w->NotesBox->findChild<QLabel *>(QStringLiteral("NoNotes")) != nullptr, notes.isEmpty());
+        };
+        s.ShowDetails();
+    }
+
+    void kopiujCopiesTheBreakdownAsShown()
+    {
+        Session s;
+        s.EnterRoomData();
+        s.Inspect = [](TDetailsWindow *w) {
+            QGuiApplication::clipboard()->clear();
+            Click(w->KopiujButton);
+            QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+            QCOMPARE(lines.takeLast(), QString());
+            QCOMPARE(lines.size(), 13);
+            QCOMPARE(lines[0], QStringLiteral("Składnik\tZysk [W]\tUdział [%]"));
+            for (int row = 0; row < 12; ++row) {
+                const QStringList shown{CellText(w->TermsTable, row, 0), CellText(w->TermsTable, row, 1), CellText(w->TermsTable, row, 2)};
+                QCOMPARE(lines[row + 1], shown.join(QLatin1Char('\t')));
+            }
+            QCOMPARE(lines[9], QStringLiteral("Oświetlenie\t1200\t35,7"));
+            QCOMPARE(lines[12], QStringLiteral("Razem\t3362\t100,0"));
+        };
+        s.ShowDetails();
+    }
+
+    void pdfReportFromDetailsAndFromTheFileMenu()
+    {
+        Session s;
+        ReportHooks hooks;
+        QStringList asked;
+        QString answer;
+        SetChooseReportPdfFileHook([&](const QString &suggested) {
+            asked << suggested;
+            return answer;
+        });
+
+        // Before the room data dialog has been closed there is nothing to report.
+        QMenu *file = Child<QMenu>(Form1, "Plik1");
+        const auto chooseFromFileMenu = [&] {
+            QMenuBar *bar = Form1->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+            QVERIFY(QTest::qWaitForWindowExposed(file));
+            QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(Form1->ZapiszRaport1).center());
+            if (file->isVisible())
+                QTest::keyClick(file, Qt::Key_Escape);
+        };
+        chooseFromFileMenu();
+        QVERIFY(!Form1->ZapiszRaport1->isEnabled());
+        QVERIFY(asked.isEmpty());
+
+        s.EnterRoomData();
+        const QString fromDetails = s.TmpDir() + QStringLiteral("/szczegoly.pdf");
+        answer = fromDetails;
+        s.Inspect = [](TDetailsWindow *w) { Click(w->ZapiszPdfButton); };
+        s.ShowDetails();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().endsWith(QStringLiteral("/raport.pdf")), qPrintable(asked.first()));
+
+        const QString fromMenu = s.TmpDir() + QStringLiteral("/menu.pdf");
+        answer = fromMenu;
+        TypeInto(Form1->mxFlatFloatEdit27, QStringLiteral("3000"));  // the menu reports the room as it is now
+        chooseFromFileMenu();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(!Form3->isVisible());
+        QVERIFY(s.Errors.isEmpty());
+
+        const struct { QString Path; QString Total; QString Lighting; } pdfs[] = {
+            {fromDetails, QStringLiteral("3362"), QStringLiteral("1200")},
+            {fromMenu, QStringLiteral("3962"), QStringLiteral("1800")},
+        };
+        for (const auto &pdf : pdfs) {
+            QCOMPARE(Head(pdf.Path, 5), QByteArray("%PDF-"));
+            const QString text = PdfText(pdf.Path);
+            QVERIFY2(text.contains(QStringLiteral("Zyski ciepła razem: %1 W").arg(pdf.Total)), qPrintable(text.left(400)));
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Oświetlenie\\s+%1").arg(pdf.Lighting))), qPrintable(text));
+            for (const char *term : {"Ściana 1 (Pn-Wsch)", "Sufit", "Podłoga", "Zyski wilgoci", "Urządzenia", "Wentylacja", "Ludzie"})
+                QVERIFY2(text.contains(QString::fromUtf8(term)), term);
+        }
+    }
+
+    // A room opened from a file carries its name into the details, the report and the
+    // PDF file's suggested name (made safe as a file name).
+    void roomNameFromTheFileReachesTheReport()
+    {
+        Session s;
+        ReportHooks hooks;
+        const QString room = s.TmpDir() + QStringLiteral("/sala.json");
+        QFile f(room);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"name\": \"Sala 1/2 <A>\", \"activity\": 0}");
+        f.close();
+        s.FilesToChoose << room;
+        PressKey(Qt::Key_O, Qt::ControlModifier);  // "Otwórz…"
+        QCOMPARE(Form1->mxFlatComboBox3->ItemIndex(), 0);
+
+        QString suggested;
+        const QString pdf = s.TmpDir() + QStringLiteral("/sala.pdf");
+        SetChooseReportPdfFileHook([&](const QString &path) {
+            suggested = path;
+            return pdf;
+        });
+        s.Inspect = [](TDetailsWindow *w) {
+            auto *name = w->findChild<QLabel *>(QStringLiteral("RoomNameLabel"));
+            QVERIFY(name);
+            QCOMPARE(name->text(), QStringLiteral("Sala 1/2 <A>"));
+            Click(w->ZapiszPdfButton);
+        };
+        s.ShowDetails();
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Sala 1_2 _A_.pdf"));
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Sala 1/2 <A>")), qPrintable(text.left(300)));
+        QVERIFY(text.contains(QStringLiteral("Zyski ciepła razem: 3544 W")));
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    void pdfThatCannotBeWrittenIsReported()
+    {
+        Session s;
+        ReportHooks hooks;
+        const QString path = s.TmpDir() + QStringLiteral("/brak-folderu/raport.pdf");
+        SetChooseReportPdfFileHook([&](const QString &) { return path; });
+        s.EnterRoomData();
+        s.Inspect = [](TDetailsWindow *w) { Click(w->ZapiszPdfButton); };
+        s.ShowDetails();
+        QCOMPARE(s.Errors.size(), 1);
+        QVERIFY2(s.Errors.first().startsWith(QStringLiteral("Nie można zapisać raportu w pliku „%1”: ").arg(path)), qPrintable(s.Errors.first()));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void printingGoesToTheChosenPrinter()
+    {
+        Session s;
+        ReportHooks hooks;
+        const QString path = s.TmpDir() + QStringLiteral("/wydruk.pdf");
+        bool print = false;
+        int asked = 0;
+        SetChoosePrinterHook([&](QPrinter &printer) {
+            ++asked;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return print;
+        });
+        s.EnterRoomData();
+        s.Inspect = [](TDetailsWindow *w) { Click(w->DrukujButton); };
+        s.ShowDetails();  // the dialog cancelled: nothing printed
+        QCOMPARE(asked, 1);
+        QVERIFY(!QFile::exists(path));
+
+        print = true;
+        s.ShowDetails();
+        QCOMPARE(asked, 2);
+        QCOMPARE(Head(path, 5), QByteArray("%PDF-"));
+        QVERIFY(PdfText(path).contains(QStringLiteral("Zyski ciepła razem: 3362 W")));
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    void chartsShowTheTermsAndMarkThePeakHour()
+    {
+        Session s;
+        s.EnterRoomData();
+        s.Inspect = [](TDetailsWindow *w) {
+            w->resize(1000, 900);
+            QApplication::processEvents();
+            const QImage hours = w->HoursChart->grab().toImage();
+            const int peak = w->HoursChart->PeakHour();
+            QCOMPARE(peak, 5);
+            for (int hour = 1; hour <= 15; ++hour) {
+                const QColor c = hours.pixelColor(w->HoursChart->ColumnCentre(hour), w->HoursChart->ZeroLine() - 3);
+                QCOMPARE(c, hour == peak ? THoursChart::PeakColour() : THoursChart::BarColour());
+            }
+
+            // A bar on exactly the rows of the terms that are not zero.
+            const QImage terms = w->TermsChart->grab().toImage();
+            for (int row = 0; row < TermCount; ++row) {
+                bool bar = false;
+                for (int x = 0; x < terms.width(); ++x)
+                    bar = bar || terms.pixelColor(x, w->TermsChart->RowCentre(row)) == TTermsChart::BarColour();
+                QCOMPARE(bar, CellText(w->TermsTable, row, 1) != QStringLiteral("0"));
+            }
+        };
+        s.ShowDetails();
+    }
+};
+
+QTEST_MAIN(DetailsWindowTest)
+#include "DetailsWindowTest.moc"

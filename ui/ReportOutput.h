@@ -1,0 +1,34 @@
+// The report of a computed room on paper and in PDF: the print dialog, the PDF file's name, the writing; dialogs replaceable by tests.
+#pragma once
+
+#include "report/RoomReport.h"
+
+#include <QString>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+// Asks for the name of the PDF file to write, suggesting suggestedPath; a name typed
+// without ".pdf" gets it, and replacing an existing file is asked about. Empty when
+// the user cancelled.
+QString ChooseReportPdfFile(QWidget *parent, const QString &suggestedPath);
+// Tests install a hook that answers in the user's place; pass {} to restore.
+void SetChooseReportPdfFileHook(std::function<QString(const QString &suggestedPath)> hook);
+
+// Shows the print dialog for printer; true when the user chose to print.
+bool ChoosePrinter(QWidget *parent, QPrinter &printer);
+// Tests install a hook that sets the printer up in the user's place; pass {} to restore.
+void SetChoosePrinterHook(std::function<bool(QPrinter &printer)> hook);
+
+// Writes the report's HTML as an A4 PDF file, whole or not at all: the file at path
+// is replaced only once the new one has been written completely. Returns an empty
+// text on success, otherwise why it failed (the file at path is then as it was).
+QString WriteReportPdf(const QString &html, const QString &path);
+
+// "Zapisz raport PDF…": asks for the file and writes the report of data, dated today.
+// A failure is shown in the error box.
+void SaveReportPdf(QWidget *parent, const RoomReport::ReportData &data);
+
+// "Drukuj…": the print dialog, then the report of data, dated today, on the chosen printer.
+void PrintReport(QWidget *parent, const RoomReport::ReportData &data);
