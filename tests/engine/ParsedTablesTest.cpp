@@ -1,0 +1,125 @@
+// ParsedTablesTest: tables read for a batch, with the lookups worked out in advance,
+// give every room the result or the error of one "Oblicz" on the same files.
+#include "TestSupport.h"
+
+#include "RandomRooms.h"
+#include "data/EngineError.h"
+#include "data/ParsedTables.h"
+#include "roomfile/RoomFile.h"
+
+#include <QList>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Outcome
+{
+    QString Error;  // empty when the room was computed
+    std::int64_t Total = 0;
+    std::array<Fixed4, 15> Hours{};
+    std::array<std::int64_t, TermCount> Terms{};
+    long double Summer = 0, Winter = 0;
+};
+
+Outcome RunOn(const RoomDescription &room, const ParsedTables &tables)
+{
+    Outcome o;
+    try {
+        const RoomRunResult r = RunRoom(room, tables);
+        o.Total = r.TotalGain;
+        o.Hours = r.Details.Peak.HourlySums;
+        o.Terms = r.Details.Terms;
+        o.Summer = r.SummerTemp;
+        o.Winter = r.WinterTemp;
+    } catch (const EngineError &e) {
+        o.Error = e.message();
+    }
+    return o;
+}
+
+class BatchTables : public TablesFolder
+{
+protected:
+    // Varied rooms that pass the checks, parsed on the shipped tables.
+    std::vector<RoomDescription> Rooms(int count)
+    {
+        TableSet files(Folder());
+        const ParsedTables shipped(files);
+        std::mt19937 rng(7041);
+        std::vector<RoomDescription> rooms;
+        while (int(rooms.size()) < count) {
+            const RoomFile::ParsedRoom parsed = RoomFile::ParseRoomText(RandomRooms::Room(rng, RandomRooms::Kind::Mixed), shipped);
+            if (parsed.ok())
+                rooms.push_back(parsed.Room);
+        }
+        return rooms;
+    }
+
+    // Runs every room on a fresh reading of the folder, once as one "Oblicz" reads it
+    // and once as a batch does, and expects the same outcome. Returns how many failed.
+    int ExpectSameOutcomes(const std::vector<RoomDescription> &rooms)
+    {
+        TableSet forOne(Folder()), forMany(Folder());
+        const ParsedTables one(forOne);
+        const ParsedTables many(forMany, ParsedTables::Use::ManyRooms);
+        int failed = 0;
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "room " << i);
+            const Outcome a = RunOn(rooms[i], one);
+            const Outcome b = RunOn(rooms[i], many);
+            EXPECT_EQ(a.Error.toStdString(), b.Error.toStdString());
+            EXPECT_EQ(a.Total, b.Total);
+            EXPECT_EQ(a.Hours, b.Hours);
+            EXPECT_EQ(a.Terms, b.Terms);
+            EXPECT_EQ(a.Summer, b.Summer);
+            EXPECT_EQ(a.Winter, b.Winter);
+            failed += a.Error.isEmpty() ? 0 : 1;
+        }
+        return failed;
+    }
+};
+
+// Each line of each table in turn gets one value that is not a number (the value moves
+// along the line from one line to the next), and then each table is missing: the rooms
+// whose calculation reads the damage stop with its text, the others are computed, and
+// a batch and a single run agree on which and on every figure.
+TEST_F(BatchTables, DamagedTablesGiveABatchTheOutcomesOfSingleRuns)
+{
+    const std::vector<RoomDescription> rooms = Rooms(60);
+    EXPECT_EQ(ExpectSameOutcomes(rooms), 0);
+
+    int damages = 0, someFailed = 0, someComputed = 0;
+    for (const TableInfo &info : AllTables) {
+        const QByteArray shipped = ReadTable(info.Id);
+        const QList<QByteArray> lines = shipped.split('\n');
+        for (int l = 0; l < lines.size(); ++l) {
+            QList<QByteArray> fields = lines[l].split(';');
+            if (fields.size() < 2)
+                continue;
+            const int field = 1 + l % int(fields.size() - 1);
+            fields[field] = fields[field].endsWith('\r') ? QByteArray("x\r") : QByteArray("x");
+            QList<QByteArray> damaged = lines;
+            damaged[l] = fields.join(';');
+            WriteTable(info.Id, damaged.join('\n'));
+            SCOPED_TRACE(testing::Message() << info.FileName << " line " << l + 1 << " field " << field + 1);
+            const int failed = ExpectSameOutcomes(rooms);
+            ++damages;
+            someFailed += failed > 0;
+            someComputed += failed < int(rooms.size());
+        }
+        ASSERT_TRUE(QFile::remove(PathOf(info.Id)));
+        {
+            SCOPED_TRACE(testing::Message() << info.FileName << " missing");
+            ExpectSameOutcomes(rooms);
+        }
+        WriteTable(info.Id, shipped);
+    }
+    // The damage reached the calculation, and did not stop everything.
+    EXPECT_GT(damages, 150);
+    EXPECT_GT(someFailed, damages / 4);
+    EXPECT_GT(someComputed, damages / 4);
+}
+
+} // namespace
