@@ -1,5 +1,6 @@
 // Tests of ternovia-calc on batches: several threads, where each result came from, warnings, hard input, memory.
 #include "../TestNames.h"
+#include "CalcProcess.h"
 #include "RandomRooms.h"
 
 #include <QDir>
@@ -22,22 +23,8 @@ namespace {
 // The most bytes the tool takes for one room.
 constexpr qsizetype MaxRoomBytes = qsizetype(1) << 20;
 
-struct ToolRun
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-
-    QString ErrText() const { return QString::fromUtf8(Err); }
-};
-
-struct RunOptions
-{
-    bool Merged = false;            // standard error into standard output, in the order written
-    QString StdinFile;              // standard input from this file
-    std::function<void()> InChild;  // run in the child before the tool starts
-    int TimeoutMs = 60000;
-};
+using CalcProcess::RunOptions;
+using CalcProcess::ToolRun;
 
 // Each test has its own folder for room files and its own TMPDIR.
 class Batch : public ::testing::Test
@@ -59,51 +46,24 @@ protected:
         return file.fileName();
     }
 
-    void Start(QProcess &process, const QStringList &args, const RunOptions &options = {}) const
+    // The tool in this test's folder, with this test's TMPDIR.
+    RunOptions Here(RunOptions options) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), Path(QStringLiteral("tmp")));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        if (options.Merged)
-            process.setProcessChannelMode(QProcess::MergedChannels);
-        if (!options.StdinFile.isEmpty())
-            process.setStandardInputFile(options.StdinFile);
-        if (options.InChild)
-            process.setChildProcessModifier(options.InChild);
-        process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
+        options.TmpDir = Path(QStringLiteral("tmp"));
+        options.WorkDir = m_dir.path();
+        return options;
     }
 
-    ToolRun Finish(QProcess &process, int timeoutMs) const
+    void Start(QProcess &process, const QStringList &args, const RunOptions &options = {}) const
     {
-        ToolRun run;
-        if (!process.waitForFinished(timeoutMs)) {
-            ADD_FAILURE() << "ternovia-calc did not finish";
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        run.Status = process.exitCode();
-        run.Out = process.readAllStandardOutput();
-        if (process.processChannelMode() != QProcess::MergedChannels)
-            run.Err = process.readAllStandardError();
-        return run;
+        CalcProcess::Start(process, args, Here(options));
     }
+
+    static ToolRun Finish(QProcess &process, int timeoutMs) { return CalcProcess::Finish(process, timeoutMs); }
 
     ToolRun Calc(const QStringList &args, const QByteArray &input = {}, const RunOptions &options = {}) const
     {
-        QProcess process;
-        Start(process, args, options);
-        if (!process.waitForStarted(10000)) {
-            ADD_FAILURE() << "ternovia-calc did not start";
-            return {};
-        }
-        if (options.StdinFile.isEmpty()) {
-            process.write(input);
-            process.closeWriteChannel();
-        }
-        return Finish(process, options.TimeoutMs);
+        return CalcProcess::Run(args, input, Here(options));
     }
 
     // A batch of varied rooms: good ones, refused ones, ones with warnings.

@@ -12,27 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "../TestNames.h"
+#include "CalcProcess.h"
 #include "XhtmlTables.h"
 
 #include <unistd.h>
 
 namespace {
 
-struct ToolRun
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-
-    QString ErrText() const { return QString::fromUtf8(Err); }
-    QList<QByteArray> OutLines() const
-    {
-        QList<QByteArray> lines = Out.split('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
-};
+using CalcProcess::ToolRun;
 
 // Each test gets its own folder for room files and its own TMPDIR, so the tool's
 // table folder ($TMPDIR/ternovia-<uid>) never lands in the real temporary folder.
@@ -59,30 +46,10 @@ protected:
 
     ToolRun Calc(const QStringList &args, const QByteArray &input = {}) const
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), TmpDir());
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
-        ToolRun run;
-        if (!process.waitForStarted(10000)) {
-            ADD_FAILURE() << "ternovia-calc did not start";
-            return run;
-        }
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000)) {
-            ADD_FAILURE() << "ternovia-calc did not finish";
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        run.Status = process.exitCode();
-        run.Out = process.readAllStandardOutput();
-        run.Err = process.readAllStandardError();
-        return run;
+        CalcProcess::RunOptions options;
+        options.TmpDir = TmpDir();
+        options.WorkDir = m_dir.path();
+        return CalcProcess::Run(args, input, options);
     }
 
     // One room through --json; the parsed object (empty on failure).

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CalcProcess.h"
+
 #include <unistd.h>
 
 namespace {
@@ -129,39 +131,12 @@ QByteArray Damaged(const QByteArray &shipped, Fault fault, int firstValueField)
     }
 }
 
-struct CalcRun
+// ternovia-calc on the room, with its own TMPDIR.
+CalcProcess::ToolRun Calc(const QStringList &args, const QString &tmpDir)
 {
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-// ternovia-calc with its own TMPDIR, so that nothing lands in the real temporary folder.
-CalcRun Calc(const QStringList &args, const QString &tmpDir)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), tmpDir);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
-    CalcRun run;
-    if (!process.waitForStarted(10000)) {
-        ADD_FAILURE() << "ternovia-calc did not start";
-        return run;
-    }
-    process.write(Room);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << "ternovia-calc did not finish";
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    run.Status = process.exitCode();
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
+    CalcProcess::RunOptions options;
+    options.TmpDir = tmpDir;
+    return CalcProcess::Run(args, Room, options);
 }
 
 struct FaultCase
@@ -182,10 +157,10 @@ protected:
         ASSERT_TRUE(s_dir->isValid());
         const QString tmp = s_dir->path() + QStringLiteral("/tmp");
         ASSERT_TRUE(QDir().mkpath(tmp));
-        const CalcRun extract = Calc({QStringLiteral("-")}, tmp);
+        const CalcProcess::ToolRun extract = Calc({QStringLiteral("-")}, tmp);
         ASSERT_EQ(extract.Status, 0) << extract.Err.constData();
         s_tables = tmp + QStringLiteral("/ternovia-") + QString::number(getuid());
-        const CalcRun shipped = Calc({QStringLiteral("--json"), QStringLiteral("--tables"), s_tables, QStringLiteral("-")}, tmp);
+        const CalcProcess::ToolRun shipped = Calc({QStringLiteral("--json"), QStringLiteral("--tables"), s_tables, QStringLiteral("-")}, tmp);
         ASSERT_EQ(shipped.Status, 0) << shipped.Err.constData();
         s_shipped = new QJsonObject(QJsonDocument::fromJson(shipped.Out).object());
         ASSERT_GT((*s_shipped)[QStringLiteral("terms")][QStringLiteral("people")].toInt(), 0);
@@ -234,7 +209,7 @@ TEST_P(TableFault, GivesTheEngineErrorOrTheDocumentedResult)
         file.close();
     }
 
-    const CalcRun run = Calc({QStringLiteral("--json"), QStringLiteral("--tables"), folder, QStringLiteral("-")},
+    const CalcProcess::ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("--tables"), folder, QStringLiteral("-")},
                          dir.path());
     const QString err = QString::fromUtf8(run.Err);
     const Outcome expected = Expected(table, fault);
