@@ -84,14 +84,15 @@ struct Job
 };
 
 // Where a temperature of the file was replaced by the town's, or stands because the
-// town table gives none: said on standard error, the room is still computed.
-void AddWarnings(const RoomFile::ParsedRoom &room, const RoomRunResult &result, QByteArray &lines, const QString &where)
+// town table gives none: said on standard error, the room is still computed. The texts
+// are made only when a warning is due, which few rooms of a batch need.
+template <typename Line>
+void AddWarnings(const RoomFile::ParsedRoom &room, const RoomRunResult &result, const Line &line)
 {
     const MainWindowValues &m = room.Room.Main;
     // "* INNA MIEJSCOWOŚĆ *" is how the list says that the temperatures are given by hand.
     if (m.TownIndex == 0)
         return;
-    const QString town = RoomFile::QuotedValue(m.TownName);
     const struct
     {
         const char *Key;
@@ -106,17 +107,17 @@ void AddWarnings(const RoomFile::ParsedRoom &room, const RoomRunResult &result, 
     };
     for (const auto &t : temperatures) {
         QString text;
-        const QString used = FieldTexts::NumberText(double(t.Used));
         if (t.FromTown && t.Given && t.Used != t.Typed) {
             text = QStringLiteral("miejscowość %1 ma w tabeli temperaturę %2 %3 °C; obliczenie przyjmuje ją zamiast %4 z pliku")
-                       .arg(town, QLatin1String(t.Season), used, FieldTexts::NumberText(double(t.Typed)));
+                       .arg(RoomFile::QuotedValue(m.TownName), QLatin1String(t.Season),
+                            FieldTexts::NumberText(double(t.Used)), FieldTexts::NumberText(double(t.Typed)));
         } else if (!t.FromTown) {
             text = QStringLiteral("tabela miejscowości nie daje temperatury %1 dla %2; obliczenie przyjmuje %3 °C %4")
-                       .arg(QLatin1String(t.Season), town, used,
+                       .arg(QLatin1String(t.Season), RoomFile::QuotedValue(m.TownName), FieldTexts::NumberText(double(t.Used)),
                             t.Given ? QStringLiteral("z pliku") : QStringLiteral("(wartość domyślna)"));
         }
         if (!text.isEmpty())
-            lines += (where + QStringLiteral(": uwaga: ") + QLatin1String(t.Key) + QStringLiteral(": ") + text).toUtf8() + '\n';
+            line(QStringLiteral("uwaga: ") + QLatin1String(t.Key) + QStringLiteral(": ") + text);
     }
 }
 
@@ -132,9 +133,12 @@ public:
         // count their references where no other thread does.
         const QString label(job.Label->constData(), job.Label->size());
         for (const Job::Piece &piece : job.Pieces) {
-            const QString where = piece.Line > 0 ? label + QLatin1Char(':') + QString::number(piece.Line) : label;
+            // "file:line", made only for the rooms whose output or messages name it.
+            const auto where = [&] {
+                return piece.Line > 0 ? label + QLatin1Char(':') + QString::number(piece.Line) : label;
+            };
             QByteArray lines;
-            const auto line = [&](const QString &text) { lines += (where + QStringLiteral(": ") + text).toUtf8() + '\n'; };
+            const auto line = [&](const QString &text) { lines += (where() + QStringLiteral(": ") + text).toUtf8() + '\n'; };
             ComputeOne(job, piece, label, where, lines, line);
             if (!lines.isEmpty())
                 job.Notes.push_back({job.Out.size(), lines});
@@ -142,8 +146,8 @@ public:
     }
 
 private:
-    template <typename Line>
-    void ComputeOne(Job &job, const Job::Piece &piece, const QString &label, const QString &where, QByteArray &lines,
+    template <typename Where, typename Line>
+    void ComputeOne(Job &job, const Job::Piece &piece, const QString &label, const Where &where, QByteArray &lines,
                     const Line &line) const
     {
         RoomFile::RoomText text;
@@ -164,7 +168,7 @@ private:
         }
         try {
             const RoomRunResult result = RunRoom(room.Room, m_tables);
-            AddWarnings(room, result, lines, where);
+            AddWarnings(room, result, line);
             if (!lines.isEmpty()) {
                 job.Notes.push_back({job.Out.size(), lines});
                 lines.clear();
@@ -174,7 +178,7 @@ private:
                 job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name}, result);
                 break;
             case Format::Csv:
-                job.Out += Report::Csv(where, room.Name, result);
+                job.Out += Report::Csv(where(), room.Name, result);
                 break;
             case Format::Html:
                 job.Out += RoomReport::Html({room.Room, result, room.Name}, QDate::currentDate()).toUtf8();
@@ -184,7 +188,7 @@ private:
                 if (job.FirstReport < 0)
                     job.FirstReport = job.Out.size();
                 job.Out += '\n';
-                job.Out += Report::Text(where, room.Name, result);
+                job.Out += Report::Text(where(), room.Name, result);
                 break;
             }
         } catch (const EngineError &e) {
@@ -276,12 +280,10 @@ private:
                 lines ? m_options.FirstLine : 1);
             return;
         }
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            if (fd >= 0)
-                ::close(fd);
-            refuse(RoomFile::ReadProblem(file));
+        QString problem;
+        const int fd = RoomFile::OpenRoomFile(file, problem);
+        if (fd < 0) {
+            refuse(problem);
             return;
         }
         m_fd = fd;

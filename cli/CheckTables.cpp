@@ -20,7 +20,10 @@ namespace {
 
 const QList<QByteArray> WallCodes{"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 const QList<QByteArray> RadiationCodes = WallCodes + QList<QByteArray>{"DACH"};
+// The surroundings keys of the list's entries; a room with no entry chosen reads key 2,
+// for which the shipped table has no line (no sun), so only its lines are checked.
 const QList<QByteArray> SurroundingsKeys{"3", "4", "5"};
+const QList<QByteArray> ReadSurroundingsKeys = QList<QByteArray>{"2"} + SurroundingsKeys;
 const QList<QByteArray> BlindKinds{"ZALUZJE_WEW", "ZALUZJE_ZEW"};
 
 QString Text(QByteArrayView bytes)
@@ -379,7 +382,7 @@ private:
             QString key;
             QByteArray keyDigit;
             for (const QByteArray &code : RadiationCodes) {
-                for (const QByteArray &digit : SurroundingsKeys) {
+                for (const QByteArray &digit : ReadSurroundingsKeys) {
                     if (line.startsWith(code + ';' + digit)) {
                         key = QString::fromLatin1(code + ';' + digit);
                         keyDigit = digit;
@@ -387,7 +390,7 @@ private:
                 }
             }
             if (key.isEmpty()) {
-                Add(TableId::W_I, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: szuka kodów N, NE, E, SE, S, SW, W, NW i DACH z otoczeniem 3, 4 lub 5"));
+                Add(TableId::W_I, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: szuka kodów N, NE, E, SE, S, SW, W, NW i DACH z otoczeniem 2 (nie wybrane), 3, 4 lub 5"));
                 continue;
             }
             linesByKey[key].push_back(i + 1);

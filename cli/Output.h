@@ -35,7 +35,7 @@ public:
     {
         if (!m_buffer.isEmpty()) {
             std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), stdout);
-            m_buffer.clear();
+            m_buffer.resize(0);  // keeps its memory for what comes next
         }
         std::fflush(stdout);
         FlushErrors();
@@ -74,7 +74,7 @@ public:
             return;
         std::fwrite(m_errors.constData(), 1, size_t(m_errors.size()), stderr);
         std::fflush(stderr);
-        m_errors.clear();
+        m_errors.resize(0);
     }
 
 private:

@@ -30,20 +30,21 @@ QString TemperatureText(long double value)
 
 void AppendJsonString(QByteArray &out, const QString &text)
 {
+    // Escaped byte by byte in UTF-8: a character beyond the 16-bit range (two UTF-16
+    // units) stays whole, and every byte of a multi-byte character is copied as it is.
+    const QByteArray utf8 = text.toUtf8();
     out += '"';
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '"' || u == '\\') {
+    for (const char ch : utf8) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b == '"' || b == '\\') {
             out += '\\';
-            out += char(u);
-        } else if (u < 0x20) {
+            out += ch;
+        } else if (b < 0x20) {
             out += "\\u00";
-            out += "0123456789abcdef"[u >> 4];
-            out += "0123456789abcdef"[u & 15];
-        } else if (u < 0x80) {
-            out += char(u);
+            out += "0123456789abcdef"[b >> 4];
+            out += "0123456789abcdef"[b & 15];
         } else {
-            out += QString(c).toUtf8();
+            out += ch;
         }
     }
     out += '"';

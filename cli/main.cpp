@@ -253,13 +253,7 @@ int main(int argc, char **argv)
     }
     const ParsedTables parsed(*tables, ParsedTables::Use::ManyRooms);
 
-    int status = ExitOk;
     if (options.Form == Batch::Format::Csv)
         out.Write(Report::CsvHeader());
-    status = Batch::Run(files, parsed, options, out);
-    if (!out.Delivered()) {
-        out.Error(QStringLiteral("ternovia-calc: nie można zapisać wyników na standardowe wyjście"));
-        status = ExitTables;
-    }
-    return status;
+    return Delivered(out, "wyników", Batch::Run(files, parsed, options, out));
 }

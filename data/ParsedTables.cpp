@@ -81,9 +81,7 @@ ParsedTables::ParsedTables(TableSet &tables, Use use)
     const auto lines = [&](TableId id) -> const QList<QByteArray> * {
         Table &table = m_tables[std::size_t(id)];
         try {
-            const QList<QByteArray> &l = tables.Lines(id);
-            table.LineCount = int(l.size());
-            return &l;
+            return &tables.Lines(id);
         } catch (const EngineError &e) {
             table.OpenError = AddError(e.message());
             return nullptr;
@@ -93,7 +91,8 @@ ParsedTables::ParsedTables(TableSet &tables, Use use)
     if (const auto *l = lines(TableId::W_I)) {
         for (const QByteArray &line : *l) {
             // Hour h is the field after the code, the key and h - 1 hours.
-            RadiationLine r{line, {}};
+            // Lines kept as text are copied out of the file's bytes, which the TableSet owns.
+            RadiationLine r{QByteArray(line.constData(), line.size()), {}};
             FieldCursor cursor(line);
             cursor.Drop(2);
             for (Cell &hour : r.Hours) {
@@ -114,16 +113,14 @@ ParsedTables::ParsedTables(TableSet &tables, Use use)
 
     if (const auto *l = lines(TableId::W_1)) {
         for (const QByteArray &line : *l) {
+            FrameRow row;
             try {
                 const QList<Fixed4> values = NumbersAfterTitle(line, 10);
-                std::array<Fixed4, 10> row{};
-                std::copy(values.begin(), values.end(), row.begin());
-                m_frameRows.emplace_back(row);
-                m_frameRowErrors.push_back(-1);
+                std::copy(values.begin(), values.end(), row.Values.begin());
             } catch (const EngineError &e) {
-                m_frameRows.emplace_back(std::nullopt);
-                m_frameRowErrors.push_back(AddError(e.message()));
+                row.Error = AddError(e.message());
             }
+            m_frameRows.push_back(row);
         }
     }
 
@@ -153,10 +150,12 @@ ParsedTables::ParsedTables(TableSet &tables, Use use)
             }
             m_accumulation.push_back(std::move(a));
         }
-        for (QByteArrayView blind : BlindKinds) {
-            for (QByteArrayView code : MemoCodes) {
-                for (int mass = 0; mass <= 2 && use == Use::ManyRooms; ++mass)
-                    m_accumulationMemo.push_back(BuildAccumulation(blind, code, mass));
+        if (use == Use::ManyRooms) {
+            for (QByteArrayView blind : BlindKinds) {
+                for (QByteArrayView code : MemoCodes) {
+                    for (int mass = 0; mass <= 2; ++mass)
+                        m_accumulationMemo.push_back(BuildAccumulation(blind, code, mass));
+                }
             }
         }
     }
@@ -191,8 +190,10 @@ ParsedTables::ParsedTables(TableSet &tables, Use use)
 
     if (lines(TableId::M_S))
         m_townsText = tables.JoinedText(TableId::M_S);
-    if (const auto *l = lines(TableId::T_Z))
-        m_temperatureLines = *l;
+    if (const auto *l = lines(TableId::T_Z)) {
+        for (const QByteArray &line : *l)
+            m_temperatureLines.append(QByteArray(line.constData(), line.size()));
+    }
 }
 
 ParsedTables::RadiationEntry ParsedTables::BuildRadiation(QByteArrayView code, QByteArrayView key,
@@ -259,12 +260,12 @@ Fixed4 ParsedTables::FrameFactor(int row, int column) const
     Opened(TableId::W_1);
     if (row < 1 || row > int(m_frameRows.size()))
         ThrowOutOfBounds(TableId::W_1, row);
-    const auto &values = m_frameRows[std::size_t(row - 1)];
-    if (!values)
-        throw EngineError(m_errors[std::size_t(m_frameRowErrors[std::size_t(row - 1)])]);
+    const FrameRow &values = m_frameRows[std::size_t(row - 1)];
+    if (values.Error >= 0)
+        throw EngineError(m_errors[std::size_t(values.Error)]);
     if (column < 1 || column > 10)
         ThrowOutOfBounds(TableId::W_1, column);
-    return (*values)[std::size_t(column - 1)];
+    return values.Values[std::size_t(column - 1)];
 }
 
 Fixed4 ParsedTables::ShadingFactor(int row, int column) const

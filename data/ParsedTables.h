@@ -9,7 +9,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // Every table a calculation or a climate lookup reads, read from a TableSet at
@@ -19,7 +18,8 @@
 // bad value therefore stops exactly the rooms whose calculation reads it, with the
 // same text and at the same point as a fresh read of the files would.
 //
-// After construction the object is only read, so threads may share it.
+// It keeps nothing of the TableSet it was read from, which may go first. After
+// construction the object is only read, so threads may share it.
 class ParsedTables
 {
 public:
@@ -74,7 +74,6 @@ private:
     {
         QString Path;
         int OpenError = -1;
-        int LineCount = 0;
     };
     struct RadiationLine
     {
@@ -113,8 +112,12 @@ private:
 
     std::vector<RadiationLine> m_radiation;
     std::vector<RadiationEntry> m_radiationMemo;  // by code, key and kind (see MemoIndex)
-    std::vector<std::optional<std::array<Fixed4, 10>>> m_frameRows;
-    std::vector<int> m_frameRowErrors;
+    struct FrameRow
+    {
+        std::array<Fixed4, 10> Values{};
+        int Error = -1;  // index of the error text of a line that does not convert
+    };
+    std::vector<FrameRow> m_frameRows;
     int m_shadingGridError = -1;
     QList<QList<Fixed4>> m_shadingGrid;
     std::vector<AccumulationLine> m_accumulation;

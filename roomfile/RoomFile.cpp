@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
@@ -553,10 +554,14 @@ ParsedRoom Malformed(QByteArrayView text, TextKind kind)
     return WholeRoomProblem(QStringLiteral("błędny JSON: %1 (%2)").arg(QString::fromUtf8(ParseErrorText(error.error)), where));
 }
 
+// The town lookup one check needs: on tables read for a batch, or on the files of a
+// table set, which are then read only for a room that needs the lookup.
+using TownLookup = std::function<ClimateLookupResult(const QString &townName, int townIndex)>;
+
 // Checks one room object the way the main window's fields and the room data dialog
 // check their entries, and fills the description. Every problem found is listed; the
 // description is usable only when there is none.
-ParsedRoom CheckRoom(const Value &object, const ParsedTables &tables)
+ParsedRoom CheckRoom(const Value &object, const TownLookup &townLookup)
 {
     ParsedRoom result;
     Checker checker(result.Problems);
@@ -707,7 +712,7 @@ ParsedRoom CheckRoom(const Value &object, const ParsedTables &tables)
     // temperature the town gives no value for stands: indoor may not be above it.
     if (townOk && summerOk && indoorOk && main.IndoorTemp > main.SummerTemp) {
         try {
-            if (!DesignClimateLookup(main.TownName, main.TownIndex, tables).SummerTemp) {
+            if (!townLookup(main.TownName, main.TownIndex).SummerTemp) {
                 checker.Add(QStringLiteral("indoor"),
                             QStringLiteral("wartość %1 jest wyższa od summer (%2), a miejscowość %3 nie ma w tabeli "
                                            "temperatury lata, która by ją zastąpiła; dozwolone: indoor nie wyższa niż summer")
@@ -799,7 +804,9 @@ QString QuotedValue(const QString &text)
     return QLatin1Char('"') + shown + cut.left(1) + QLatin1Char('"') + cut.mid(1);
 }
 
-ParsedRoom ParseRoomText(QByteArrayView text, const ParsedTables &tables, TextKind kind)
+namespace {
+
+ParsedRoom ParseWith(QByteArrayView text, TextKind kind, const TownLookup &townLookup)
 {
     // One reader per thread, kept between rooms so that its memory is reused.
     thread_local Json::Document doc;
@@ -808,23 +815,45 @@ ParsedRoom ParseRoomText(QByteArrayView text, const ParsedTables &tables, TextKi
         return Malformed(text, kind);
     }
     ParsedRoom room = doc[0].Kind == Json::Type::Object
-        ? CheckRoom(Value(doc, 0), tables)
+        ? CheckRoom(Value(doc, 0), townLookup)
         : WholeRoomProblem(QStringLiteral("oczekiwano obiektu JSON z opisem pokoju, podano tablicę"));
     if (doc.Size() > 4096)
         doc.Trim();
     return room;
 }
 
+ParsedRoom RoomOfWith(const RoomText &piece, const TownLookup &townLookup)
+{
+    if (!piece.Problem.isEmpty())
+        return WholeRoomProblem(piece.Problem);
+    return ParseWith(piece.Text, piece.Line > 0 ? TextKind::JsonLine : TextKind::WholeFile, townLookup);
+}
+
+TownLookup LookupIn(const ParsedTables &tables)
+{
+    return [&tables](const QString &townName, int townIndex) { return DesignClimateLookup(townName, townIndex, tables); };
+}
+
+TownLookup LookupIn(TableSet &tables)
+{
+    return [&tables](const QString &townName, int townIndex) { return DesignClimateLookup(townName, townIndex, tables); };
+}
+
+} // namespace
+
+ParsedRoom ParseRoomText(QByteArrayView text, const ParsedTables &tables, TextKind kind)
+{
+    return ParseWith(text, kind, LookupIn(tables));
+}
+
 ParsedRoom ParseRoomText(QByteArrayView text, TableSet &tables)
 {
-    return ParseRoomText(text, ParsedTables(tables));
+    return ParseWith(text, TextKind::WholeFile, LookupIn(tables));
 }
 
 ParsedRoom RoomOf(const RoomText &piece, const ParsedTables &tables)
 {
-    if (!piece.Problem.isEmpty())
-        return WholeRoomProblem(piece.Problem);
-    return ParseRoomText(piece.Text, tables, piece.Line > 0 ? TextKind::JsonLine : TextKind::WholeFile);
+    return RoomOfWith(piece, LookupIn(tables));
 }
 
 void ForEachRoom(QByteArrayView content, const ParsedTables &tables, const RoomCallback &callback)
@@ -940,15 +969,25 @@ QString ReadProblem(const QString &path)
     return QStringLiteral("nie można odczytać pliku");
 }
 
-ParsedRoom ReadRoomFile(const QString &path, TableSet &tables)
+int OpenRoomFile(const QString &path, QString &problem)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         if (fd >= 0)
             ::close(fd);
-        return WholeRoomProblem(ReadProblem(path));
+        problem = ReadProblem(path);
+        return -1;
     }
+    return fd;
+}
+
+ParsedRoom ReadRoomFile(const QString &path, TableSet &tables)
+{
+    QString openProblem;
+    const int fd = OpenRoomFile(path, openProblem);
+    if (fd < 0)
+        return WholeRoomProblem(openProblem);
     // The first room is kept; the others are only counted.
     RoomStream stream(RoomStream::FromDescriptor(fd));
     RoomText piece;
@@ -973,7 +1012,7 @@ ParsedRoom ReadRoomFile(const QString &path, TableSet &tables)
     first.Line = line;
     first.Text = text;
     first.Problem = problem;
-    return RoomOf(first, ParsedTables(tables));
+    return RoomOfWith(first, LookupIn(tables));
 }
 
 QString SaveRoomFile(const QString &path, const QByteArray &content)

@@ -74,6 +74,10 @@ QString QuotedValue(const QString &text);
 // Why a file cannot be read: it does not exist, it is a folder, or it cannot be read.
 QString ReadProblem(const QString &path);
 
+// Opens a room file for reading (a descriptor the caller closes), or returns -1 with
+// problem saying why: it does not exist, it is a folder, or it cannot be read.
+int OpenRoomFile(const QString &path, QString &problem);
+
 // Reads the file at path as one room, the way the desktop program opens it. A file
 // that cannot be read, or that holds more than one room (JSON Lines), is one problem
 // of the room as a whole.
