@@ -1,6 +1,8 @@
 // RoomReport: names, notes, the tab-separated breakdown and the HTML report of a computed room.
 #include "report/RoomReport.h"
 
+#include "model/FieldTexts.h"
+
 #include "model/FieldLimits.h"
 #include "model/ListEntries.h"
 
@@ -273,12 +275,7 @@ Fixed4 AllWindowsGain(const TSciana &surface)
 
 QString Fixed4Text(Fixed4 raw)
 {
-    QString text = Fixed4ToString(raw);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return FieldTexts::ScaledText(raw, 4);
 }
 
 QString ShareText(std::int64_t part, std::int64_t total)

@@ -280,6 +280,17 @@ void TmxFlatFloatEdit::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
 }
 
+void TmxFlatFloatEdit::CommitEntry()
+{
+    if (isReadOnly() || !HasValidText())
+        return;
+    if (OnExit)
+        OnExit();
+    const QString shown = FormatDecimal(Value(), m_decimals);
+    if (HasValidText() && shown != text())
+        setText(shown);
+}
+
 void TmxFlatFloatEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
@@ -460,6 +471,14 @@ void TmxFlatComboBox::SetText(const QString &text)
     m_index = -1;
     m_startText = text;
     UpdateLook();
+}
+
+void TmxFlatComboBox::SetItemIndexOrStartText(int index, bool startsUnchosen)
+{
+    if (index < 0 && startsUnchosen)
+        SetText(itemText(0));
+    else
+        SetItemIndex(index);
 }
 
 bool TmxFlatComboBox::ShowsStartText() const

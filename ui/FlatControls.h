@@ -57,6 +57,10 @@ public:
     // Takes the focus with the refused text selected and says beside the field why it
     // is refused. For a field whose text HasValidText refuses.
     void ShowRefusal();
+    // Does to a valid entry what leaving the field does (OnExit, then the value shown
+    // with its decimals) while the focus stays in it: for a command from a menu or a
+    // shortcut, which takes the field's value without the focus ever leaving it.
+    void CommitEntry();
 
     std::function<void()> OnChange;  // every change of the text
     std::function<void()> OnExit;    // leaving the field, before the limits check
@@ -103,6 +107,9 @@ public:
     // entry: a list's start text. While it is shown unchanged it is drawn grey and
     // italic, so the user can tell it is not a choice yet.
     void SetText(const QString &text);
+    // A value handed over from outside the list (a room file, the dialog's state): the
+    // entry, or no entry chosen, shown as the start text on a list that starts that way.
+    void SetItemIndexOrStartText(int index, bool startsUnchosen);
     // True while the start text written by SetText is shown with no entry selected.
     bool ShowsStartText() const;
     // A pick-only list takes no typing, and a click on its text opens the drop-down

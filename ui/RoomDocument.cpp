@@ -68,16 +68,6 @@ QString Quoted(const QString &text)
     return QStringLiteral("„") + text + QStringLiteral("”");
 }
 
-// A list's value: its entry, or no entry chosen. A list that starts that way shows its
-// start text again, as on a new room.
-void SetListValue(TmxFlatComboBox *list, int index, bool startsUnchosen)
-{
-    if (index < 0 && startsUnchosen)
-        list->SetText(list->itemText(0));
-    else
-        list->SetItemIndex(index);
-}
-
 } // namespace
 
 TRoomDocument::TRoomDocument(TForm1 *form1) : QObject(form1), m_form1(form1)
@@ -204,18 +194,14 @@ bool TRoomDocument::SaveAs()
 
 bool TRoomDocument::SaveTo(const QString &path)
 {
-    // Like "Oblicz": a field left with a text it refuses keeps the focus, and nothing
-    // is written from it.
-    const QList<TmxFlatFloatEdit *> fields = m_form1->centralWidget()->findChildren<TmxFlatFloatEdit *>();
-    for (TmxFlatFloatEdit *field : fields) {
-        if (!field->IsReadOnly() && !field->HasValidText()) {
-            field->setFocus(Qt::OtherFocusReason);
-            field->selectAll();
-            ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: zaznaczone pole ma wartość, której program nie "
-                                        "przyjmuje. Popraw ją i zapisz ponownie.")
-                             .arg(Quoted(path)));
-            return false;
-        }
+    // Like "Oblicz": the entry in progress counts as left, and a field left with a text
+    // it refuses keeps the focus, and nothing is written from it.
+    m_form1->CommitFocusedEntry();
+    if (m_form1->RefusedFieldTakesFocus()) {
+        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: zaznaczone pole ma wartość, której program nie "
+                                    "przyjmuje. Popraw ją i zapisz ponownie.")
+                         .arg(Quoted(path)));
+        return false;
     }
 
     // What is written must open again: the file is checked as it will be read.
@@ -285,7 +271,7 @@ void TRoomDocument::ApplyRoom(const RoomDescription &room, bool fromFile)
     f.mxFlatFloatEdit16->SetValue(double(m.SummerTemp));
     f.mxFlatFloatEdit7->SetValue(double(m.WinterTemp));
     f.mxFlatFloatEdit14->SetValue(double(m.IndoorTemp));
-    SetListValue(f.mxFlatComboBox1, m.SurroundingsIndex, false);
+    f.mxFlatComboBox1->SetItemIndexOrStartText(m.SurroundingsIndex, false);
     f.mxFlatFloatEdit31->SetValue(double(m.AirFlow));
     f.mxFlatFloatEdit27->SetValue(double(m.LightingPower));
     f.mxFlatFloatEdit33->SetValue(double(m.LightingSimultaneity));
@@ -293,8 +279,8 @@ void TRoomDocument::ApplyRoom(const RoomDescription &room, bool fromFile)
     f.mxFlatFloatEdit34->SetValue(double(m.DeviceSimultaneity));
     f.mxFlatFloatEdit28->SetValue(double(m.MoistureLoad));
     f.mxFlatFloatEdit30->SetValue(double(m.PeopleCount));
-    SetListValue(f.mxFlatComboBox3, m.ActivityIndex, true);
-    SetListValue(f.mxFlatComboBox4, m.RoomTypeIndex, false);
+    f.mxFlatComboBox3->SetItemIndexOrStartText(m.ActivityIndex, true);
+    f.mxFlatComboBox4->SetItemIndexOrStartText(m.RoomTypeIndex, false);
     f.mxFlatFloatEdit30->OnChange = peopleChange;
 
     // The dialog reads the orientation and the room's dimensions from the main window.

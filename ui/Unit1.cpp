@@ -372,6 +372,12 @@ bool TForm1::RefusedFieldTakesFocus()
     return false;
 }
 
+void TForm1::CommitFocusedEntry()
+{
+    if (auto *field = qobject_cast<TmxFlatFloatEdit *>(focusWidget()))
+        field->CommitEntry();
+}
+
 void TForm1::JvXPButton2Click()
 {
     // The dialog takes its walls and window limits from the room's dimensions: never
@@ -438,6 +444,7 @@ bool TForm1::RunCalculation()
 
 void TForm1::ZapiszRaport1Click()
 {
+    CommitFocusedEntry();
     if (RunCalculation())
         SaveReportPdf(this, *Form3->Report());
 }

@@ -42,6 +42,13 @@ public:
     void Oprogramie1Click();
     void ZapiszRaport1Click();
 
+    // A numeric field holding a refused text takes the focus back and says why; the
+    // buttons then do nothing. False when every field holds a valid text.
+    bool RefusedFieldTakesFocus();
+    // The field being typed in counts as left, as when a button is clicked: for the
+    // menu commands and shortcuts, which leave the focus where it is.
+    void CommitFocusedEntry();
+
     // "Wymiary pomieszczenia"
     TmxFlatFloatEdit *mxFlatFloatEdit1 = nullptr;  // "Długość:"
     TmxFlatFloatEdit *mxFlatFloatEdit2 = nullptr;  // "Szerokość:"
@@ -86,9 +93,6 @@ private:
     // The calculation of "Oblicz": refreshes the records, computes and hands the result
     // to Form3 without showing it. False when nothing was computed.
     bool RunCalculation();
-    // A numeric field holding a refused text takes the focus back and says why; the
-    // buttons then do nothing. False when every field holds a valid text.
-    bool RefusedFieldTakesFocus();
     void BuildControls();
     void BuildMenu();
     void ConnectHandlers();

@@ -433,13 +433,7 @@ void TForm2::ApplyRoomDataInputs(const RoomDataInputs &in)
     mxFlatComboBox31->SetItemIndex(in.CeilingFloorThickness);
 
     // Sun protection and frame start with no entry chosen, showing their first entry.
-    const auto setList = [](TmxFlatComboBox *list, int index, bool startsUnchosen) {
-        if (index < 0 && startsUnchosen)
-            list->SetText(list->itemText(0));
-        else
-            list->SetItemIndex(index);
-    };
-    const auto applyPanel = [&setList](const WindowPanel &panel, const WindowPanelInputs &w) {
+    const auto applyPanel = [](const WindowPanel &panel, const WindowPanelInputs &w) {
         panel.Count->SetValue(w.WinCount);
         // A size is taken as it stands, as the fields keep a value above a maximum
         // lowered later; FormCreate then sets the maximum the room allows.
@@ -449,9 +443,9 @@ void TForm2::ApplyRoomDataInputs(const RoomDataInputs &in)
         panel.Height->SetValue(w.WinHeight);
         if (panel.Mass)
             panel.Mass->SetItemIndex(w.MassChoice);
-        setList(panel.Shading, w.ShadingChoice, true);
+        panel.Shading->SetItemIndexOrStartText(w.ShadingChoice, true);
         panel.Glazing->SetItemIndex(w.GlazingChoice);
-        setList(panel.Frame, w.FrameChoice, true);
+        panel.Frame->SetItemIndexOrStartText(w.FrameChoice, true);
         panel.Glass->SetItemIndex(w.GlassChoice);
     };
     for (int w = 0; w < 4; ++w)
