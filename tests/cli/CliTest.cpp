@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -542,12 +543,29 @@ TEST_F(Cli, TablesOptionReadsTheGivenFolderAndWritesNothing)
     climate.write(bytes);
     climate.close();
 
+    // Every file of the given folder, name and content, before the run.
+    const auto contentsOf = [](const QString &folder) {
+        QMap<QString, QByteArray> contents;
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(dir.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            contents.insert(name, file.readAll());
+        }
+        return contents;
+    };
+    const QMap<QString, QByteArray> before = contentsOf(tables);
+    ASSERT_EQ(before.value(QStringLiteral("temp_zewnetrzne.ini")), bytes);
+
     const ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("--tables"), tables, QStringLiteral("-")},
                          "{\"town\": \"Zakopane\"}");
     ASSERT_EQ(run.Status, 0) << run.Err.constData();
     EXPECT_EQ(QJsonDocument::fromJson(run.Out)["winter"].toInt(), -25);
     EXPECT_FALSE(QDir(TableFolder()).exists()) << "--tables must not extract the tables";
-    EXPECT_EQ(QFile(tables + QStringLiteral("/temp_zewnetrzne.ini")).size(), bytes.size());
+    const QMap<QString, QByteArray> after = contentsOf(tables);
+    EXPECT_EQ(after.keys(), before.keys()) << "--tables must not add or remove files in the folder";
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " was rewritten";
 }
 
 TEST_F(Cli, MalformedTableNumberGivesStatus1AndTheEngineText)
@@ -644,7 +662,7 @@ TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
     }
 
     const QList<QStringList> climate = doc.TableStartingWith(QStringLiteral("Miejscowość"));
-    ASSERT_FALSE(climate.isEmpty());
+    ASSERT_GE(climate.size(), 3);
     EXPECT_EQ(climate[0].value(1), QStringLiteral("Gdańsk"));
     EXPECT_TRUE(climate[2].value(1).startsWith(QStringLiteral("%1 °C (z tabeli").arg(o["summer"].toInt()))) << climate[2].value(1).toStdString();
 }
