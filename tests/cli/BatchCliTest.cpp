@@ -157,6 +157,7 @@ TEST_F(Batch, ResultsSayWhereTheyCameFrom)
     EXPECT_EQ(one["file"].toString(), single);
     EXPECT_EQ(one["line"].toInt(), 1);
     const QList<QByteArray> csv = Calc({QStringLiteral("--csv"), single}).Out.split('\n');
+    ASSERT_GE(csv.size(), 2);
     EXPECT_TRUE(csv[0].endsWith(",people,name")) << csv[0].constData();
     EXPECT_EQ(csv[1], single.toUtf8() + ",3362,244,203,325,153,637,0,0,600,1200,0,0,\"Biuro, 1\"");
     EXPECT_TRUE(Calc({single}).Out.startsWith("Pokój: " + single.toUtf8() + "\nNazwa: Biuro, 1\n"));

@@ -137,6 +137,7 @@ TEST_F(Report, BreakdownForASpreadsheet)
     const ReportData data = Run(cold);
     ASSERT_LT(data.Result.TotalGain, 0);
     const QStringList coldLines = BreakdownTsv(data).split(QLatin1Char('\n'));
+    ASSERT_GE(coldLines.size(), 13);
     EXPECT_EQ(coldLines[12], QStringLiteral("Razem\t%1\t").arg(data.Result.TotalGain));
     EXPECT_TRUE(coldLines[10].startsWith(QStringLiteral("Wentylacja\t-"))) << coldLines[10].toStdString();
     EXPECT_TRUE(coldLines[10].endsWith(QLatin1Char('\t')));
