@@ -34,7 +34,7 @@ protected:
     }
 
     QString TmpDir() const { return m_dir.path() + QStringLiteral("/tmp"); }
-    QString TableFolder() const { return TmpDir() + QStringLiteral("/ternovia-") + QString::number(getuid()); }
+    QString TableFolder() const { return CalcProcess::TableFolderIn(TmpDir()); }
 
     QString Write(const QString &name, const QByteArray &content) const
     {
@@ -45,12 +45,17 @@ protected:
         return path;
     }
 
-    ToolRun Calc(const QStringList &args, const QByteArray &input = {}) const
+    CalcProcess::RunOptions Options() const
     {
         CalcProcess::RunOptions options;
         options.TmpDir = TmpDir();
         options.WorkDir = m_dir.path();
-        return CalcProcess::Run(args, input, options);
+        return options;
+    }
+
+    ToolRun Calc(const QStringList &args, const QByteArray &input = {}) const
+    {
+        return CalcProcess::Run(args, input, Options());
     }
 
     // One room through --json; the parsed object (empty on failure).
@@ -66,13 +71,8 @@ protected:
     // A copy of the shipped tables in a folder of its own, for --tables.
     QString CopyOfTables() const
     {
-        const ToolRun extract = Calc({QStringLiteral("-")}, "{}");
-        EXPECT_EQ(extract.Status, 0) << extract.Err.constData();
-        const QString copy = m_dir.path() + QStringLiteral("/tables");
-        QDir().mkpath(copy);
-        const QDir source(TableFolder());
-        for (const QString &name : source.entryList(QDir::Files))
-            EXPECT_TRUE(QFile::copy(source.filePath(name), copy + QLatin1Char('/') + name));
+        const QString copy = CalcProcess::CopyOfShippedTables(Options(), m_dir.path() + QStringLiteral("/tables"));
+        EXPECT_FALSE(copy.isEmpty());
         EXPECT_EQ(QDir(copy).entryList(QDir::Files).size(), 10);
         return copy;
     }
