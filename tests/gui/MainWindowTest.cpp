@@ -525,13 +525,13 @@ private Q_SLOTS:
             QTimer::singleShot(0, d, [&, d] {
                 wasShown = d->isVisible();
                 if (byButton)
-                    Find<QAbstractButton>(d, "JvXPButton3")->click();
+                    Click(Find<QAbstractButton>(d, "JvXPButton3"));
                 else
                     d->close();
             });
             return d->exec();
         };
-        Form1->JvXPButton3->click();
+        Click(Form1->JvXPButton3);
         QVERIFY(wasShown);
         QVERIFY(!Form3->isVisible());
         QCOMPARE(Form3->windowTitle(), QStringLiteral("Wynik"));
