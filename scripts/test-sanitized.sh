@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
-# ./build-sanitize and runs every test there (no display needed). The programs the
+# ./build-sanitize and runs the tests there (no display needed). The programs the
 # tests start (ternovia-calc, ternovia) are the sanitized builds too, and a report
 # from any process, test or child, fails the run.
+# The install.* and package.* tests are left out: they start the installed programs
+# with env -i, which drops ASAN_OPTIONS and so the report folder, and package.deb
+# builds a package from sanitized programs that nobody would install.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,7 +24,7 @@ export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -E '^(install|package)\.' || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   for f in "$reports"/*; do
     echo "==== sanitizer report $(basename "$f")"

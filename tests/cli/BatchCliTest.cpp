@@ -79,23 +79,16 @@ protected:
     // A copy of the shipped tables with one accumulation factor that does not convert.
     QString BrokenTables() const
     {
-        const ToolRun extract = Calc({QStringLiteral("-")}, "{}");
-        EXPECT_EQ(extract.Status, 0) << extract.Err.constData();
-        const QDir source(Path(QStringLiteral("tmp/ternovia-")) + QString::number(::geteuid()));
-        const QString copy = Path(QStringLiteral("broken"));
-        QDir().mkpath(copy);
-        for (const QString &name : source.entryList(QDir::Files)) {
-            QFile in(source.filePath(name));
-            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-            QByteArray bytes = in.readAll();
-            if (name == QLatin1String("wspolczynnik_akumulacji.ini")) {
-                EXPECT_TRUE(bytes.contains("KC;ZALUZJE_WEW;SW;0,74;0,77"));
-                bytes.replace("KC;ZALUZJE_WEW;SW;0,74;0,77", "KC;ZALUZJE_WEW;SW;0,74;0,7x");
-            }
-            QFile out(copy + QLatin1Char('/') + name);
-            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(bytes);
-        }
+        const QString copy = CalcProcess::CopyOfShippedTables(Here({}), Path(QStringLiteral("broken")));
+        EXPECT_FALSE(copy.isEmpty());
+        QFile factors(copy + QStringLiteral("/wspolczynnik_akumulacji.ini"));
+        EXPECT_TRUE(factors.open(QIODevice::ReadOnly));
+        QByteArray bytes = factors.readAll();
+        factors.close();
+        EXPECT_TRUE(bytes.contains("KC;ZALUZJE_WEW;SW;0,74;0,77"));
+        bytes.replace("KC;ZALUZJE_WEW;SW;0,74;0,77", "KC;ZALUZJE_WEW;SW;0,74;0,7x");
+        EXPECT_TRUE(factors.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(factors.write(bytes), bytes.size());
         return copy;
     }
 
@@ -157,6 +150,7 @@ TEST_F(Batch, ResultsSayWhereTheyCameFrom)
     EXPECT_EQ(one["file"].toString(), single);
     EXPECT_EQ(one["line"].toInt(), 1);
     const QList<QByteArray> csv = Calc({QStringLiteral("--csv"), single}).Out.split('\n');
+    ASSERT_GE(csv.size(), 2);
     EXPECT_TRUE(csv[0].endsWith(",people,name")) << csv[0].constData();
     EXPECT_EQ(csv[1], single.toUtf8() + ",3362,244,203,325,153,637,0,0,600,1200,0,0,\"Biuro, 1\"");
     EXPECT_TRUE(Calc({single}).Out.startsWith("Pokój: " + single.toUtf8() + "\nNazwa: Biuro, 1\n"));

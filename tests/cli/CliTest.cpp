@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -33,7 +34,7 @@ protected:
     }
 
     QString TmpDir() const { return m_dir.path() + QStringLiteral("/tmp"); }
-    QString TableFolder() const { return TmpDir() + QStringLiteral("/ternovia-") + QString::number(getuid()); }
+    QString TableFolder() const { return CalcProcess::TableFolderIn(TmpDir()); }
 
     QString Write(const QString &name, const QByteArray &content) const
     {
@@ -44,12 +45,17 @@ protected:
         return path;
     }
 
-    ToolRun Calc(const QStringList &args, const QByteArray &input = {}) const
+    CalcProcess::RunOptions Options() const
     {
         CalcProcess::RunOptions options;
         options.TmpDir = TmpDir();
         options.WorkDir = m_dir.path();
-        return CalcProcess::Run(args, input, options);
+        return options;
+    }
+
+    ToolRun Calc(const QStringList &args, const QByteArray &input = {}) const
+    {
+        return CalcProcess::Run(args, input, Options());
     }
 
     // One room through --json; the parsed object (empty on failure).
@@ -65,13 +71,8 @@ protected:
     // A copy of the shipped tables in a folder of its own, for --tables.
     QString CopyOfTables() const
     {
-        const ToolRun extract = Calc({QStringLiteral("-")}, "{}");
-        EXPECT_EQ(extract.Status, 0) << extract.Err.constData();
-        const QString copy = m_dir.path() + QStringLiteral("/tables");
-        QDir().mkpath(copy);
-        const QDir source(TableFolder());
-        for (const QString &name : source.entryList(QDir::Files))
-            EXPECT_TRUE(QFile::copy(source.filePath(name), copy + QLatin1Char('/') + name));
+        const QString copy = CalcProcess::CopyOfShippedTables(Options(), m_dir.path() + QStringLiteral("/tables"));
+        EXPECT_FALSE(copy.isEmpty());
         EXPECT_EQ(QDir(copy).entryList(QDir::Files).size(), 10);
         return copy;
     }
@@ -542,12 +543,29 @@ TEST_F(Cli, TablesOptionReadsTheGivenFolderAndWritesNothing)
     climate.write(bytes);
     climate.close();
 
+    // Every file of the given folder, name and content, before the run.
+    const auto contentsOf = [](const QString &folder) {
+        QMap<QString, QByteArray> contents;
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(dir.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            contents.insert(name, file.readAll());
+        }
+        return contents;
+    };
+    const QMap<QString, QByteArray> before = contentsOf(tables);
+    ASSERT_EQ(before.value(QStringLiteral("temp_zewnetrzne.ini")), bytes);
+
     const ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("--tables"), tables, QStringLiteral("-")},
                          "{\"town\": \"Zakopane\"}");
     ASSERT_EQ(run.Status, 0) << run.Err.constData();
     EXPECT_EQ(QJsonDocument::fromJson(run.Out)["winter"].toInt(), -25);
     EXPECT_FALSE(QDir(TableFolder()).exists()) << "--tables must not extract the tables";
-    EXPECT_EQ(QFile(tables + QStringLiteral("/temp_zewnetrzne.ini")).size(), bytes.size());
+    const QMap<QString, QByteArray> after = contentsOf(tables);
+    EXPECT_EQ(after.keys(), before.keys()) << "--tables must not add or remove files in the folder";
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " was rewritten";
 }
 
 TEST_F(Cli, MalformedTableNumberGivesStatus1AndTheEngineText)
@@ -644,7 +662,7 @@ TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
     }
 
     const QList<QStringList> climate = doc.TableStartingWith(QStringLiteral("Miejscowość"));
-    ASSERT_FALSE(climate.isEmpty());
+    ASSERT_GE(climate.size(), 3);
     EXPECT_EQ(climate[0].value(1), QStringLiteral("Gdańsk"));
     EXPECT_TRUE(climate[2].value(1).startsWith(QStringLiteral("%1 °C (z tabeli").arg(o["summer"].toInt()))) << climate[2].value(1).toStdString();
 }

@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(tmp));
         const CalcProcess::ToolRun extract = Calc({QStringLiteral("-")}, tmp);
         ASSERT_EQ(extract.Status, 0) << extract.Err.constData();
-        s_tables = tmp + QStringLiteral("/ternovia-") + QString::number(getuid());
+        s_tables = CalcProcess::TableFolderIn(tmp);
         const CalcProcess::ToolRun shipped = Calc({QStringLiteral("--json"), QStringLiteral("--tables"), s_tables, QStringLiteral("-")}, tmp);
         ASSERT_EQ(shipped.Status, 0) << shipped.Err.constData();
         s_shipped = new QJsonObject(QJsonDocument::fromJson(shipped.Out).object());
@@ -190,10 +190,10 @@ TEST_P(TableFault, GivesTheEngineErrorOrTheDocumentedResult)
     // A copy of the shipped tables with the one table damaged.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString folder = dir.path() + QStringLiteral("/tables");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString &name : QDir(s_tables).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(s_tables + QLatin1Char('/') + name, folder + QLatin1Char('/') + name));
+    CalcProcess::RunOptions shippedIn;
+    shippedIn.TmpDir = s_dir->path() + QStringLiteral("/tmp");
+    const QString folder = CalcProcess::CopyOfShippedTables(shippedIn, dir.path() + QStringLiteral("/tables"));
+    ASSERT_FALSE(folder.isEmpty());
     const QString path = folder + QLatin1Char('/') + QLatin1String(table.File);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

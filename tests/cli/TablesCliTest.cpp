@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CalcProcess.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,13 +18,7 @@
 
 namespace {
 
-struct ToolRun
-{
-    bool Finished = false;
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
+using CalcProcess::ToolRun;
 
 // A room with a window in every wall and in the roof and an activity, so that a run
 // reads every table the calculation uses.
@@ -47,49 +43,27 @@ protected:
     }
 
     QString TmpDir() const { return m_dir.path() + QStringLiteral("/tmp"); }
-    QString PrivateFolder() const { return TmpDir() + QStringLiteral("/ternovia-") + QString::number(::geteuid()); }
+    QString PrivateFolder() const { return CalcProcess::TableFolderIn(TmpDir()); }
 
-    QProcessEnvironment Environment() const
+    CalcProcess::RunOptions Options(int timeoutMs = 60000) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), TmpDir());
-        return env;
+        CalcProcess::RunOptions options;
+        options.TmpDir = TmpDir();
+        options.TimeoutMs = timeoutMs;
+        return options;
     }
 
     // Runs the tool; a run that does not end within the time is killed and reported.
     ToolRun Calc(const QStringList &args, int timeoutMs = 60000) const
     {
-        QProcess process;
-        process.setProcessEnvironment(Environment());
-        process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
-        return Finish(process, timeoutMs);
-    }
-
-    static ToolRun Finish(QProcess &process, int timeoutMs)
-    {
-        ToolRun run;
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.Finished = process.exitStatus() == QProcess::NormalExit;
-        run.Status = process.exitCode();
-        run.Out = process.readAllStandardOutput();
-        run.Err = process.readAllStandardError();
-        return run;
+        return CalcProcess::Run(args, {}, Options(timeoutMs));
     }
 
     // A copy of the shipped tables in a folder of its own.
     QString CopyOfTables(const QString &name = QStringLiteral("tables")) const
     {
-        if (!QDir(PrivateFolder()).exists())
-            EXPECT_EQ(Calc({QStringLiteral("--json"), m_room}).Status, 0);
-        const QString copy = m_dir.path() + QLatin1Char('/') + name;
-        EXPECT_TRUE(QDir().mkpath(copy));
-        const QDir source(PrivateFolder());
-        for (const QString &file : source.entryList(QDir::Files))
-            EXPECT_TRUE(QFile::copy(source.filePath(file), copy + QLatin1Char('/') + file));
+        const QString copy = CalcProcess::CopyOfShippedTables(Options(), m_dir.path() + QLatin1Char('/') + name);
+        EXPECT_FALSE(copy.isEmpty());
         return copy;
     }
 
@@ -117,7 +91,7 @@ TEST_F(TableFolder, ProgramsStartedTogetherGiveTheOutputOfALoneRun)
         std::vector<std::unique_ptr<QProcess>> started;
         for (int i = 0; i < programs; ++i) {
             auto process = std::make_unique<QProcess>();
-            process->setProcessEnvironment(Environment());
+            process->setProcessEnvironment(CalcProcess::Environment(Options()));
             process->start(QStringLiteral("/bin/sh"),
                            {QStringLiteral("-c"), QStringLiteral("exec 3<\"$1\"; exec \"$2\" --json \"$3\""), QStringLiteral("sh"),
                             gate, QStringLiteral(TERNOVIA_CALC_PATH), m_room});
@@ -130,7 +104,7 @@ TEST_F(TableFolder, ProgramsStartedTogetherGiveTheOutputOfALoneRun)
         const int open = ::open(QFile::encodeName(gate).constData(), O_RDWR);
         ASSERT_GE(open, 0);
         for (auto &process : started) {
-            const ToolRun run = Finish(*process, 60000);
+            const ToolRun run = CalcProcess::Finish(*process, 60000);
             EXPECT_TRUE(run.Finished);
             if (run.Status != 0 || run.Out != lone.Out || !run.Err.isEmpty()) {
                 ++wrong;

@@ -83,15 +83,6 @@ TmxFlatFloatEdit *Find1(const QString &name)
 }
 QAbstractButton *Zamknij() { return Control<QAbstractButton>("JvXPButton2"); }
 
-// Replaces a field's text by clicking into it and typing, as the user would.
-void TypeInto(QLineEdit *field, const QString &text)
-{
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
 // Picks an entry of a list from its drop-down.
 void Pick(TmxFlatComboBox *list, int index) { PickFromDropDown(list, index); }
 
@@ -169,6 +160,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QByteArray m_oldTmpDir;
+    bool m_hadTmpDir = false;
     QStringList m_errors;
     QStringList m_results;
     QStringList m_messages;  // the texts of the message boxes shown
@@ -180,6 +172,7 @@ void RoomDialogTest::init()
 {
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
+    m_hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
     m_oldTmpDir = qgetenv("TMPDIR");
     qputenv("TMPDIR", m_tmp->path().toLocal8Bit());
     m_errors.clear();
@@ -221,7 +214,11 @@ void RoomDialogTest::cleanup()
     SetErrorBoxHook({});
     SetShowModalHook({});
     m_whileOpen = {};
-    qputenv("TMPDIR", m_oldTmpDir);
+    // Unset again when it was unset: an empty TMPDIR is not the same as none.
+    if (m_hadTmpDir)
+        qputenv("TMPDIR", m_oldTmpDir);
+    else
+        qunsetenv("TMPDIR");
     m_tmp.reset();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
 }
@@ -354,6 +351,9 @@ void RoomDialogTest::areaCheck()
     QFETCH(QString, height);
     QFETCH(bool, warning);
     const PanelControls &p = Panels[panel];
+    // Typed into the shown dialog as the active window, where the keys go.
+    Form2->show();
+    ActivateDialog();
     TypeInto(Field(p.Width), width);
     TypeInto(Field(p.Height), height);
     TypeInto(Field(p.Count), count);
@@ -395,6 +395,9 @@ void RoomDialogTest::windowSizeChangeRechecks()
     QFETCH(bool, changeWidth);
     QFETCH(QString, larger);
     const PanelControls &p = Panels[panel];
+    // Typed into the shown dialog as the active window, where the keys go.
+    Form2->show();
+    ActivateDialog();
     TypeInto(Field(p.Count), count);
     QVERIFY(!WarningSet(p.Warning));
     TmxFlatFloatEdit *side = Field(changeWidth ? p.Width : p.Height);
@@ -408,6 +411,9 @@ void RoomDialogTest::windowSizeChangeRechecks()
 
 void RoomDialogTest::twoWallsCorrectedOneAtATime()
 {
+    // Typed into the shown dialog as the active window, where the keys go.
+    Form2->show();
+    ActivateDialog();
     TypeInto(Field("mxFlatFloatEdit1"), QStringLiteral("9"));  // wall 1: 20,25 > 20
     TypeInto(Field("mxFlatFloatEdit7"), QStringLiteral("6"));  // wall 2: 13,5 > 12,5
     QVERIFY(WarningSet("Label50"));
@@ -426,6 +432,9 @@ void RoomDialogTest::twoWallsCorrectedOneAtATime()
 
 void RoomDialogTest::hiddenPanelKeepsItsWarning()
 {
+    // Typed into the shown dialog as the active window, where the keys go.
+    Form2->show();
+    ActivateDialog();
     TmxFlatRadioGroup *wall1 = Radio("mxFlatRadioGroup1");
     Choose(wall1, 1);
     QVERIFY(!Widget("mxFlatGroupBox1")->isHidden());
@@ -702,6 +711,9 @@ void RoomDialogTest::refusedTextKeepsDialogOpen()
 // Every control feeds its own input: distinct values everywhere, read back by wall.
 void RoomDialogTest::controlsFeedTheirInputs()
 {
+    // Typed into the shown dialog as the active window, where the keys go.
+    Form2->show();
+    ActivateDialog();
     for (int w = 0; w < 4; ++w) {
         Choose(Radio(WallSituation[w]), w);  // walls 1..4: situations 0..3
         Pick(List(WallThickness[w]), 3 - w);

@@ -137,6 +137,7 @@ TEST_F(Report, BreakdownForASpreadsheet)
     const ReportData data = Run(cold);
     ASSERT_LT(data.Result.TotalGain, 0);
     const QStringList coldLines = BreakdownTsv(data).split(QLatin1Char('\n'));
+    ASSERT_GE(coldLines.size(), 13);
     EXPECT_EQ(coldLines[12], QStringLiteral("Razem\t%1\t").arg(data.Result.TotalGain));
     EXPECT_TRUE(coldLines[10].startsWith(QStringLiteral("Wentylacja\t-"))) << coldLines[10].toStdString();
     EXPECT_TRUE(coldLines[10].endsWith(QLatin1Char('\t')));
@@ -219,8 +220,10 @@ TEST_F(Report, HtmlSurfacesShowWhatTheRunComputed)
     ASSERT_EQ(surfaces.size(), 7);
     const TSciana &wall1 = data.Result.State.Walls[0];
     ASSERT_GT(wall1.WindowGain, 0);
-    EXPECT_EQ(surfaces[1], (QStringList{"Ściana 1 (Pn-Wsch)", "zewnętrzna, nasłoneczniona", "3", Fixed4Text(wall1.WindowGain),
-                                        Fixed4Text(3 * wall1.WindowGain), Fixed4Text(wall1.SurfaceGain)}));
+    // Four decimals as the run holds them, decimal comma: one window 483.4739 W, three of
+    // them 1450.4217 W, the wall itself 183.4825 W.
+    EXPECT_EQ(wall1.WindowGain, 4834739);
+    EXPECT_EQ(surfaces[1], (QStringList{"Ściana 1 (Pn-Wsch)", "zewnętrzna, nasłoneczniona", "3", "483,4739", "1450,4217", "183,4825"}));
     EXPECT_EQ(surfaces[2], (QStringList{"Ściana 2 (Pd-Wsch)", "przy pomieszczeniu nieklimatyzowanym", "0", "—", "—", "100"}));
     EXPECT_EQ(surfaces[3].value(1), QStringLiteral("bez zysku ciepła"));
     EXPECT_EQ(surfaces[6], (QStringList{"Podłoga", "nad pomieszczeniem nieklimatyzowanym", "0", "—", "—", "112"}));

@@ -1,5 +1,6 @@
 // Tests of how the table files are replaced at start-up and which temporary folder receives them.
 #include "TestSupport.h"
+#include "tests/FileSizeLimit.h"
 
 #include "data/EngineError.h"
 #include "data/TempFolder.h"
@@ -9,10 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 #include <optional>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,15 +100,12 @@ TEST_F(EarlierTables, WriteCutShortByAFullDiskKeepsTheEarlierFile)
     // The file size limit stands in for a full disk: the first table's write stops at
     // 100 bytes with an error, as it would when the disk fills up.
     const QStringList expectedNames = Names();
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = Extract();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    QString error;
+    {
+        const FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Active());
+        error = Extract();
+    }
 
     EXPECT_EQ(error, QStringLiteral("Stream write error: \"%1\". File too large").arg(PathOf(TableId::M_S)));
     for (const TableInfo &t : AllTables)

@@ -303,15 +303,8 @@ private Q_SLOTS:
 
         // Before the room data dialog has been closed there is nothing to report.
         QMenu *file = Child<QMenu>(Form1, "Plik1");
-        const auto chooseFromFileMenu = [&] {
-            QMenuBar *bar = Form1->menuBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
-            QVERIFY(QTest::qWaitForWindowExposed(file));
-            QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(Form1->ZapiszRaport1).center());
-            if (file->isVisible())
-                QTest::keyClick(file, Qt::Key_Escape);
-        };
-        chooseFromFileMenu();
+        const auto chooseFromFileMenu = [&] { return ChooseFromMenu(Form1->menuBar(), file, Form1->ZapiszRaport1); };
+        QCOMPARE(chooseFromFileMenu(), MenuChoice::EntryDisabled);
         QVERIFY(!Form1->ZapiszRaport1->isEnabled());
         QVERIFY(asked.isEmpty());
 
@@ -326,7 +319,7 @@ private Q_SLOTS:
         const QString fromMenu = s.TmpDir() + QStringLiteral("/menu.pdf");
         answer = fromMenu;
         TypeInto(Form1->mxFlatFloatEdit27, QStringLiteral("3000"));  // the menu reports the room as it is now
-        chooseFromFileMenu();
+        QCOMPARE(chooseFromFileMenu(), MenuChoice::Chosen);
         QCOMPARE(asked.size(), 2);
         QVERIFY(!Form3->isVisible());
         QVERIFY(s.Errors.isEmpty());

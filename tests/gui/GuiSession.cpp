@@ -104,11 +104,3 @@ void LeaveField(QWidget *next)
     Click(next);
 }
 
-void TypeInto(QWidget *field, const QString &text)
-{
-    QTest::mouseClick(field, Qt::LeftButton);
-    QApplication::processEvents();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    TypeText(text);
-}

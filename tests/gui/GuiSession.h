@@ -53,5 +53,3 @@ private:
 
 // Leaves the focused field with a click on another one.
 void LeaveField(QWidget *next);
-// Clicks into a field and types text into it, replacing its text.
-void TypeInto(QWidget *field, const QString &text);

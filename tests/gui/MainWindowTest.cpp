@@ -54,14 +54,10 @@ void SpoilTable(const QString &folder, const QString &file, const QByteArray &pr
     f.write(bytes);
 }
 
-// Chooses a menu item with the mouse: a click on the menu's title, then on the item.
-void ChooseMenu(const char *menuName, const char *actionName)
+// Chooses a menu item of the main window with the mouse.
+MenuChoice ChooseMenu(const char *menuName, const char *actionName)
 {
-    QMenuBar *bar = Form1->menuBar();
-    auto *menu = Find<QMenu>(Form1, menuName);
-    Click(bar, bar->actionGeometry(menu->menuAction()).center());
-    QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
-    Click(menu, menu->actionGeometry(Find<QAction>(Form1, actionName)).center());
+    return ChooseFromMenu(Form1->menuBar(), Find<QMenu>(Form1, menuName), Find<QAction>(Form1, actionName));
 }
 
 } // namespace
@@ -269,7 +265,7 @@ private Q_SLOTS:
             });
             return d->exec();
         };
-        ChooseMenu("Pomoc1", "Oprogramie1");
+        QCOMPARE(ChooseMenu("Pomoc1", "Oprogramie1"), MenuChoice::Chosen);
         QCOMPARE(s.ShownModal.size(), 1);
         QVERIFY(Activate(Form1));
         QCOMPARE(FocusWidget(), length);
@@ -338,7 +334,7 @@ private Q_SLOTS:
         if (window == QLatin1String("Form3"))
             Click(Form1->JvXPButton3);
         else
-            ChooseMenu("Pomoc1", window == QLatin1String("Form4") ? "Ofirmie1" : "Oprogramie1");
+            QCOMPARE(ChooseMenu("Pomoc1", window == QLatin1String("Form4") ? "Ofirmie1" : "Oprogramie1"), MenuChoice::Chosen);
         QCOMPARE(s.ShownModal.size(), 2);
         QCOMPARE(s.ShownModal.last()->objectName(), window);
         QVERIFY(wasShown);
@@ -529,13 +525,13 @@ private Q_SLOTS:
             QTimer::singleShot(0, d, [&, d] {
                 wasShown = d->isVisible();
                 if (byButton)
-                    Find<QAbstractButton>(d, "JvXPButton3")->click();
+                    Click(Find<QAbstractButton>(d, "JvXPButton3"));
                 else
                     d->close();
             });
             return d->exec();
         };
-        Form1->JvXPButton3->click();
+        Click(Form1->JvXPButton3);
         QVERIFY(wasShown);
         QVERIFY(!Form3->isVisible());
         QCOMPARE(Form3->windowTitle(), QStringLiteral("Wynik"));
@@ -576,7 +572,7 @@ private Q_SLOTS:
             });
             return d->exec();
         };
-        ChooseMenu("Pomoc1", action.toLatin1().constData());
+        QCOMPARE(ChooseMenu("Pomoc1", action.toLatin1().constData()), MenuChoice::Chosen);
         QCOMPARE(s.ShownModal.size(), 1);
         QCOMPARE(s.ShownModal.first()->windowTitle(),
                  action == QLatin1String("Ofirmie1") ? QStringLiteral("O firmie") : QStringLiteral("O programie"));
@@ -588,7 +584,7 @@ private Q_SLOTS:
     {
         GuiSession s;
         s.Start();
-        ChooseMenu("Plik1", "Wyjcie1");
+        QCOMPARE(ChooseMenu("Plik1", "Wyjcie1"), MenuChoice::Chosen);
         QVERIFY(!Form1->isVisible());
     }
 };

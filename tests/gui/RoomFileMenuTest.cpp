@@ -1,5 +1,6 @@
 // The "Plik" menu driven by keys and clicks: rooms saved and opened, ternovia-calc's totals, bad files, failed saves, the question.
 #include "GuiSession.h"
+#include "UserInput.h"
 
 #include "tests/FileSizeLimit.h"
 #include "ui/FlatControls.h"
@@ -114,54 +115,22 @@ QByteArray ReadmeExample()
     return readme.mid(start, readme.indexOf("```", start) - start);
 }
 
-// A key press where the user's keyboard focus is, as the window's shortcuts see it.
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+// The "Plik" menu and one of its entries, chosen with the mouse.
+MenuChoice ChooseFromFileMenu(const QString &entry)
 {
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : Form1;
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-}
-
-// Opens "Plik" with the mouse and clicks one of its entries.
-void ClickFileMenu(const QString &entry)
-{
-    QMenuBar *bar = Form1->menuBar();
     auto *file = Form1->findChild<QMenu *>(QStringLiteral("Plik1"));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
-    QTRY_VERIFY(file->isVisible());
     QAction *action = nullptr;
     for (QAction *a : file->actions())
         action = a->objectName() == entry ? a : action;
-    QVERIFY2(action, qPrintable(entry));
-    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(action).center());
-    QTRY_VERIFY(!file->isVisible());
+    if (!action)
+        qFatal("the Plik menu has no entry %s", qPrintable(entry));
+    return ChooseFromMenu(Form1->menuBar(), file, action);
 }
 
-void Click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-// The offscreen platform does not give the activation back after a modal window.
-void ActivateMainWindow()
-{
-    QApplication::setActiveWindow(Form1);
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-}
-
-// Presses "Oblicz" with the mouse; the total shown, or an empty text.
-QString Oblicz(GuiSession &s)
-{
-    const int before = s.Results.size();
-    Click(Form1->JvXPButton3);
-    return s.Results.size() > before ? s.Results.last() : QString();
-}
-
-// Moves through a list with the keyboard, as a user picks an entry.
+// Picks an entry of a list a number of steps below the current one from its drop-down.
 void StepList(TmxFlatComboBox *list, int steps)
 {
-    list->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < steps; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
+    PickFromDropDown(list, list->ItemIndex() + steps);
 }
 
 // Everything the user sees in both windows, for "nothing changed".
@@ -188,13 +157,13 @@ QString Title() { return Form1->windowTitle(); }
 void OpenWithKeys(GuiSession &s, const QString &path)
 {
     s.FilesToChoose << path;
-    Press(Qt::Key_O);
+    PressKey(Qt::Key_O, Qt::ControlModifier);
 }
 
 void SaveAsWithKeys(GuiSession &s, const QString &path)
 {
     s.FilesToChoose << path;
-    Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    PressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 } // namespace
@@ -255,17 +224,17 @@ private Q_SLOTS:
         };
         Click(Form1->JvXPButton2);
         s.OnModal = nullptr;
-        ActivateMainWindow();
+        QVERIFY(Activate(Form1));
         QCOMPARE(Form2->mxFlatComboBox11->ItemIndex(), 1);
         QCOMPARE(Form2->mxFlatComboBox32->ItemIndex(), 3);
         QCOMPARE(Form1->State().OrientationIndex, 5);
-        const QString total = Oblicz(s);
+        const QString total = s.PressOblicz();
         QVERIFY(!total.isEmpty());
         QVERIFY(total != QStringLiteral("3362"));
 
         const QString path = s.TmpDir() + QStringLiteral("/pokoj.json");
         s.FilesToChoose << path;
-        Press(Qt::Key_S);
+        PressKey(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(s.FileDialogs, QList<RoomFileChoice>{RoomFileChoice::Save});
         QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
         QCOMPARE(Title(), QStringLiteral("pokoj.json — Ternovia"));
@@ -299,7 +268,7 @@ private Q_SLOTS:
         QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
         QCOMPARE(Title(), title);
         QVERIFY(Form1->JvXPButton3->isEnabled());
-        QCOMPARE(Oblicz(s), expected);
+        QCOMPARE(s.PressOblicz(), expected);
         // The window panels are there for the walls and the roof with windows.
         const std::pair<QWidget *, bool> panels[] = {
             {Form2->mxFlatGroupBox1, Form2->mxFlatRadioGroup1->ItemIndex() == 1},
@@ -312,10 +281,10 @@ private Q_SLOTS:
 
         const QStringList opened = Screen();
         Click(Form1->JvXPButton2);  // the session closes the dialog with "Zamknij"
-        ActivateMainWindow();
+        QVERIFY(Activate(Form1));
         QVERIFY(!Form2->isVisible());
         QCOMPARE(Screen(), opened);
-        QCOMPARE(Oblicz(s), expected);
+        QCOMPARE(s.PressOblicz(), expected);
         QCOMPARE(Title(), title);
     }
 
@@ -329,7 +298,7 @@ private Q_SLOTS:
         const QString second = s.TmpDir() + QStringLiteral("/second.json");
         OpenWithKeys(s, busy);
         SaveAsWithKeys(s, first);
-        Press(Qt::Key_N);
+        PressKey(Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(Title(), QStringLiteral("Ternovia"));
         OpenWithKeys(s, first);
         QCOMPARE(Title(), QStringLiteral("first.json — Serwerownia 2 — Ternovia"));
@@ -351,7 +320,7 @@ private Q_SLOTS:
             QVERIFY2(bytes.contains(kept), kept);
         // "Zapisz" with nothing changed writes the same bytes again.
         QVERIFY(QFile::remove(second));
-        Press(Qt::Key_S);
+        PressKey(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(ReadFile(second), bytes);
     }
 
@@ -410,7 +379,7 @@ private Q_SLOTS:
         s.Start();
         const QString path = WriteFile(s, QStringLiteral("pokoj.json"), ReadmeExample());
         OpenWithKeys(s, path);
-        Press(Qt::Key_S);
+        PressKey(Qt::Key_S, Qt::ControlModifier);
         const QByteArray before = ReadFile(path);
         QVERIFY(before.startsWith("{\n  \"name\": \"\",\n"));
         TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("9"));
@@ -418,7 +387,7 @@ private Q_SLOTS:
         {
             const FileSizeLimit limit(512);
             QVERIFY(limit.Active());
-            Press(Qt::Key_S);
+            PressKey(Qt::Key_S, Qt::ControlModifier);
         }
 
         QCOMPARE(s.Errors.size(), 1);
@@ -429,7 +398,7 @@ private Q_SLOTS:
         QTRY_COMPARE(Title(), QStringLiteral("pokoj.json* — Ternovia"));
 
         // The next save goes through.
-        Press(Qt::Key_S);
+        PressKey(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(s.Errors.size(), 1);
         QVERIFY(ReadFile(path).contains("\"people\": 9,"));
         QCOMPARE(Title(), QStringLiteral("pokoj.json — Ternovia"));
@@ -454,7 +423,7 @@ private Q_SLOTS:
 
         const QString path = s.TmpDir() + QStringLiteral("/pokoj.json");
         s.FilesToChoose << path;
-        Press(Qt::Key_S);
+        PressKey(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(s.Errors.size(), 1);
         QVERIFY2(s.Errors.first().contains(QStringLiteral("• indoor: wartość 30 jest wyższa od summer (28)")), qPrintable(s.Errors.first()));
         QVERIFY(!QFile::exists(path));
@@ -512,15 +481,15 @@ private Q_SLOTS:
         s.Answer = UnsavedAnswer(answer);
 
         if (action == QLatin1String("new")) {
-            Press(Qt::Key_N);
+            PressKey(Qt::Key_N, Qt::ControlModifier);
         } else if (action == QLatin1String("open")) {
             OpenWithKeys(s, other);
         } else if (action == QLatin1String("recent")) {
-            ClickFileMenu(QStringLiteral("OstatniPlik2"));
+            QCOMPARE(ChooseFromFileMenu(QStringLiteral("OstatniPlik2")), MenuChoice::Chosen);
         } else if (action == QLatin1String("close")) {
             Form1->close();  // as the window manager's close button does
         } else {
-            ClickFileMenu(QStringLiteral("Wyjcie1"));
+            QCOMPARE(ChooseFromFileMenu(QStringLiteral("Wyjcie1")), MenuChoice::Chosen);
         }
 
         QCOMPARE(s.Questions.size(), asked ? 1 : 0);
@@ -543,12 +512,12 @@ private Q_SLOTS:
         s.Start(false);
         const QStringList fresh = Screen();
         Form1->show();
-        ActivateMainWindow();
+        QVERIFY(Activate(Form1));
         const QStringList shown = Screen();
         OpenWithKeys(s, WriteFile(s, QStringLiteral("busy.json"), BusyRoom));
         QVERIFY(Screen() != shown);
         s.Answer = UnsavedAnswer::Discard;
-        Press(Qt::Key_N);
+        PressKey(Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(Screen(), shown);
         QVERIFY(!Form1->State().RoomDataEntered);
         QCOMPARE(Title(), QStringLiteral("Ternovia"));
@@ -582,10 +551,10 @@ private Q_SLOTS:
         QVERIFY(drop(Form1->mxFlatFloatEdit27, path));
         QTRY_COMPARE(Title(), QStringLiteral("upuszczony.json — Ternovia"));
         QCOMPARE(Form1->mxFlatFloatEdit27->text(), QStringLiteral("2000"));
-        QCOMPARE(Oblicz(s), CalcTotal(s, path));
+        QCOMPARE(s.PressOblicz(), CalcTotal(s, path));
         // On the window itself as well.
         s.Answer = UnsavedAnswer::Discard;
-        Press(Qt::Key_N);
+        PressKey(Qt::Key_N, Qt::ControlModifier);
         QVERIFY(drop(Form1, path));
         QTRY_COMPARE(Title(), QStringLiteral("upuszczony.json — Ternovia"));
     }
@@ -612,13 +581,13 @@ private Q_SLOTS:
         QCOMPARE(entries(), (QStringList{"OstatniPlik1 &1 pokoj3.json", "OstatniPlik2 &2 pokoj6.json",
                                          "OstatniPlik3 &3 pokoj5.json", "OstatniPlik4 &4 pokoj4.json",
                                          "OstatniPlik5 &5 pokoj2.json"}));
-        ClickFileMenu(QStringLiteral("OstatniPlik3"));
+        QCOMPARE(ChooseFromFileMenu(QStringLiteral("OstatniPlik3")), MenuChoice::Chosen);
         QCOMPARE(Title(), QStringLiteral("pokoj5.json — Ternovia"));
         QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("5"));
 
         // An entry whose file is gone says so and leaves the list.
         QVERIFY(QFile::remove(files[3]));
-        ClickFileMenu(QStringLiteral("OstatniPlik4"));
+        QCOMPARE(ChooseFromFileMenu(QStringLiteral("OstatniPlik4")), MenuChoice::Chosen);
         QCOMPARE(s.Errors, QStringList{QStringLiteral("Nie otwarto pliku „%1”:\n• plik nie istnieje").arg(files[3])});
         QCOMPARE(Title(), QStringLiteral("pokoj5.json — Ternovia"));
         QCOMPARE(entries(), (QStringList{"OstatniPlik1 &1 pokoj5.json", "OstatniPlik2 &2 pokoj3.json",

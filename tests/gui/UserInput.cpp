@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -108,6 +110,15 @@ void TypeText(const QString &text)
     QApplication::processEvents();
 }
 
+void TypeInto(QWidget *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    TypeText(text);
+}
+
 void MousePress(QWidget *widget, QPoint at) { MouseAt(widget, at, true); }
 
 void MouseRelease(QWidget *widget, QPoint at) { MouseAt(widget, at, false); }
@@ -178,4 +189,21 @@ void TurnWheel(QWidget *widget, QPoint at, int notches)
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     QApplication::instance()->notify(target, &wheel);
     QApplication::processEvents();
+}
+
+MenuChoice ChooseFromMenu(QMenuBar *bar, QMenu *menu, QAction *entry)
+{
+    Click(bar, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+        return MenuChoice::NotShown;
+    if (!menu->actions().contains(entry)) {
+        PressKey(Qt::Key_Escape);
+        return MenuChoice::NotShown;
+    }
+    Click(menu, menu->actionGeometry(entry).center());
+    if (QTest::qWaitFor([menu] { return !menu->isVisible(); }, entry->isEnabled() ? 2000 : 100))
+        return MenuChoice::Chosen;
+    PressKey(Qt::Key_Escape);
+    QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000);
+    return MenuChoice::EntryDisabled;
 }

@@ -6,7 +6,10 @@
 #include <QString>
 #include <Qt>
 
+class QAction;
 class QComboBox;
+class QMenu;
+class QMenuBar;
 class QWidget;
 
 // Makes a shown window the active one, as a window manager does when it opens or is
@@ -23,6 +26,8 @@ bool TabTo(QWidget *target, int limit = 300);
 QSet<QWidget *> TabRound();
 // Types text key by key into the focused widget (any characters, Polish ones too).
 void TypeText(const QString &text);
+// Clicks into a field and types text into it, replacing its text.
+void TypeInto(QWidget *field, const QString &text);
 
 // Mouse press and release through the window system at a point of a widget: they go where
 // a real one goes (to an open drop-down rather than to the widget beneath it). The point
@@ -40,6 +45,16 @@ bool DropDownOpen(const QComboBox *list);
 void PickFromDropDown(QComboBox *list, int index);
 // Clicks entry `index` in an open drop-down (it must be in view).
 void ClickDropDownEntry(QComboBox *list, int index);
+
+// What came of choosing a menu entry with the mouse.
+enum class MenuChoice {
+    Chosen,         // the click on the entry chose it and closed the menu
+    EntryDisabled,  // the entry did not react and the menu stayed open; Escape closed it
+    NotShown,       // the menu did not open, or the entry is not in it
+};
+// Chooses an entry of a menu of the menu bar with the mouse: a click on the menu's title,
+// then a click on the entry.
+MenuChoice ChooseFromMenu(QMenuBar *bar, QMenu *menu, QAction *entry);
 
 // One notch of the mouse wheel (negative: towards the user) at a point of a widget, handed
 // to the widget under that point as the window system hands it over.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,6 +14,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 #ifndef TERNOVIA_CALC_PATH
 #error "the test target defines TERNOVIA_CALC_PATH, the path of the built ternovia-calc"
 #endif
@@ -20,6 +24,7 @@ namespace CalcProcess {
 
 struct ToolRun
 {
+    bool Finished = false;  // ended by its own exit within the time, neither killed nor crashed
     int Status = -1;
     QByteArray Out;
     QByteArray Err;
@@ -46,11 +51,29 @@ struct RunOptions
     QString WorkDir;
 };
 
-inline void Start(QProcess &process, const QStringList &args, const RunOptions &options)
+// This process's environment with the test's TMPDIR, for the tool or a shell that starts it.
+// An empty TMPDIR would send the tool's table folder into the real temporary folder.
+inline QProcessEnvironment Environment(const RunOptions &options)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), options.TmpDir);
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+// The folder the tool writes the shipped tables into under the given TMPDIR.
+inline QString TableFolderIn(const QString &tmpDir)
+{
+    return tmpDir + QStringLiteral("/ternovia-") + QString::number(::geteuid());
+}
+
+// Starts the tool; a run without a TMPDIR of the test's own is a failure and is not started.
+inline void Start(QProcess &process, const QStringList &args, const RunOptions &options)
+{
+    if (options.TmpDir.isEmpty()) {
+        ADD_FAILURE() << "ternovia-calc is to run with a TMPDIR of the test's own, not the real temporary folder";
+        return;
+    }
+    process.setProcessEnvironment(Environment(options));
     if (!options.WorkDir.isEmpty())
         process.setWorkingDirectory(options.WorkDir);
     if (options.Merged)
@@ -72,6 +95,7 @@ inline ToolRun Finish(QProcess &process, int timeoutMs)
         return run;
     }
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    run.Finished = process.exitStatus() == QProcess::NormalExit;
     run.Status = process.exitCode();
     run.Out = process.readAllStandardOutput();
     if (process.processChannelMode() != QProcess::MergedChannels)
@@ -93,6 +117,33 @@ inline ToolRun Run(const QStringList &args, const QByteArray &input, const RunOp
         process.closeWriteChannel();
     }
     return Finish(process, options.TimeoutMs);
+}
+
+// Copies the shipped tables into the folder `copy` (made if missing), for --tables. The tool
+// writes them out into its table folder under options.TmpDir first unless that folder
+// already holds them. Gives `copy`, or an empty string after a failure.
+inline QString CopyOfShippedTables(const RunOptions &options, const QString &copy)
+{
+    const QDir source(TableFolderIn(options.TmpDir));
+    if (source.entryList(QDir::Files).isEmpty()) {
+        const ToolRun extract = Run({QStringLiteral("-")}, "{}", options);
+        if (extract.Status != 0) {
+            ADD_FAILURE() << "writing out the shipped tables: status " << extract.Status << "\n" << extract.Err.constData();
+            return {};
+        }
+    }
+    const QStringList names = source.entryList(QDir::Files);
+    if (names.isEmpty() || !QDir().mkpath(copy)) {
+        ADD_FAILURE() << "no shipped tables in " << source.path().toStdString() << " or no folder " << copy.toStdString();
+        return {};
+    }
+    for (const QString &name : names) {
+        if (!QFile::copy(source.filePath(name), copy + QLatin1Char('/') + name)) {
+            ADD_FAILURE() << "cannot copy " << name.toStdString() << " into " << copy.toStdString();
+            return {};
+        }
+    }
+    return copy;
 }
 
 } // namespace CalcProcess
