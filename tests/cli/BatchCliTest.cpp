@@ -128,19 +128,21 @@ TEST_F(Batch, JobsGiveTheOutputOfOneJob)
 
 TEST_F(Batch, ResultsSayWhereTheyCameFrom)
 {
-    const QByteArray rooms = "{\"name\": \"Biuro, 1\"}\n\n{}\n{\"length\": 200}\n{\"activity\": 0}\n";
+    // Names are written whole in JSON, also with characters beyond the 16-bit range
+    // and with the characters JSON escapes.
+    const QByteArray rooms = "{\"name\": \"Pok\u00f3j \u2600\U0001F642 \\\"A\\\" \\\\ 1\"}\n\n{}\n{\"length\": 200}\n{\"activity\": 0}\n";
     const ToolRun json = Calc({QStringLiteral("--json"), QStringLiteral("-")}, rooms);
     EXPECT_EQ(json.Status, 2);
     const QList<QByteArray> lines = json.Out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3) << json.Out.constData();
-    const struct { int Line; const char *Name; } expected[] = {{1, "Biuro, 1"}, {3, nullptr}, {5, nullptr}};
+    const struct { int Line; const char *Name; } expected[] = {{1, "Pok\u00f3j \u2600\U0001F642 \"A\" \\ 1"}, {3, nullptr}, {5, nullptr}};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject o = QJsonDocument::fromJson(lines[i]).object();
         EXPECT_EQ(o["file"].toString(), QStringLiteral("<stdin>"));
         EXPECT_EQ(o["line"].toInt(), expected[i].Line);
         EXPECT_EQ(o.contains(QStringLiteral("name")), expected[i].Name != nullptr);
         if (expected[i].Name)
-            EXPECT_EQ(o["name"].toString(), QString::fromUtf8(expected[i].Name));
+            EXPECT_EQ(o["name"].toString().toStdString(), expected[i].Name);
     }
     EXPECT_TRUE(json.ErrText().startsWith(QStringLiteral("<stdin>:4: length: "))) << json.Err.constData();
 
@@ -149,6 +151,9 @@ TEST_F(Batch, ResultsSayWhereTheyCameFrom)
     const QJsonObject one = QJsonDocument::fromJson(Calc({QStringLiteral("--json"), single}).Out).object();
     EXPECT_EQ(one["file"].toString(), single);
     EXPECT_EQ(one["line"].toInt(), 1);
+    const QString sunny = Write(QStringLiteral("pok\u00f3j \u2600\U0001F642.json"), "{}\n");
+    EXPECT_EQ(QJsonDocument::fromJson(Calc({QStringLiteral("--json"), sunny}).Out).object()["file"].toString().toStdString(),
+              sunny.toStdString());
     const QList<QByteArray> csv = Calc({QStringLiteral("--csv"), single}).Out.split('\n');
     ASSERT_GE(csv.size(), 2);
     EXPECT_TRUE(csv[0].endsWith(",people,name")) << csv[0].constData();

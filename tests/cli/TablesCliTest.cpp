@@ -190,6 +190,9 @@ TEST_F(TableFolder, CheckNamesFileAndLineOfEachBreak)
          "wspolczynnik_ic.ini:2: godzina 2: '1.5' is not a valid floating point value"},
         {"wspolczynnik_ic.ini", "N;4;122;162;109;112;129;143;151;154;151;143;129;112;109;162;122;\r\n", "",
          "wspolczynnik_ic.ini: brak wiersza N;4 (otoczenie „obszary dużych miast”): promieniowanie przyjmie 0, jakby nie było słońca"},
+        // Key 2 is what a room with no surroundings chosen reads.
+        {"wspolczynnik_ic.ini", "N;4;122;", "N;2;1x;1;1;1;1;1;1;1;1;1;1;1;1;1;1;\r\nN;4;122;",
+         "wspolczynnik_ic.ini:2: godzina 1: '1x' is not a valid floating point value"},
         {"wspolczynnik_ic.ini", "DACH;5;", "DACH;50;",
          "wspolczynnik_ic.ini:27: pole otoczenia '50': obliczenie porównuje tylko jego początek i czyta ten wiersz dla otoczenia 5"},
         {"wspolczynnik_1.ini", "0,77;0,8\r\n", "0,77;0,8;0,9\r\n",

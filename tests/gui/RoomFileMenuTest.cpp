@@ -5,6 +5,7 @@
 #include "tests/FileSizeLimit.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
+#include "ui/ReportOutput.h"
 #include "ui/RoomDocument.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -428,6 +429,46 @@ private Q_SLOTS:
         QVERIFY2(s.Errors.first().contains(QStringLiteral("• indoor: wartość 30 jest wyższa od summer (28)")), qPrintable(s.Errors.first()));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(Title(), QStringLiteral("Ternovia"));
+    }
+
+    // Ctrl+S and "Zapisz raport PDF…" leave the focus where it is: the field being
+    // typed in counts as left first, as with a click on "Oblicz", so an indoor
+    // temperature typed above a summer one that stands is lowered to it, not refused
+    // in the save or computed in the report.
+    void entryInProgressCountsAsLeftBySaveAndReport()
+    {
+        GuiSession s;
+        s.Start();
+        s.CloseRoomDataDialogOnce();
+        TypeInto(Form1->mxFlatComboBox2->lineEdit(), QStringLiteral("Berlin"));
+        TypeInto(Form1->mxFlatFloatEdit16, QStringLiteral("25"));
+        TypeInto(Form1->mxFlatFloatEdit14, QStringLiteral("28"));
+        QCOMPARE(FocusWidget(), static_cast<QWidget *>(Form1->mxFlatFloatEdit14));
+
+        const QString path = s.TmpDir() + QStringLiteral("/pokoj.json");
+        s.FilesToChoose << path;
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QCOMPARE(Form1->mxFlatFloatEdit14->text(), QStringLiteral("25"));
+        const QJsonObject saved = QJsonDocument::fromJson(ReadFile(path)).object();
+        QCOMPARE(saved.value(QStringLiteral("indoor")).toInt(), 25);
+        QCOMPARE(saved.value(QStringLiteral("summer")).toInt(), 25);
+
+        TypeInto(Form1->mxFlatFloatEdit14, QStringLiteral("29"));
+        QCOMPARE(FocusWidget(), static_cast<QWidget *>(Form1->mxFlatFloatEdit14));
+        const QString pdf = s.TmpDir() + QStringLiteral("/raport.pdf");
+        SetChooseReportPdfFileHook([&](const QString &) { return pdf; });
+        auto *file = Form1->findChild<QMenu *>(QStringLiteral("Plik1"));
+        QCOMPARE(ChooseFromMenu(Form1->menuBar(), file, Form1->ZapiszRaport1), MenuChoice::Chosen);
+        SetChooseReportPdfFileHook({});
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QVERIFY(QFile::exists(pdf));
+        QVERIFY(Form3->Report().has_value());
+        QCOMPARE(double(Form3->Report()->Room.Main.IndoorTemp), 25.0);
+        QCOMPARE(Form1->mxFlatFloatEdit14->text(), QStringLiteral("25"));
+        // The report is the one "Oblicz" gives for what the windows now hold.
+        const qint64 reported = Form3->Report()->Result.TotalGain;
+        QCOMPARE(s.PressOblicz(), QString::number(reported));
     }
 
     // The question comes before a new room, another file, a last-files entry and
