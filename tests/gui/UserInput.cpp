@@ -200,8 +200,11 @@ MenuChoice ChooseFromMenu(QMenuBar *bar, QMenu *menu, QAction *entry)
         PressKey(Qt::Key_Escape);
         return MenuChoice::NotShown;
     }
+    // Read before the click: a chosen entry may be gone once its command has run (the
+    // last-files entries are made anew when a file is opened).
+    const bool enabled = entry->isEnabled();
     Click(menu, menu->actionGeometry(entry).center());
-    if (QTest::qWaitFor([menu] { return !menu->isVisible(); }, entry->isEnabled() ? 2000 : 100))
+    if (QTest::qWaitFor([menu] { return !menu->isVisible(); }, enabled ? 2000 : 100))
         return MenuChoice::Chosen;
     PressKey(Qt::Key_Escape);
     QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000);
