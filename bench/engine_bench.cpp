@@ -79,6 +79,29 @@ void BM_CalculateHeatGainsTablesInMemory(benchmark::State &st)
 }
 BENCHMARK(BM_CalculateHeatGainsTablesInMemory)->Unit(benchmark::kMicrosecond);
 
+// The same run followed by the load at each of the fifteen hours, as a project or
+// `--json` asks for: compare with the run alone above.
+void BM_CalculateHeatGainsEveryHourTablesInMemory(benchmark::State &st)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    TDataM([&] { return TempFolderInfo{folder, {}}; }).DataModuleCreate();
+    TableSet files(folder);
+    const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
+    RoomState state;
+    UpdateRoomRecords(state, WindowedRoom().Envelope);
+    CalcInputs in;
+    in.SetTemperatures(30, 22);
+    in.ActivityIndex = 2;
+    in.PeopleCount = 2;
+    RunDetails details;
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(CalculateHeatGains(state, in, tables, &details));
+        benchmark::DoNotOptimize(ComputeHourlyLoads(state, in, tables, details.Peak.PeakHour));
+    }
+}
+BENCHMARK(BM_CalculateHeatGainsEveryHourTablesInMemory)->Unit(benchmark::kMicrosecond);
+
 // The bare file work of a whole run, for comparison: open, read and close the six
 // tables the calculation reads, with nothing else. A whole run divided by this shows
 // what the calculation costs beyond the system calls it cannot avoid.

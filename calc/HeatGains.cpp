@@ -5,6 +5,8 @@
 #include "data/ParsedTables.h"
 #include "data/TableSet.h"
 
+#include <algorithm>
+
 void CalcInputs::SetTemperatures(long double outdoor, long double indoor)
 {
     OutdoorTemp = ToFixed4(outdoor);
@@ -155,18 +157,31 @@ PeakHourResult FindPeakHour(const ParsedTables &tables, const RoomState &state, 
     return r;
 }
 
-void ComputeWindowGain(const ParsedTables &tables, TSciana &surface, const CalcInputs &in, QByteArrayView key, int peakHour)
+namespace {
+
+// What a window's gain takes that does not depend on the hour (steps 1 to 6 and 8).
+struct WindowPlan
+{
+    Fixed4 Area = 0;
+    long double Factors = 0;  // frame x altitude x sun protection
+    Fixed4 Accumulation = 0;
+    Fixed4 WindowU = 0;
+};
+
+// Steps 1 to 6; the heat transfer coefficient (step 8) is read after the radiation.
+WindowPlan PlanWindow(const ParsedTables &tables, const TSciana &surface, const CalcInputs &in)
 {
     CheckWindowRecord(surface);
     const TOkno &w = surface.Window;
     const QByteArrayView code(CodeOf(surface.Orientation));
     const bool framed = w.FrameIndex >= 0 && w.FrameIndex <= 4;
+    WindowPlan plan;
 
     // 1. area of one window
-    const Fixed4 area = WindowAreaOf(surface);
+    plan.Area = WindowAreaOf(surface);
 
     // 2. frame factor by frame kind and area band
-    const Fixed4 frameFactor = framed ? tables.FrameFactor(FrameRowOf(w.FrameIndex), FrameColumnOf(area)) : 0;
+    const Fixed4 frameFactor = framed ? tables.FrameFactor(FrameRowOf(w.FrameIndex), FrameColumnOf(plan.Area)) : 0;
 
     // 3. altitude
     const Fixed4 altitudeFactor = in.TownName == QLatin1String("Zakopane") ? 10400 : 10200;
@@ -174,26 +189,86 @@ void ComputeWindowGain(const ParsedTables &tables, TSciana &surface, const CalcI
     // 4. sun protection: every non-blank line is read into the grid; no selection counts as "Brak"
     const Fixed4 shadingFactor =
         tables.ShadingFactor(ShadingRowOf(w.GlazingIndex, w.GlassIndex), (w.ShadingIndex < 0 ? 0 : w.ShadingIndex) + 1);
+    plan.Factors = static_cast<long double>(frameFactor) * altitudeFactor * shadingFactor;
 
     // 5. blind kind: inside blinds and curtains, otherwise outside
     const bool inside = w.ShadingIndex == 1 || w.ShadingIndex == 2 || w.ShadingIndex == 7 || w.ShadingIndex == 8;
     const QByteArrayView blindKind(inside ? "ZALUZJE_WEW" : "ZALUZJE_ZEW");
 
     // 6. accumulation: the last "KC" line of the blind kind and code wins
-    const Fixed4 accumulation = tables.Accumulation(blindKind, code, w.MassIndex, code == QByteArrayView("DACH") ? 10000 : 0);
-
-    // 7. radiation at the peak hour
-    const Fixed4 radiation = tables.Radiation(code, key, peakHour, surface.Kind);
-
-    // 8. heat transfer coefficient of the window
-    const Fixed4 windowU = framed ? tables.WindowTransfer(w.GlazingIndex, w.FrameIndex == 3) : 0;
-
-    // 9. the gain, in extended precision in the order written, rounded once
-    const long double factors = static_cast<long double>(frameFactor) * altitudeFactor * shadingFactor;
-    const long double bracket = static_cast<long double>(accumulation) * radiation * 10000.0L
-                              + static_cast<long double>(in.OutdoorTemp - in.IndoorTemp) * windowU * 10000.0L;
-    surface.WindowGain = Rounded(factors * bracket * area / 1e24L, "window gain", &surface);
+    plan.Accumulation = tables.Accumulation(blindKind, code, w.MassIndex, code == QByteArrayView("DACH") ? 10000 : 0);
+    return plan;
 }
+
+// Step 8: the heat transfer coefficient of the window.
+Fixed4 WindowTransferOf(const ParsedTables &tables, const TSciana &surface)
+{
+    const TOkno &w = surface.Window;
+    const bool framed = w.FrameIndex >= 0 && w.FrameIndex <= 4;
+    return framed ? tables.WindowTransfer(w.GlazingIndex, w.FrameIndex == 3) : 0;
+}
+
+// Step 9: the gain of one window at a radiation, in extended precision in the order
+// written, rounded once.
+Fixed4 WindowGainAt(const WindowPlan &plan, Fixed4 radiation, const CalcInputs &in, const TSciana &surface)
+{
+    const long double bracket = static_cast<long double>(plan.Accumulation) * radiation * 10000.0L
+                              + static_cast<long double>(in.OutdoorTemp - in.IndoorTemp) * plan.WindowU * 10000.0L;
+    return Rounded(plan.Factors * bracket * plan.Area / 1e24L, "window gain", &surface);
+}
+
+} // namespace
+
+void ComputeWindowGain(const ParsedTables &tables, TSciana &surface, const CalcInputs &in, QByteArrayView key, int peakHour)
+{
+    WindowPlan plan = PlanWindow(tables, surface, in);
+    // 7. radiation at the peak hour
+    const Fixed4 radiation = tables.Radiation(CodeOf(surface.Orientation), key, peakHour, surface.Kind);
+    // 8. heat transfer coefficient of the window
+    plan.WindowU = WindowTransferOf(tables, surface);
+    // 9. the gain
+    surface.WindowGain = WindowGainAt(plan, radiation, in, surface);
+}
+
+namespace {
+
+// The sunlit surface's sol-air and reference temperatures at a radiation.
+struct SunTemperatures
+{
+    Fixed4 SolAir = 0;
+    Fixed4 Reference = 0;
+};
+
+SunTemperatures SunTemperaturesAt(Fixed4 radiation, const CalcInputs &in, const TSciana &surface)
+{
+    const long double outdoor = in.OutdoorTemp;
+    const long double absorption = surface.Kind >= 3 ? 0.9L : 0.4L;
+    SunTemperatures t;
+    t.SolAir = Rounded(absorption * radiation / 23.0L + outdoor, "sol-air temperature", &surface);
+    t.Reference = Rounded((15.0L * outdoor + radiation) / 15.0L, "reference temperature", &surface);
+    return t;
+}
+
+// Half the net area of a sunlit surface: its gross area less all its windows.
+long double HalfNetAreaOf(const TSciana &surface)
+{
+    const Fixed4 windowArea = WindowAreaOf(surface);
+    const Fixed4 netArea = Rounded((static_cast<long double>(surface.Height) * surface.Width
+                                    - static_cast<long double>(surface.WindowCount) * windowArea * 10000.0L)
+                                   / 10000.0L,
+                                   "net area", &surface);
+    return netArea * 0.5L;
+}
+
+Fixed4 SunlitGainOf(const SunTemperatures &t, long double half, Fixed4 damping, const CalcInputs &in, const TSciana &surface)
+{
+    return Rounded((static_cast<long double>(t.Reference - in.IndoorTemp) * half * 10000.0L
+                    + static_cast<long double>(t.SolAir - t.Reference) * half * damping)
+                   / 1e8L,
+                   "surface gain", &surface);
+}
+
+} // namespace
 
 void ComputeOpaqueGain(const ParsedTables &tables, TSciana &surface, const CalcInputs &in, QByteArrayView key, int peakHour)
 {
@@ -201,20 +276,10 @@ void ComputeOpaqueGain(const ParsedTables &tables, TSciana &surface, const CalcI
     const long double indoor = in.IndoorTemp;
     if (surface.Kind == skExposed || surface.Kind == skCeilingUnconditioned) {
         const Fixed4 radiation = tables.Radiation(CodeOf(surface.Orientation), key, peakHour, surface.Kind);
-        const long double absorption = surface.Kind >= 3 ? 0.9L : 0.4L;
-        const Fixed4 solAir = Rounded(absorption * radiation / 23.0L + outdoor, "sol-air temperature", &surface);
-        const Fixed4 reference = Rounded((15.0L * outdoor + radiation) / 15.0L, "reference temperature", &surface);
+        const SunTemperatures t = SunTemperaturesAt(radiation, in, surface);
         const Fixed4 damping = DampingFactorOf(surface);
-        const Fixed4 windowArea = WindowAreaOf(surface);
-        const Fixed4 netArea = Rounded((static_cast<long double>(surface.Height) * surface.Width
-                                        - static_cast<long double>(surface.WindowCount) * windowArea * 10000.0L)
-                                       / 10000.0L,
-                                       "net area", &surface);
-        const long double half = netArea * 0.5L;
-        surface.SurfaceGain = Rounded((static_cast<long double>(reference - in.IndoorTemp) * half * 10000.0L
-                                       + static_cast<long double>(solAir - reference) * half * damping)
-                                      / 1e8L,
-                                      "surface gain", &surface);
+        const long double half = HalfNetAreaOf(surface);
+        surface.SurfaceGain = SunlitGainOf(t, half, damping, in, surface);
     } else if (surface.Kind == skUnconditioned || surface.Kind == skFloorUnconditioned) {
         const Fixed4 grossArea = Rounded(static_cast<long double>(surface.Height) * surface.Width / 10000.0L, "gross area", &surface);
         if (surface.Kind == skUnconditioned)
@@ -259,6 +324,7 @@ void ComputeInternalGains(const ParsedTables &tables, RoomState &state, const Ca
     // 3. sensible part
     Fixed4 people = Rounded(in.PeopleCount * roomTypeFactor * sensible / 10000.0L, "people gain");
     state.PeopleGain = people;
+    state.PeopleSensibleGain = people;
 
     // 4. vapour: every matching line after the first, the last one winning
     Fixed4 vapour = 0;
@@ -285,17 +351,26 @@ void ComputeInternalGains(const ParsedTables &tables, RoomState &state, const Ca
     state.VentilationGain = Rounded(in.AirFlow * 0.33L * static_cast<long double>(in.OutdoorTemp - in.IndoorTemp), "ventilation gain");
 }
 
+namespace {
+
+// A wall's or the roof's term: all its windows and the opaque part, rounded together once.
+std::int64_t SurfaceTerm(const TSciana &s, Fixed4 windowGain, Fixed4 surfaceGain)
+{
+    std::int64_t raw;
+    if (__builtin_mul_overflow(static_cast<std::int64_t>(s.WindowCount), windowGain, &raw)
+        || __builtin_add_overflow(raw, surfaceGain, &raw))
+        throw Overflow(QStringLiteral("windows and opaque gain"), &s);
+    return Fixed4ToWhole(raw);
+}
+
+} // namespace
+
 std::array<std::int64_t, TermCount> TotalTerms(const RoomState &state)
 {
     std::array<std::int64_t, TermCount> t{};
-    // Walls and roof: all their windows and the opaque part, rounded together once.
     for (int i = TermWall1; i <= TermRoof; ++i) {
         const TSciana &s = SurfaceAt(state, i);
-        std::int64_t raw;
-        if (__builtin_mul_overflow(static_cast<std::int64_t>(s.WindowCount), s.WindowGain, &raw)
-            || __builtin_add_overflow(raw, s.SurfaceGain, &raw))
-            throw Overflow(QStringLiteral("windows and opaque gain"), &s);
-        t[i] = Fixed4ToWhole(raw);
+        t[i] = SurfaceTerm(s, s.WindowGain, s.SurfaceGain);
     }
     t[TermFloor] = Fixed4ToWhole(state.Floor.SurfaceGain);  // the floor has no window term
     t[TermMoisture] = Fixed4ToWhole(state.MoistureGain);
@@ -326,8 +401,69 @@ std::int64_t CalculateHeatGains(RoomState &state, const CalcInputs &in, const Pa
     if (details) {
         details->Peak = peak;
         details->Terms = terms;
+        details->Latent = LatentGain(state);
+        details->Sensible = total - details->Latent;
+        details->Hourly.reset();
     }
     return total;
+}
+
+std::int64_t LatentGain(const RoomState &state)
+{
+    return Fixed4ToWhole(state.PeopleGain) - Fixed4ToWhole(state.PeopleSensibleGain) + Fixed4ToWhole(state.MoistureGain);
+}
+
+HourlyLoads ComputeHourlyLoads(const RoomState &state, const CalcInputs &in, const ParsedTables &tables, int peakHour)
+{
+    const QByteArray key = SurroundingsKeyOf(in.SurroundingsIndex);
+    const std::array<std::int64_t, TermCount> runTerms = TotalTerms(state);
+
+    // What does not follow the sun: the internal gains, and the surfaces that are not
+    // sunlit, whose terms are the run's.
+    std::int64_t steady = 0;
+    for (int i = TermMoisture; i < TermCount; ++i)
+        steady += runTerms[std::size_t(i)];
+    std::array<std::int64_t, 15> totals;
+    totals.fill(steady);
+
+    for (int i = 0; i < SurfaceCount; ++i) {
+        const TSciana &s = SurfaceAt(state, i);
+        if (s.Kind != skExposed && s.Kind != skCeilingUnconditioned) {
+            for (std::int64_t &t : totals)
+                t += runTerms[std::size_t(i)];
+            continue;
+        }
+        // The same stages as the run's, with what does not depend on the hour worked
+        // out once.
+        WindowPlan plan = PlanWindow(tables, s, in);
+        plan.WindowU = WindowTransferOf(tables, s);
+        const Fixed4 damping = DampingFactorOf(s);
+        const long double half = HalfNetAreaOf(s);
+        const ParsedTables::RadiationHours radiation = tables.RadiationByHour(CodeOf(s.Orientation), key, s.Kind);
+        for (int hour = 1; hour <= 15; ++hour) {
+            const Fixed4 r = tables.ValueOf(radiation[std::size_t(hour - 1)]);
+            const Fixed4 windowGain = WindowGainAt(plan, r, in, s);
+            const Fixed4 surfaceGain = SunlitGainOf(SunTemperaturesAt(r, in, s), half, damping, in, s);
+            // The floor has no window term.
+            totals[std::size_t(hour - 1)] += i == TermFloor ? Fixed4ToWhole(surfaceGain) : SurfaceTerm(s, windowGain, surfaceGain);
+        }
+    }
+
+    HourlyLoads loads;
+    loads.Totals = totals;
+    loads.Latent = LatentGain(state);
+    const std::int64_t largest = *std::max_element(totals.begin(), totals.end());
+    if (peakHour >= 1 && peakHour <= 15 && totals[std::size_t(peakHour - 1)] == largest) {
+        loads.LargestHour = peakHour;
+    } else {
+        for (int hour = 15; hour >= 1; --hour) {
+            if (totals[std::size_t(hour - 1)] == largest) {
+                loads.LargestHour = hour;
+                break;
+            }
+        }
+    }
+    return loads;
 }
 
 Fixed4 RadiationLookup(TableSet &tables, const QByteArray &code, const QByteArray &key, int hour, std::int32_t kind)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class ParsedTables;
 class TableSet;
@@ -69,11 +70,43 @@ enum TermIndex {
     TermCount
 };
 
+// The load of the room at each of the hours 1..15: the run with that hour standing in
+// for the peak hour, the same stages, lookups, arithmetic and roundings, summed into the
+// same eleven whole-watt terms. At the peak hour it is the run's total to the watt.
+struct HourlyLoads
+{
+    std::array<std::int64_t, 15> Totals{};  // hour 1..15 at index 0..14
+    std::int64_t Latent = 0;                // nothing latent depends on the sun's hour
+    // The hour of the largest load: the peak hour when its load is the largest, else the
+    // latest hour with the largest load.
+    int LargestHour = 0;
+
+    std::int64_t Total(int hour) const { return Totals[std::size_t(hour - 1)]; }
+    std::int64_t Sensible(int hour) const { return Total(hour) - Latent; }
+    std::int64_t Largest() const { return Total(LargestHour); }
+};
+
 struct RunDetails
 {
     PeakHourResult Peak;
     std::array<std::int64_t, TermCount> Terms{};
+    // The total split into its sensible and latent parts, in whole watts. Latent is the
+    // people term less the people's heat alone (rounded to whole watts on its own), plus
+    // the moisture term; sensible is the rest of the total.
+    std::int64_t Sensible = 0;
+    std::int64_t Latent = 0;
+    // Filled only when the hourly loads were asked for (see ComputeHourlyLoads).
+    std::optional<HourlyLoads> Hourly;
 };
+
+// The latent part of an already computed state, in whole watts.
+std::int64_t LatentGain(const RoomState &state);
+
+// The loads at each hour of a state that a run has just computed (its internal gains and
+// the gains of its surfaces of other kinds are taken as they stand). `peakHour` is the
+// run's. Throws EngineError when a table value that only another hour reads is malformed
+// or a product overflows, as the run would at that hour.
+HourlyLoads ComputeHourlyLoads(const RoomState &state, const CalcInputs &in, const ParsedTables &tables, int peakHour);
 
 // The eleven terms of an already computed state (each rounded on its own).
 std::array<std::int64_t, TermCount> TotalTerms(const RoomState &state);

@@ -20,7 +20,7 @@ long double WriteWholeField(long double v, const FieldLimits &field)
 
 } // namespace
 
-RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables)
+RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables, RunHours hours)
 {
     RoomRunResult result;
     const MainWindowValues &m = room.Main;
@@ -42,7 +42,7 @@ RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables)
     state.RoomDataEntered = true;
     UpdateRoomRecords(state, room.Envelope);
 
-    CalcInputs in;
+    CalcInputs &in = result.Inputs;
     in.SetTemperatures(summer, m.IndoorTemp);
     in.SurroundingsIndex = m.SurroundingsIndex;
     in.TownName = m.TownName;
@@ -57,10 +57,12 @@ RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables)
     in.AirFlow = m.AirFlow;
 
     result.TotalGain = CalculateHeatGains(state, in, tables, &result.Details);
+    if (hours == RunHours::Every)
+        result.Details.Hourly = ComputeHourlyLoads(state, in, tables, result.Details.Peak.PeakHour);
     return result;
 }
 
-RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables)
+RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables, RunHours hours)
 {
-    return RunRoom(room, ParsedTables(tables));
+    return RunRoom(room, ParsedTables(tables), hours);
 }

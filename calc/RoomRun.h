@@ -45,11 +45,16 @@ struct RoomRunResult
     long double WinterTemp = 0;
     ClimateLookupResult Climate; // what the lookup found: a temperature it gives replaced the typed one
     RoomState State;             // fresh records with every gain of the run
+    CalcInputs Inputs;           // what the calculation took
 };
+
+// How much of the day a run computes: the peak hour alone, or also the load at every
+// hour (RunDetails::Hourly).
+enum class RunHours { Peak, Every };
 
 
 // Does what the desktop program does for "Oblicz" on fresh records: the town's
 // design temperatures replace the typed ones where the lookup gives a value, the
 // records are filled, and the calculation runs.
-RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables);
-RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables);
+RoomRunResult RunRoom(const RoomDescription &room, const ParsedTables &tables, RunHours hours = RunHours::Peak);
+RoomRunResult RunRoom(const RoomDescription &room, TableSet &tables, RunHours hours = RunHours::Peak);

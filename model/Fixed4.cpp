@@ -4,25 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-std::int64_t RoundHalfEven(long double v)
-{
-    // llrintl rounds in the current mode, which is to-nearest-even unless changed.
-    return std::llrint(v);
-}
-
-bool RoundHalfEvenInRange(long double v, std::int64_t &out)
-{
-    // -2^63 and 2^63 - 1 are exact in extended precision. Just under 2^63 the values
-    // are half a unit apart, and 2^63 - 0.5 would round to the even 2^63: the upper
-    // bound is therefore the largest integer itself. The negated test refuses NaN too.
-    constexpr long double lowest = -9223372036854775808.0L;
-    constexpr long double highest = 9223372036854775807.0L;
-    if (!(v >= lowest && v <= highest))
-        return false;
-    out = std::llrint(v);
-    return true;
-}
-
 Fixed4 ToFixed4(long double v)
 {
     return RoundHalfEven(v * 10000.0L);

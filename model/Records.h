@@ -54,6 +54,7 @@ public:
     TSciana Roof;
     TSciana Floor;
     Fixed4 PeopleGain = 0;
+    Fixed4 PeopleSensibleGain = 0;  // the people's heat alone, before their vapour is added
     Fixed4 LightingGain = 0;
     Fixed4 DeviceGain = 0;
     Fixed4 MoistureGain = 0;
