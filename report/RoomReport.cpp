@@ -346,8 +346,13 @@ QString WinterSourceText(const ReportData &data)
 
 QList<Note> ZeroNotes(const ReportData &data)
 {
-    const MainWindowValues &m = data.Room.Main;
-    const RoomState &state = data.Result.State;
+    return ZeroNotes(data.Room, data.Result);
+}
+
+QList<Note> ZeroNotes(const RoomDescription &room, const RoomRunResult &result)
+{
+    const MainWindowValues &m = room.Main;
+    const RoomState &state = result.State;
     QList<Note> notes;
     const bool people = m.PeopleCount > 0;
     if (people && (m.ActivityIndex < 0 || m.ActivityIndex >= ListEntries::Activities().size())) {
