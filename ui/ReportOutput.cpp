@@ -302,6 +302,10 @@ std::optional<BadBreak> FirstBadBreak(const QTextDocument &document, const Broke
         const QTextTable *table = tables[item.Table];
         const QList<RowOrigin> &origins = html.Rows.value(item.Table);
         const auto breakBefore = [&](int row) -> std::optional<BadBreak> {
+            // Header rows right above the row go with it: a part of a table never ends
+            // with its header.
+            while (row > 0 && origins.value(row - 1).Header && !origins.value(row - 1).HeaderCopy)
+                --row;
             const RowOrigin o = origins.value(row);
             const std::pair<int, int> at{o.Table, o.Row};
             if (o.HeaderCopy || made.Rows.count(at))
