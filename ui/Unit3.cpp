@@ -99,12 +99,15 @@ void TForm3::ShowNotes(const QList<RoomReport::Note> &notes)
     for (QLabel *label : NotesBox->findChildren<QLabel *>())
         label->ensurePolished();
 
-    // The total and its buttons keep their places from the right edge; the notes take
-    // the width under them, and the window grows to hold them.
+    // The total and its buttons stay together, in the middle of the wider panel; the
+    // notes take the width under them, and the window grows to hold them.
     const int width = notes.isEmpty() ? PlainWidth : NotesWidth;
     Panel1->setGeometry(4, 4, width - 8, 66);
-    JvXPButton3->move(Panel1->width() - 94, JvXPButton3->y());
-    SzczegolyButton->move(Panel1->width() - 182, SzczegolyButton->y());
+    const int shift = (width - PlainWidth) / 2;
+    Label11->move(8 + shift, Label11->y());
+    Label12->move(112 + shift, Label12->y());
+    SzczegolyButton->move(138 + shift, SzczegolyButton->y());
+    JvXPButton3->move(226 + shift, JvXPButton3->y());
     int height = PlainHeight;
     if (!notes.isEmpty()) {
         const int notesWidth = width - 8;
