@@ -235,6 +235,19 @@ std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *d
     return document;
 }
 
+// Where a block's text starts and ends as laid out. Its lines may stand lower than the
+// block itself: the layout moves lines that would cross a page's foot to the next page
+// and leaves the block where it began.
+qreal TextTop(QAbstractTextDocumentLayout *layout, const QTextBlock &block)
+{
+    return layout->blockBoundingRect(block).top() + block.layout()->boundingRect().top();
+}
+
+qreal TextBottom(QAbstractTextDocumentLayout *layout, const QTextBlock &block)
+{
+    return layout->blockBoundingRect(block).top() + block.layout()->boundingRect().bottom();
+}
+
 // The vertical extent of a table's row as laid out: from the top of its highest cell's
 // first line to the bottom of its lowest cell's last line.
 std::pair<qreal, qreal> RowExtent(const QTextTable *table, int row, QAbstractTextDocumentLayout *layout)
@@ -245,8 +258,8 @@ std::pair<qreal, qreal> RowExtent(const QTextTable *table, int row, QAbstractTex
         const QTextTableCell cell = table->cellAt(row, column);
         if (!cell.isValid())
             continue;
-        top = std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
-        bottom = std::max(bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+        top = std::min(top, TextTop(layout, cell.firstCursorPosition().block()));
+        bottom = std::max(bottom, TextBottom(layout, cell.lastCursorPosition().block()));
     }
     return {top, bottom};
 }
@@ -286,7 +299,7 @@ std::optional<BadBreak> FirstBadBreak(const QTextDocument &document, const Broke
             if (isHeading)
                 ++heading;
             if (isHeading || !block.text().isEmpty())
-                items.append({isHeading ? heading : -1, -1, layout->blockBoundingRect(block).top()});
+                items.append({isHeading ? heading : -1, -1, TextTop(layout, block)});
         }
     }
 

@@ -581,6 +581,66 @@ private Q_SLOTS:
         QVERIFY(pages.join(QString()).contains(QStringLiteral("Brak uwag.")));
     }
 
+    // The same rules on a long document of the report's kind, shifted down line by line
+    // so that page feet fall at every place of a row and a section: each row (three lines)
+    // whole on one page, under the table's header; each heading on the page of its text.
+    void pdfPagesBreakOnlyBetweenRowsAndBeforeHeadings_data()
+    {
+        QTest::addColumn<int>("linesBefore");
+        for (int lines = 0; lines < 5; ++lines)
+            QTest::addRow("%d lines before", lines) << lines;
+    }
+    void pdfPagesBreakOnlyBetweenRowsAndBeforeHeadings()
+    {
+        QFETCH(int, linesBefore);
+        constexpr int Rows = 45;
+        constexpr int Sections = 40;
+        const auto token = [](const char *kind, int n) { return QStringLiteral("%1%2x").arg(QLatin1String(kind)).arg(n, 2, 10, QLatin1Char('0')); };
+        QString html = QStringLiteral("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"pl\"><head><meta charset=\"utf-8\"/></head><body>\n");
+        for (int i = 0; i < linesBefore; ++i)
+            html += QStringLiteral("<p>Wiersz przed tabelą</p>\n");
+        html += QStringLiteral("<h2>Tabela</h2>\n<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n"
+                               "<tr><th>Kolumna A</th><th>Kolumna B</th></tr>\n");
+        for (int r = 1; r <= Rows; ++r) {
+            html += QStringLiteral("<tr><th>%1</th><td>pierwszy<br/>drugi<br/>%2</td></tr>\n")
+                        .arg(token("Poczatek", r), token("Koniec", r));
+        }
+        html += QStringLiteral("</table>\n");
+        for (int j = 1; j <= Sections; ++j)
+            html += QStringLiteral("<h3>%1</h3>\n<p>%2 dalej</p>\n").arg(token("Rozdzial", j), token("Tekst", j));
+        html += QStringLiteral("</body></html>\n");
+
+        QTemporaryDir dir;
+        const QString pdf = dir.path() + QStringLiteral("/dlugi.pdf");
+        QCOMPARE(WriteReportPdf(html, pdf), QString());
+        const QStringList pages = PdfPages(pdf);
+        QVERIFY(pages.size() >= 3);
+        const auto pageOf = [&pages](const QString &text) {
+            int found = -1;
+            for (int p = 0; p < pages.size(); ++p) {
+                if (pages[p].contains(text)) {
+                    if (found >= 0)
+                        return -2;  // on two pages
+                    found = p;
+                }
+            }
+            return found;
+        };
+        for (int r = 1; r <= Rows; ++r) {
+            const int page = pageOf(token("Poczatek", r));
+            QVERIFY2(page >= 0, qPrintable(token("Poczatek", r)));
+            QCOMPARE(pageOf(token("Koniec", r)), page);
+            const qsizetype header = pages[page].indexOf(QStringLiteral("Kolumna A"));
+            QVERIFY2(header >= 0 && header < pages[page].indexOf(token("Poczatek", r)),
+                     qPrintable(QStringLiteral("%1 on page %2 without the header").arg(token("Poczatek", r)).arg(page + 1)));
+        }
+        for (int j = 1; j <= Sections; ++j) {
+            const int page = pageOf(token("Rozdzial", j));
+            QVERIFY2(page >= 0, qPrintable(token("Rozdzial", j)));
+            QCOMPARE(pageOf(token("Tekst", j)), page);
+        }
+    }
+
     void printingGoesToTheChosenPrinter()
     {
         Session s;
