@@ -8,6 +8,7 @@
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
 #include "model/FieldTexts.h"
+#include "model/PolishPlural.h"
 #include "report/RoomReport.h"
 #include "roomfile/RoomFile.h"
 #include "roomfile/RoomStream.h"
@@ -175,7 +176,7 @@ private:
             }
             switch (m_options.Form) {
             case Format::Json:
-                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name}, result);
+                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name}, room.Room, result);
                 break;
             case Format::Csv:
                 job.Out += Report::Csv(where(), room.Name, result);
@@ -188,7 +189,7 @@ private:
                 if (job.FirstReport < 0)
                     job.FirstReport = job.Out.size();
                 job.Out += '\n';
-                job.Out += Report::Text(where(), room.Name, result);
+                job.Out += Report::Text(where(), room.Name, room.Room, result);
                 break;
             }
         } catch (const EngineError &e) {
@@ -430,7 +431,7 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
         report = job.Out;
     }
     if (rooms > 1) {
-        out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2 pokoi)").arg(file).arg(rooms));
+        out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2)").arg(file, PolishPlural::Count(rooms, QStringLiteral("pokój"), QStringLiteral("pokoje"), QStringLiteral("pokoi"))));
         Raise(status, ExitInput);
     } else {
         out.Write(report);
