@@ -117,12 +117,13 @@ TEST_F(TableFolder, ProgramsStartedTogetherGiveTheOutputOfALoneRun)
     EXPECT_EQ(wrong, 0) << "of " << programs * rounds << " runs";
 }
 
-// A FIFO, a device or a folder where a table should be is refused with the open error
-// at once, by the calculation and by the table check alike.
+// A FIFO, a device, a folder or a file far larger than any table where a table should
+// be is refused with the open error at once, by the calculation and by the table check alike.
 TEST_F(TableFolder, FilesThatAreNotTablesGiveTheOpenErrorAtOnce)
 {
     const struct { const char *what; const char *reason; } cases[] = {
         {"fifo", "Not a regular file"}, {"device", "Not a regular file"}, {"folder", "Is a directory"},
+        {"huge", "File too large (1073741824 B > 1048576 B)"},
     };
     for (const auto &c : cases) {
         const QString tables = CopyOfTables(QLatin1String(c.what));
@@ -133,6 +134,10 @@ TEST_F(TableFolder, FilesThatAreNotTablesGiveTheOpenErrorAtOnce)
             ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
         else if (QLatin1String(c.what) == QLatin1String("device"))
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (QLatin1String(c.what) == QLatin1String("huge")) {
+            QFile huge(path);  // sparse: 1 GiB that takes no room
+            ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+        }
         else
             ASSERT_TRUE(QDir().mkdir(path));
         const QString error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, QLatin1String(c.reason));
