@@ -6,6 +6,7 @@
 #include "model/ListEntries.h"
 
 #include "data/EngineError.h"
+#include "data/SystemErrors.h"
 #include "data/TableReader.h"
 #include "data/uDataModule.h"
 #include "model/DesignClimate.h"
@@ -1052,18 +1053,18 @@ QString SaveRoomFile(const QString &path, const QByteArray &content)
     // still commits the cut file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
+        return PolishFileError(file.errorString());
     for (qint64 done = 0; done < content.size();) {
         const qint64 written = file.write(content.constData() + done, content.size() - done);
         if (written <= 0) {
-            const QString why = file.errorString();
+            const QString why = PolishFileError(file.errorString());
             file.cancelWriting();
             return why;
         }
         done += written;
     }
     if (!file.commit())
-        return file.errorString();
+        return PolishFileError(file.errorString());
     return QString();
 }
 

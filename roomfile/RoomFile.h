@@ -103,8 +103,8 @@ QByteArray ExampleRoom();
 
 // Replaces the file at path with content as a whole or not at all: the content goes
 // into a new file beside it, which takes the old one's place only once it has been
-// written completely. Returns an empty text on success; otherwise why it failed, and
-// the file at path is as it was.
+// written completely. Returns an empty text on success; otherwise why it failed (in
+// Polish), and the file at path is as it was.
 QString SaveRoomFile(const QString &path, const QByteArray &content);
 
 } // namespace RoomFile

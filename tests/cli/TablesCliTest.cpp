@@ -1,6 +1,7 @@
 // Tests of ternovia-calc and its table folder: programs started side by side, files that
 // are not tables, and the table check.
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -170,6 +171,45 @@ TEST_F(TableFolder, FifoInThePrivateFolderIsReplacedAtStart)
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// A private folder that another user has made first is still refused, but no longer
+// stops the tool: it computes with a folder of its own making and says so once.
+TEST_F(TableFolder, PrivateFolderTakenByAnotherUserIsLeftForOneOfOurOwn)
+{
+    const ToolRun lone = Calc({QStringLiteral("--json"), m_room});
+    ASSERT_EQ(lone.Status, 0);
+    ASSERT_TRUE(QDir(PrivateFolder()).removeRecursively());
+    ASSERT_TRUE(QDir().mkdir(PrivateFolder()));
+    const QByteArray taken = QFile::encodeName(PrivateFolder());
+    ASSERT_EQ(::chmod(taken.constData(), 0700), 0);
+    if (::chown(taken.constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+
+    const QString runtime = m_dir.path() + QStringLiteral("/run");
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    for (const bool withRuntime : {false, true}) {
+        CalcProcess::RunOptions options = Options();
+        if (withRuntime)
+            options.RuntimeDir = runtime;
+        const ToolRun run = CalcProcess::Run({QStringLiteral("--json"), m_room}, {}, options);
+        EXPECT_EQ(run.Status, 0) << withRuntime << ": " << run.Err.constData();
+        EXPECT_EQ(run.Out, lone.Out) << withRuntime;
+        const QStringList said = run.ErrText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(said.size(), 1) << withRuntime << ": " << run.Err.constData();
+        const QString own = withRuntime ? runtime + QStringLiteral("/ternovia") : said[0].section(QStringLiteral(" w folderze "), 1).chopped(1);
+        EXPECT_EQ(said[0], QStringLiteral("Ternovia: folder %1 należy do innego użytkownika; tabele są w folderze %2.")
+                               .arg(PrivateFolder(), own));
+        // The taken folder is not written to; the tool's own folder from mkdtemp goes
+        // when it ends, the runtime folder's stays for the next run.
+        EXPECT_TRUE(QDir(PrivateFolder()).isEmpty());
+        EXPECT_EQ(QFileInfo(own).isDir(), withRuntime) << own.toStdString();
+        if (!withRuntime)
+            EXPECT_TRUE(own.startsWith(PrivateFolder() + QLatin1Char('-'))) << own.toStdString();
+        else
+            EXPECT_EQ(QDir(own).entryList(QDir::Files).size(), 10);
+    }
 }
 
 TEST_F(TableFolder, CheckOfTheShippedTablesIsClean)

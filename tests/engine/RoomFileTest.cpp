@@ -522,7 +522,8 @@ TEST_F(RoomFiles, SaveReplacesTheFileWhole)
     EXPECT_EQ(RoomFile::SaveRoomFile(path, example), QString());
     EXPECT_EQ(ReadFile(path), example);
 
-    EXPECT_NE(RoomFile::SaveRoomFile(Folder() + QStringLiteral("/none/pokoj.json"), example), QString());
+    EXPECT_EQ(RoomFile::SaveRoomFile(Folder() + QStringLiteral("/none/pokoj.json"), example),
+              QStringLiteral("nie ma takiego pliku ani folderu"));
     EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("/none")));
 }
 
@@ -544,6 +545,7 @@ TEST_F(RoomFiles, FailedSaveLeavesTheEarlierFileWhole)
 
     EXPECT_FALSE(why.isEmpty());
     EXPECT_NE(why, QStringLiteral("Unknown error"));  // the system's reason, not a guess
+    EXPECT_EQ(why, QStringLiteral("plik byłby większy, niż system pozwala"));  // in the program's language
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), filesBefore);
 }

@@ -177,17 +177,18 @@ TEST(TempFolder, UnsafeFoldersAreRefusedAndNothingIsWritten)
     }
 
     const struct { QString path; const char *reason; } cases[] = {
-        {link, "symbolic link"}, {shared, "other users can write"}, {plainFile, "not a directory"},
+        {link, "jest dowiązaniem symbolicznym"}, {shared, "inni użytkownicy mogą w nim zapisywać"},
+        {plainFile, "to nie jest folder"},
     };
     for (const auto &c : cases) {
         const TempFolderInfo info = CheckPrivateFolder(c.path);
-        EXPECT_TRUE(info.Problem.contains(QLatin1String(c.reason))) << info.Problem.toStdString();
+        EXPECT_TRUE(info.Problem.contains(QString::fromUtf8(c.reason))) << info.Problem.toStdString();
         try {
             TDataM([info] { return info; }).DataModuleCreate();
             ADD_FAILURE() << "wrote into " << c.path.toStdString();
         } catch (const EngineError &e) {
             EXPECT_TRUE(e.message().contains(c.path + QStringLiteral("/miasta_strefy.ini"))) << e.what();
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.what();
         }
         // Reading from a refused folder fails with the same reason.
         TableSet tables(info.Path, info.Problem);

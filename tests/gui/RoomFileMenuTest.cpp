@@ -449,8 +449,8 @@ private Q_SLOTS:
         }
 
         QCOMPARE(s.Errors.size(), 1);
-        QVERIFY2(s.Errors.first().startsWith(QStringLiteral("Nie zapisano pliku „%1”: ").arg(path)), qPrintable(s.Errors.first()));
-        QVERIFY2(s.Errors.first().endsWith(QStringLiteral("Plik na dysku pozostał taki, jaki był.")), qPrintable(s.Errors.first()));
+        QCOMPARE(s.Errors.first(), QStringLiteral("Nie zapisano pliku „%1”: plik byłby większy, niż system pozwala\n"
+                                                  "Plik na dysku pozostał taki, jaki był.").arg(path));
         QCOMPARE(ReadFile(path), before);
         QCOMPARE(QDir(s.TmpDir()).entryList({QStringLiteral("pokoj*")}, QDir::Files), QStringList{"pokoj.json"});
         QTRY_COMPARE(Title(), QStringLiteral("pokoj.json* — Ternovia"));
