@@ -8,7 +8,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -111,13 +110,15 @@ void RemoveLeftovers(const QString &folder)
         return;
     const time_t now = ::time(nullptr);
     while (const dirent *entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
-        const bool leftover = std::any_of(AllTables.begin(), AllTables.end(), [&name](const TableInfo &t) {
+        const QByteArrayView name(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+        // The characters mkostemp puts in place of XXXXXX.
+        const auto random = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+        const bool leftover = std::any_of(AllTables.begin(), AllTables.end(), [&name, &random](const TableInfo &t) {
             const QByteArrayView table(t.FileName);
             const qsizetype suffix = 1 + table.size() + 1;  // ".<table>."
             return name.size() == suffix + 6 && name.startsWith('.') && name.sliced(1).startsWith(table)
                 && name[suffix - 1] == '.'
-                && std::all_of(name.begin() + suffix, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+                && std::all_of(name.begin() + suffix, name.end(), random);
         });
         struct stat st {};
         if (leftover && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
