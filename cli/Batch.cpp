@@ -18,6 +18,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +231,11 @@ void WriteJob(const Job &job, Output &out, bool &printed)
 class Reader
 {
 public:
+    // Called with the job being filled before a read that would wait for input (a
+    // pipe or a terminal with nothing in it yet): the rooms read so far are then
+    // computed and written out, and the job is left empty to be filled further.
+    using BeforeWait = std::function<void(Job &filling)>;
+
     Reader(const QStringList &files, const Options &options) : m_files(files), m_options(options)
     {
         for (const QString &file : files)
@@ -236,8 +243,19 @@ public:
     }
     ~Reader() { Close(); }
 
+    void SetBeforeWait(BeforeWait beforeWait) { m_beforeWait = std::move(beforeWait); }
+
     // The next job; false when every file has been read.
     bool Fill(Job &job)
+    {
+        m_filling = &job;
+        const bool filled = FillInto(job);
+        m_filling = nullptr;
+        return filled;
+    }
+
+private:
+    bool FillInto(Job &job)
     {
         job.Clear();
         for (;;) {
@@ -262,7 +280,21 @@ public:
         }
     }
 
-private:
+    // Reads from fd; a read that would wait first hands what has been read on.
+    RoomFile::RoomStream::Source Source(int fd)
+    {
+        RoomFile::RoomStream::Source read = RoomFile::RoomStream::FromDescriptor(fd);
+        struct stat st {};
+        if (!m_beforeWait || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)))
+            return read;  // a regular file never keeps a read waiting
+        return [this, fd, read](char *data, qint64 size) {
+            pollfd ready{fd, POLLIN, 0};
+            if (m_filling && ::poll(&ready, 1, 0) == 0)
+                m_beforeWait(*m_filling);
+            return read(data, size);
+        };
+    }
+
     void Open(qsizetype index, Job &job)
     {
         const QString &file = m_files[index];
@@ -276,19 +308,19 @@ private:
             m_fd = STDIN_FILENO;
             const bool lines = m_options.FirstLine > 0;
             m_stream = std::make_unique<RoomFile::RoomStream>(
-                RoomFile::RoomStream::FromDescriptor(m_fd),
+                Source(m_fd),
                 lines ? RoomFile::RoomStream::Form::JsonLines : RoomFile::RoomStream::Form::Detect,
                 lines ? m_options.FirstLine : 1);
             return;
         }
         QString problem;
-        const int fd = RoomFile::OpenRoomFile(file, problem);
+        const int fd = RoomFile::OpenRoomFile(file, problem, RoomFile::FileKinds::Any);
         if (fd < 0) {
             refuse(problem);
             return;
         }
         m_fd = fd;
-        m_stream = std::make_unique<RoomFile::RoomStream>(RoomFile::RoomStream::FromDescriptor(fd));
+        m_stream = std::make_unique<RoomFile::RoomStream>(Source(fd));
     }
 
     void Close()
@@ -305,6 +337,8 @@ private:
     qsizetype m_next = 0;
     int m_fd = -1;
     std::unique_ptr<RoomFile::RoomStream> m_stream;
+    BeforeWait m_beforeWait;
+    Job *m_filling = nullptr;
 };
 
 // Several threads compute jobs; this one reads them and writes them out in order,
@@ -333,16 +367,24 @@ public:
     {
         int status = ExitOk;
         bool printed = false;
+        // Before waiting for input, the rooms read so far go out: those being filled
+        // are handed to the threads like any job, and every job is written.
+        reader.SetBeforeWait([&](Job &filling) {
+            if (!filling.Pieces.empty()) {
+                const std::shared_ptr<Job> job = Spare();
+                std::swap(*job, filling);
+                filling.Clear();
+                Submit(job);
+            }
+            while (!m_inFlight.empty())
+                WriteFirst(true, status, out, printed);
+            out.Flush();
+        });
         for (;;) {
             std::shared_ptr<Job> job = Spare();
             if (!reader.Fill(*job))
                 break;
-            {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_waiting.push_back(job);
-                m_inFlight.push_back(job);
-            }
-            m_work.notify_one();
+            Submit(job);
             while (WriteFirst(false, status, out, printed)) {
             }
             while (m_inFlight.size() >= m_limit)
@@ -350,10 +392,21 @@ public:
         }
         while (!m_inFlight.empty())
             WriteFirst(true, status, out, printed);
+        reader.SetBeforeWait({});
         return status;
     }
 
 private:
+    void Submit(const std::shared_ptr<Job> &job)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_waiting.push_back(job);
+            m_inFlight.push_back(job);
+        }
+        m_work.notify_one();
+    }
+
     void Work(const Computer &computer)
     {
         for (;;) {
@@ -453,12 +506,22 @@ int Run(const QStringList &files, const ParsedTables &tables, const Options &opt
         // One job at a time on this thread: the same jobs, computed and written alike.
         int status = ExitOk;
         bool printed = false;
-        Job job;
-        while (reader.Fill(job)) {
+        const auto computeAndWrite = [&](Job &job) {
             computer.Compute(job);
             Raise(status, job.Status);
             WriteJob(job, out, printed);
-        }
+        };
+        // Before waiting for input, the rooms read so far go out.
+        reader.SetBeforeWait([&](Job &filling) {
+            if (!filling.Pieces.empty()) {
+                computeAndWrite(filling);
+                filling.Clear();
+            }
+            out.Flush();
+        });
+        Job job;
+        while (reader.Fill(job))
+            computeAndWrite(job);
         return status;
     }
     Pool pool(computer, options.Jobs);

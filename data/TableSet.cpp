@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,16 @@ const TableInfo &InfoOf(TableId id)
 {
     return AllTables[static_cast<std::size_t>(id)];
 }
+
+namespace {
+
+// The platform's text for a file too large, with the size and the limit.
+QString TooLarge(qint64 size)
+{
+    return QStringLiteral("%1 (%2 B > %3 B)").arg(QString::fromLocal8Bit(std::strerror(EFBIG))).arg(size).arg(MaxTableBytes);
+}
+
+} // namespace
 
 QString ReadRegularFile(const QString &path, QByteArray &bytes, LinkPolicy links)
 {
@@ -56,6 +67,8 @@ QString ReadRegularFile(const char *nativePath, QByteArray &bytes, LinkPolicy li
         problem = QStringLiteral("Not a regular file");
     } else if (links == LinkPolicy::Refuse && st.st_nlink != 1) {
         problem = QStringLiteral("The file has other names (hard links)");
+    } else if (st.st_size > MaxTableBytes) {
+        problem = TooLarge(st.st_size);
     } else {
         // One read of the whole file into one buffer, one byte larger than the file: a
         // read of a regular file that returns less than asked has reached its end.
@@ -72,7 +85,11 @@ QString ReadRegularFile(const char *nativePath, QByteArray &bytes, LinkPolicy li
             length += n;
             if (length < bytes.size())
                 break;
-            bytes.resize(bytes.size() * 2);  // the file grew since fstat
+            if (length > MaxTableBytes) {  // the file grew since fstat, beyond the limit
+                problem = TooLarge(length);
+                break;
+            }
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, MaxTableBytes + 1));  // the file grew since fstat
         }
         bytes.resize(length);
     }

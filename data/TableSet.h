@@ -14,8 +14,13 @@
 // last as the trimmed rest, so a missing or an extra value is a conversion error.
 QList<Fixed4> NumbersAfterTitle(QByteArrayView line, int count = -1);
 
-// Reads a whole file, which must be a regular file: a FIFO, a device or a folder in
-// its place is refused at once instead of blocking or being read as a table. With
+// The largest table file read. The shipped tables are a few kilobytes; a file beyond
+// this is refused without being read, so that a stray file cannot take the memory.
+constexpr qint64 MaxTableBytes = qint64(1) << 20;
+
+// Reads a whole file, which must be a regular file of at most MaxTableBytes: a FIFO, a
+// device or a folder in its place is refused at once instead of blocking or being read
+// as a table, and so is a larger file. With
 // LinkPolicy::Refuse a symbolic link, or a file that has other names (hard links), is
 // refused too. Returns the reason when the file cannot be read, empty otherwise.
 enum class LinkPolicy { Follow, Refuse };

@@ -14,13 +14,19 @@
 struct TempFolderInfo
 {
     QString Path;     // without a trailing separator
-    QString Problem;  // empty when the folder is safe to use
+    QString Problem;  // empty when the folder is safe to use (in Polish)
+    bool TakenByOtherUser = false;  // what stands at Path belongs to another user
 };
 
 // The system temporary folder by the rule above, without a trailing separator.
 QString SystemTempFolder();
 
-// Finds the folder and creates it when missing.
+// Finds the folder and creates it when missing. When another user has taken its name
+// (made a folder, a file or a link there first), that is still refused, and a private
+// folder of this process's own making is used instead: "ternovia" in $XDG_RUNTIME_DIR
+// when that is set (the user's own runtime folder), otherwise a new folder made with
+// mkdtemp in the system temporary folder, removed again when the process ends.
+// Standard error says so once per process.
 TempFolderInfo ResolveTempFolder();
 
 // Checks an existing or missing folder at path (creating it when missing).

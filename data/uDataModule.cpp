@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QByteArray LoadEmbeddedData(const QString &type, const QString &name)
@@ -94,12 +98,45 @@ void ReplaceFile(const QString &path, const QByteArray &bytes)
     }
 }
 
+// The new files that ReplaceFile makes are ".<table>.XXXXXX"; one is left behind only
+// when a program is killed while writing it. Those older than a minute are removed: a
+// write takes milliseconds, so a younger one may belong to a program running now.
+void RemoveLeftovers(const QString &folder)
+{
+    constexpr time_t MinimumAge = 60;
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+        // The characters mkostemp puts in place of XXXXXX.
+        const auto random = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+        const bool leftover = std::any_of(AllTables.begin(), AllTables.end(), [&name, &random](const TableInfo &t) {
+            const QByteArrayView table(t.FileName);
+            const qsizetype suffix = 1 + table.size() + 1;  // ".<table>."
+            return name.size() == suffix + 6 && name.startsWith('.') && name.sliced(1).startsWith(table)
+                && name[suffix - 1] == '.'
+                && std::all_of(name.begin() + suffix, name.end(), random);
+        });
+        struct stat st {};
+        if (leftover && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == ::geteuid() && st.st_mtime <= now - MinimumAge)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 TDataM::TDataM(TempFolderSource source) : m_source(std::move(source)) {}
 
 void TDataM::DataModuleCreate()
 {
+    const TempFolderInfo start = m_source();
+    if (start.Problem.isEmpty())
+        RemoveLeftovers(start.Path);
     for (const TableInfo &table : AllTables) {
         const QByteArray bytes = LoadEmbeddedData(QStringLiteral("DUPA"), QString::fromLatin1(table.EmbeddedName).toLower());
         const TempFolderInfo folder = m_source();

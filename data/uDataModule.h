@@ -22,7 +22,8 @@ public:
     // Writes the ten tables in their fixed order, each replacing any file of its name
     // as a whole (a table that already holds the shipped bytes is kept). Stops at the
     // first failure with EngineError: the tables before it stay written, the failing
-    // one and those after it keep what they held.
+    // one and those after it keep what they held. First removes the new files that
+    // programs killed while writing a table left in the folder, once a minute old.
     void DataModuleCreate();
 
 private:

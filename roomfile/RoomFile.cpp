@@ -7,6 +7,7 @@
 #include "model/PolishPlural.h"
 
 #include "data/EngineError.h"
+#include "data/SystemErrors.h"
 #include "data/TableReader.h"
 #include "data/uDataModule.h"
 #include "model/DesignClimate.h"
@@ -25,6 +26,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -213,7 +215,23 @@ class Checker
 public:
     explicit Checker(std::vector<Problem> &problems) : m_problems(problems) {}
 
-    void Add(QString path, QString text) { m_problems.push_back({std::move(path), std::move(text)}); }
+    // The first MaxProblemsListed problems are kept; the others are only counted, so
+    // that a room of many thousands of faults takes no more memory than one of a few.
+    void Add(QString path, QString text)
+    {
+        if (m_problems.size() < std::size_t(MaxProblemsListed))
+            m_problems.push_back({std::move(path), std::move(text)});
+        else
+            ++m_more;
+    }
+
+    // Says how many problems were not kept, after the ones that were.
+    void Finish()
+    {
+        if (m_more > 0)
+            m_problems.push_back({QString(), QStringLiteral("dalszych błędów tego pokoju nie wypisano: %1").arg(m_more)});
+        m_more = 0;
+    }
 
     // A number within [def.Min, max] with at most def.Decimals decimals. On success
     // out is the value as the field would read its text, and scaled (when given) the
@@ -302,6 +320,7 @@ public:
 
 private:
     std::vector<Problem> &m_problems;
+    qint64 m_more = 0;
     QByteArray m_scratch;
 };
 
@@ -571,8 +590,9 @@ ParsedRoom Malformed(QByteArrayView text, TextKind kind)
 using TownLookup = std::function<ClimateLookupResult(const QString &townName, int townIndex)>;
 
 // Checks one room object the way the main window's fields and the room data dialog
-// check their entries, and fills the description. Every problem found is listed; the
-// description is usable only when there is none.
+// check their entries, and fills the description. Every problem found is listed (up
+// to MaxProblemsListed, then their number); the description is usable only when there
+// is none.
 ParsedRoom CheckRoom(const Value &object, const TownLookup &townLookup)
 {
     ParsedRoom result;
@@ -749,6 +769,7 @@ ParsedRoom CheckRoom(const Value &object, const TownLookup &townLookup)
     const Path ceiling{&root, "ceiling"};
     CheckPanel(Path{&ceiling, "window"}, 0, panels[4], length100, FieldTexts::RoomLengthNote, width100,
                FieldTexts::RoomWidthNote, checker);
+    checker.Finish();
     return result;
 }
 
@@ -981,14 +1002,24 @@ QString ReadProblem(const QString &path)
     return QStringLiteral("nie można odczytać pliku");
 }
 
-int OpenRoomFile(const QString &path, QString &problem)
+int OpenRoomFile(const QString &path, QString &problem, FileKinds kinds)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be refused.
+    const int flags = O_RDONLY | O_CLOEXEC | (kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0);
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(path).constData(), flags);
+    while (fd < 0 && errno == EINTR);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         if (fd >= 0)
             ::close(fd);
         problem = ReadProblem(path);
+        return -1;
+    }
+    if (kinds == FileKinds::RegularOnly && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        problem = QStringLiteral("to nie jest zwykły plik (lecz np. kolejka FIFO albo urządzenie); dozwolony: zwykły plik");
         return -1;
     }
     return fd;
@@ -997,7 +1028,7 @@ int OpenRoomFile(const QString &path, QString &problem)
 ParsedRoom ReadRoomFile(const QString &path, TableSet &tables)
 {
     QString openProblem;
-    const int fd = OpenRoomFile(path, openProblem);
+    const int fd = OpenRoomFile(path, openProblem, FileKinds::RegularOnly);
     if (fd < 0)
         return WholeRoomProblem(openProblem);
     // The first room is kept; the others are only counted.
@@ -1034,18 +1065,18 @@ QString SaveRoomFile(const QString &path, const QByteArray &content)
     // still commits the cut file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
+        return PolishFileError(file.errorString());
     for (qint64 done = 0; done < content.size();) {
         const qint64 written = file.write(content.constData() + done, content.size() - done);
         if (written <= 0) {
-            const QString why = file.errorString();
+            const QString why = PolishFileError(file.errorString());
             file.cancelWriting();
             return why;
         }
         done += written;
     }
     if (!file.commit())
-        return file.errorString();
+        return PolishFileError(file.errorString());
     return QString();
 }
 

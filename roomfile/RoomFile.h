@@ -37,6 +37,10 @@ struct ParsedRoom
     bool ok() const { return Problems.empty() && TableError.isEmpty(); }
 };
 
+// The most problems listed for one room; a room with more lists these and then one
+// problem of the room as a whole saying how many more there are.
+constexpr int MaxProblemsListed = 30;
+
 // The longest room name, in characters.
 constexpr int MaxNameLength = 200;
 
@@ -46,8 +50,8 @@ enum class TextKind { WholeFile, JsonLine };
 
 // Parses one JSON text holding one room object and checks it the way the main
 // window's fields and the room data dialog check their entries. Every problem found
-// is listed; the description is usable only when there is none. A key given twice is
-// one of the problems.
+// is listed (up to MaxProblemsListed, then their number); the description is usable
+// only when there is none. A key given twice is one of the problems.
 //
 // One check needs the town table: an indoor temperature above a summer temperature
 // that stands (the town gives no summer value to replace it) is refused. The tables
@@ -76,11 +80,16 @@ QString ReadProblem(const QString &path);
 
 // Opens a room file for reading (a descriptor the caller closes), or returns -1 with
 // problem saying why: it does not exist, it is a folder, or it cannot be read.
-int OpenRoomFile(const QString &path, QString &problem);
+// FileKinds::RegularOnly also refuses, at once, anything but a regular file: a FIFO
+// without a writer would otherwise block the open, a device the reads. With
+// FileKinds::Any a FIFO or a device is read as it comes (a command line tool reading
+// `<(command)` or /dev/stdin).
+enum class FileKinds { RegularOnly, Any };
+int OpenRoomFile(const QString &path, QString &problem, FileKinds kinds);
 
 // Reads the file at path as one room, the way the desktop program opens it. A file
-// that cannot be read, or that holds more than one room (JSON Lines), is one problem
-// of the room as a whole.
+// that cannot be read, is not a regular file, or holds more than one room (JSON
+// Lines), is one problem of the room as a whole.
 ParsedRoom ReadRoomFile(const QString &path, TableSet &tables);
 
 // The room as a complete room file: every key in a fixed order (that of
@@ -94,8 +103,8 @@ QByteArray ExampleRoom();
 
 // Replaces the file at path with content as a whole or not at all: the content goes
 // into a new file beside it, which takes the old one's place only once it has been
-// written completely. Returns an empty text on success; otherwise why it failed, and
-// the file at path is as it was.
+// written completely. Returns an empty text on success; otherwise why it failed (in
+// Polish), and the file at path is as it was.
 QString SaveRoomFile(const QString &path, const QByteArray &content);
 
 } // namespace RoomFile

@@ -25,6 +25,12 @@ QByteArrayView WithoutCr(QByteArrayView line)
     return line.endsWith('\r') ? line.chopped(1) : line;
 }
 
+// Without one final line end, LF or CR LF.
+QByteArrayView WithoutLineEnd(QByteArrayView text)
+{
+    return text.endsWith('\n') ? WithoutCr(text.chopped(1)) : text;
+}
+
 } // namespace
 
 RoomStream::RoomStream(Source source, Form form, qint64 firstLine)
@@ -85,14 +91,13 @@ RoomStream::LineRead RoomStream::TakeLine(qsizetype stop, qsizetype next)
     LineRead read;
     read.Kind = LineKind::Line;
     read.Start = m_pos;
-    read.Text = QByteArrayView(m_buffer.get() + m_pos, stop - m_pos);
+    // The limit counts the room, not the CR of its CR LF.
+    read.Text = WithoutCr(QByteArrayView(m_buffer.get() + m_pos, stop - m_pos));
     m_pos = next;
     ++m_line;
     if (read.Text.size() > MaxRoomBytes) {
         read.Kind = LineKind::TooLong;
         read.Binary = read.Text.contains('\0');
-    } else {
-        read.Text = WithoutCr(read.Text);
     }
     return read;
 }
@@ -108,8 +113,8 @@ RoomStream::LineRead RoomStream::NextLine()
             const qsizetype stop = static_cast<const char *>(at) - m_buffer.get();
             return TakeLine(stop, stop + 1);
         }
-        if (m_end - m_pos > MaxRoomBytes) {
-            // A line longer than any room: skip to its end without keeping it. Zero
+        if (m_end - m_pos > MaxRoomBytes + 1) {
+            // A line longer than any room and its CR: skip to its end without keeping it. Zero
             // bytes in it mean binary data, which may never end (/dev/zero): stop there.
             ++m_line;
             LineRead read;
@@ -180,6 +185,12 @@ bool RoomStream::JsonLinesIn(QByteArrayView content, bool complete)
     }
     m_doc.Trim();
     return object && (filled > 1 || !complete);
+}
+
+bool RoomStream::ShortFirstLine() const
+{
+    const QByteArrayView start(m_buffer.get() + m_pos, m_end - m_pos);
+    return start.size() >= 2 && start.contains('\n') && !start.contains('\0');
 }
 
 QString RoomStream::Encoding() const
@@ -256,7 +267,9 @@ bool RoomStream::Next(RoomText &room)
         }
         switch (m_state) {
         case State::Start: {
-            while (m_end - m_pos < 4 && Fill()) {
+            // Four bytes tell the encoding; a first line shorter than that, without
+            // zero bytes, is no UTF-16 or UTF-32 and is taken without waiting for more.
+            while (m_end - m_pos < 4 && !ShortFirstLine() && Fill()) {
             }
             m_state = State::Done;
             if (m_errno != 0) {
@@ -332,7 +345,8 @@ bool RoomStream::Next(RoomText &room)
         case State::LookAhead: {
             const qint64 before = m_line;
             m_keep = m_pos;
-            while (m_end - m_pos <= MaxRoomBytes && Fill()) {
+            // A room of the limit's size and its final line end (CR LF) still fit.
+            while (m_end - m_pos <= MaxRoomBytes + 2 && Fill()) {
             }
             m_keep = -1;
             m_state = State::Done;
@@ -341,7 +355,7 @@ bool RoomStream::Next(RoomText &room)
                 return true;
             }
             const QByteArrayView content(m_buffer.get() + m_pos, m_end - m_pos);
-            if (content.size() <= MaxRoomBytes) {
+            if (WithoutLineEnd(content).size() <= MaxRoomBytes) {
                 // The whole file is here.
                 const bool document = m_doc.Parse(content);
                 m_doc.Trim();

@@ -73,6 +73,7 @@ private:
     void Rewind(qsizetype pos, qint64 line);  // reads again from pos, after `line` lines
     bool IsObjectLine(QByteArrayView line);
     bool JsonLinesIn(QByteArrayView content, bool complete);
+    bool ShortFirstLine() const;
     QString Encoding() const;
     RoomText Problem(qint64 line, QString text, bool stops = false) const;
     RoomText TooLong(const LineRead &read) const;

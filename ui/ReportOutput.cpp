@@ -1,6 +1,8 @@
 // The report printed or written as PDF, with the dialogs that ask where to.
 #include "ui/ReportOutput.h"
 
+#include "data/SystemErrors.h"
+
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
 #include "ui/RoomDocument.h"
@@ -461,7 +463,7 @@ QString WriteReportPdf(const QString &html, const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return PolishFileError(file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -470,7 +472,7 @@ QString WriteReportPdf(const QString &html, const QString &path)
         Render(html, &writer);
     }
     if (!file.commit())
-        return file.errorString();
+        return PolishFileError(file.errorString());
     return QString();
 }
 

@@ -20,8 +20,13 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
 
 TRoomDocument *RoomDocument = nullptr;
 
@@ -29,9 +34,23 @@ namespace {
 
 const QString RecentKey = QStringLiteral("recentFiles");
 
-QSettings UserSettings()
+// The user's settings, or none when a file they are read from is there but is not a
+// regular file: QSettings would open a FIFO and wait for a writer that never comes. The
+// last-files list is then neither read nor kept, and standard error says so once.
+std::unique_ptr<QSettings> UserSettings()
 {
-    return QSettings(QSettings::UserScope, QStringLiteral("Ternovia"), QStringLiteral("Ternovia"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (const QString &name : {QStringLiteral("/Ternovia/Ternovia.conf"), QStringLiteral("/Ternovia.conf")}) {
+        const QFileInfo file(folder + name);
+        if (file.exists() && !file.isFile()) {
+            static bool told = false;
+            if (!std::exchange(told, true))
+                std::fprintf(stderr, "ternovia: %s nie jest zwykłym plikiem; lista ostatnich plików nie jest zapamiętywana\n",
+                             QFile::encodeName(file.filePath()).constData());
+            return nullptr;
+        }
+    }
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Ternovia"), QStringLiteral("Ternovia"));
 }
 
 // The first local .json file among dropped things, or an empty text.
@@ -404,7 +423,8 @@ bool TRoomDocument::eventFilter(QObject *watched, QEvent *event)
 
 QStringList TRoomDocument::RecentFiles() const
 {
-    return UserSettings().value(RecentKey).toStringList().mid(0, MaxRecentFiles);
+    const auto settings = UserSettings();
+    return settings ? settings->value(RecentKey).toStringList().mid(0, MaxRecentFiles) : QStringList();
 }
 
 void TRoomDocument::RememberRecent(const QString &path)
@@ -412,7 +432,8 @@ void TRoomDocument::RememberRecent(const QString &path)
     QStringList files = RecentFiles();
     files.removeAll(path);
     files.prepend(path);
-    UserSettings().setValue(RecentKey, files.mid(0, MaxRecentFiles));
+    if (const auto settings = UserSettings())
+        settings->setValue(RecentKey, files.mid(0, MaxRecentFiles));
     RebuildRecentMenu();
 }
 
@@ -421,7 +442,8 @@ void TRoomDocument::ForgetRecent(const QString &path)
     QStringList files = RecentFiles();
     if (files.removeAll(path) == 0)
         return;
-    UserSettings().setValue(RecentKey, files);
+    if (const auto settings = UserSettings())
+        settings->setValue(RecentKey, files);
     RebuildRecentMenu();
 }
 

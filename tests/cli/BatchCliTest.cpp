@@ -3,6 +3,7 @@
 #include "CalcProcess.h"
 #include "RandomRooms.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -249,6 +250,53 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{R"({"town": "* INNA MIEJSCOWOŚĆ *", "summer": 35, "winter": 0})", {}}),
     [](const auto &info) { return CaseName(info.param.Room); });
 
+// A result is written as soon as the tool would otherwise wait for more input, so a
+// batch fed a room at a time (tail -f) gives each result while the input stays open.
+TEST_F(Batch, ResultsComeOutBeforeTheToolWaitsForInput)
+{
+    struct Case
+    {
+        QStringList Args;
+        QList<QByteArray> Parts;  // written one after the other, the input staying open
+        QList<int> Results;       // the lines on standard output after each part
+    };
+    const QByteArray one = "{}\n", two = "{\"people\": 3}\n{\"people\": 4}\n";
+    const Case cases[] = {
+        // A second line says that the input is JSON Lines and not one room.
+        {{"--json", "--jobs", "1", "-"}, {two, one}, {2, 3}},
+        {{"--json", "--jobs", "3", "-"}, {two, one, two}, {2, 3, 5}},
+        {{"--json", "--jobs", "1", "--first-line", "1", "-"}, {one, two, one}, {1, 3, 4}},
+        {{"--csv", "--jobs", "2", "--first-line", "1", "-"}, {one, two, one}, {2, 4, 5}},
+        {{"--jobs", "2", "--first-line", "1", "-"}, {two}, {-1}},  // text: any output at all
+    };
+    for (const Case &c : cases) {
+        const std::string name = c.Args.join(' ').toStdString();
+        QProcess process;
+        Start(process, c.Args);
+        ASSERT_TRUE(process.waitForStarted(10000)) << name;
+        QByteArray out;
+        for (qsizetype i = 0; i < c.Parts.size(); ++i) {
+            process.write(c.Parts[i]);
+            ASSERT_TRUE(process.waitForBytesWritten(10000)) << name;
+            const int expected = c.Results[i];
+            const auto enough = [&] { return expected < 0 ? !out.isEmpty() : out.count('\n') >= expected; };
+            QDeadlineTimer deadline(10000);
+            while (!enough() && !deadline.hasExpired()) {
+                process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
+                out += process.readAllStandardOutput();
+            }
+            if (expected >= 0)
+                EXPECT_EQ(out.count('\n'), expected) << name << ", part " << i << ": " << out.constData();
+            else
+                EXPECT_FALSE(out.isEmpty()) << name;
+            EXPECT_EQ(process.state(), QProcess::Running) << name;
+        }
+        process.closeWriteChannel();
+        const ToolRun run = Finish(process, 60000);
+        EXPECT_EQ(run.Status, 0) << name << ": " << run.Err.constData();
+    }
+}
+
 // Input that is no room file, or a room too large: refused with status 2 and a message
 // naming the file (and line), without reading more of it than needed; the other rooms
 // of a batch are still computed.
@@ -329,6 +377,45 @@ TEST_F(Batch, OutputThatCannotBeWrittenIsAFailure)
         const ToolRun run = Finish(process, 60000);
         EXPECT_EQ(run.Status, 1) << option;
         EXPECT_TRUE(run.ErrText().contains(QStringLiteral("nie można zapisać"))) << option << ": " << run.Err.constData();
+    }
+}
+
+// A room of many thousands of faults gives its first few tens and one line with how
+// many more, and memory stays flat: many such rooms on several threads go through a
+// process whose data is limited to a small part of what their messages would take
+// in full (RLIMIT_DATA counts the memory written to, not the address space the
+// allocator of each thread reserves).
+TEST_F(Batch, ManyErrorsOfARoomAreCountedNotKept)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps far more memory than the limit";
+#endif
+    constexpr rlim_t Limit = rlim_t(256) << 20;
+    constexpr int Rooms = 12;
+    constexpr int Keys = 90000;
+    QByteArray room = "{";
+    for (int i = 0; i < Keys; ++i)
+        room += (i > 0 ? "," : "") + QStringLiteral("\"k%1\":0").arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+    room += "}\n";
+    ASSERT_LT(room.size(), MaxRoomBytes);
+    Write(QStringLiteral("bledy.jsonl"), room.repeated(Rooms));
+
+    RunOptions options;
+    options.InChild = [] {
+        const rlimit limit{Limit, Limit};
+        setrlimit(RLIMIT_DATA, &limit);
+    };
+    options.TimeoutMs = 120000;
+    const ToolRun run = Calc({QStringLiteral("--jobs"), QStringLiteral("4"), QStringLiteral("bledy.jsonl")}, {}, options);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Status, 2) << run.Err.right(300).constData();
+    EXPECT_TRUE(run.Out.isEmpty());
+    const QStringList lines = run.ErrText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), Rooms * 31) << run.Err.right(300).constData();
+    for (int r = 0; r < Rooms; ++r) {
+        const QString where = QStringLiteral("bledy.jsonl:%1: ").arg(r + 1);
+        EXPECT_TRUE(lines[r * 31].startsWith(where + QStringLiteral("k00000: nieznany klucz"))) << lines[r * 31].toStdString();
+        EXPECT_EQ(lines[r * 31 + 30], where + QStringLiteral("dalszych błędów tego pokoju nie wypisano: %1").arg(Keys - 30));
     }
 }
 

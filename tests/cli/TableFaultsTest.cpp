@@ -113,9 +113,12 @@ QByteArray Damaged(const QByteArray &shipped, Fault fault, int firstValueField)
     }
     case Fault::CutMidLine:
         return shipped.left(shipped.size() / 2);
-    case Fault::HugeLine:
-        // 8 MiB on one line after the last one.
-        return shipped + (shipped.endsWith('\n') ? "" : "\r\n") + QByteArray(8 << 20, 'x') + "\r\n";
+    case Fault::HugeLine: {
+        // One line after the last one that makes the file as large as a table may be
+        // (1 MiB; a larger one is refused before it is read).
+        const QByteArray before = shipped + (shipped.endsWith('\n') ? "" : "\r\n");
+        return before + QByteArray((1 << 20) - before.size() - 2, 'x') + "\r\n";
+    }
     case Fault::BinaryJunk: {
         // Fixed pseudo-random bytes, line ends, ';' and NUL among them.
         QByteArray junk;

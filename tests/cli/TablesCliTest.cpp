@@ -1,6 +1,7 @@
 // Tests of ternovia-calc and its table folder: programs started side by side, files that
 // are not tables, and the table check.
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -117,12 +118,13 @@ TEST_F(TableFolder, ProgramsStartedTogetherGiveTheOutputOfALoneRun)
     EXPECT_EQ(wrong, 0) << "of " << programs * rounds << " runs";
 }
 
-// A FIFO, a device or a folder where a table should be is refused with the open error
-// at once, by the calculation and by the table check alike.
+// A FIFO, a device, a folder or a file far larger than any table where a table should
+// be is refused with the open error at once, by the calculation and by the table check alike.
 TEST_F(TableFolder, FilesThatAreNotTablesGiveTheOpenErrorAtOnce)
 {
     const struct { const char *what; const char *reason; } cases[] = {
         {"fifo", "Not a regular file"}, {"device", "Not a regular file"}, {"folder", "Is a directory"},
+        {"huge", "File too large (1073741824 B > 1048576 B)"},
     };
     for (const auto &c : cases) {
         const QString tables = CopyOfTables(QLatin1String(c.what));
@@ -133,6 +135,10 @@ TEST_F(TableFolder, FilesThatAreNotTablesGiveTheOpenErrorAtOnce)
             ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
         else if (QLatin1String(c.what) == QLatin1String("device"))
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (QLatin1String(c.what) == QLatin1String("huge")) {
+            QFile huge(path);  // sparse: 1 GiB that takes no room
+            ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+        }
         else
             ASSERT_TRUE(QDir().mkdir(path));
         const QString error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, QLatin1String(c.reason));
@@ -165,6 +171,45 @@ TEST_F(TableFolder, FifoInThePrivateFolderIsReplacedAtStart)
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// A private folder that another user has made first is still refused, but no longer
+// stops the tool: it computes with a folder of its own making and says so once.
+TEST_F(TableFolder, PrivateFolderTakenByAnotherUserIsLeftForOneOfOurOwn)
+{
+    const ToolRun lone = Calc({QStringLiteral("--json"), m_room});
+    ASSERT_EQ(lone.Status, 0);
+    ASSERT_TRUE(QDir(PrivateFolder()).removeRecursively());
+    ASSERT_TRUE(QDir().mkdir(PrivateFolder()));
+    const QByteArray taken = QFile::encodeName(PrivateFolder());
+    ASSERT_EQ(::chmod(taken.constData(), 0700), 0);
+    if (::chown(taken.constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+
+    const QString runtime = m_dir.path() + QStringLiteral("/run");
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    for (const bool withRuntime : {false, true}) {
+        CalcProcess::RunOptions options = Options();
+        if (withRuntime)
+            options.RuntimeDir = runtime;
+        const ToolRun run = CalcProcess::Run({QStringLiteral("--json"), m_room}, {}, options);
+        EXPECT_EQ(run.Status, 0) << withRuntime << ": " << run.Err.constData();
+        EXPECT_EQ(run.Out, lone.Out) << withRuntime;
+        const QStringList said = run.ErrText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(said.size(), 1) << withRuntime << ": " << run.Err.constData();
+        const QString own = withRuntime ? runtime + QStringLiteral("/ternovia") : said[0].section(QStringLiteral(" w folderze "), 1).chopped(1);
+        EXPECT_EQ(said[0], QStringLiteral("Ternovia: folder %1 należy do innego użytkownika; tabele są w folderze %2.")
+                               .arg(PrivateFolder(), own));
+        // The taken folder is not written to; the tool's own folder from mkdtemp goes
+        // when it ends, the runtime folder's stays for the next run.
+        EXPECT_TRUE(QDir(PrivateFolder()).isEmpty());
+        EXPECT_EQ(QFileInfo(own).isDir(), withRuntime) << own.toStdString();
+        if (!withRuntime)
+            EXPECT_TRUE(own.startsWith(PrivateFolder() + QLatin1Char('-'))) << own.toStdString();
+        else
+            EXPECT_EQ(QDir(own).entryList(QDir::Files).size(), 10);
+    }
 }
 
 TEST_F(TableFolder, CheckOfTheShippedTablesIsClean)

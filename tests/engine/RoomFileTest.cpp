@@ -13,6 +13,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The fields in which two rooms differ, by their key path; empty when they are the same.
@@ -151,6 +153,13 @@ protected:
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
+        return path;
+    }
+
+    QString Fifo(const QString &name) const
+    {
+        const QString path = Folder() + QLatin1Char('/') + name;
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         return path;
     }
 
@@ -399,17 +408,52 @@ TEST_F(RoomFiles, FileThatCannotBeOpenedAsOneRoom)
          QStringLiteral("plik zawiera 2 pokoje, po jednym w wierszu (JSON Lines); dozwolony jeden pokój w pliku")},
         {WriteFile(QStringLiteral("seria5.jsonl"), "{}\n{}\n{}\n{}\n{}\n"),
          QStringLiteral("plik zawiera 5 pokoi, po jednym w wierszu (JSON Lines)")},
-        // Not a room file at all: refused at once, not read to its end.
-        {QStringLiteral("/dev/zero"), QStringLiteral("wiersz ma ponad 1 MiB i zawiera bajty zerowe")},
+        // Not a room file at all: refused at once, not read.
+        {QStringLiteral("/dev/zero"), QStringLiteral("to nie jest zwykły plik")},
         {WriteFile(QStringLiteral("utf16.json"), QByteArray("\xFF\xFE{\0}\0", 6)),
          QStringLiteral("plik wygląda na tekst w kodowaniu UTF-16 LE")},
         {WriteFile(QStringLiteral("big.json"), "{\"name\": \"" + QByteArray(RoomFile::MaxRoomBytes, 'x') + "\"}"),
          QStringLiteral("pokój ma ponad 1 MiB")},
+        // A FIFO with no writer would block the open: only regular files are read.
+        {Fifo(QStringLiteral("fifo.json")), QStringLiteral("to nie jest zwykły plik")},
     };
     for (const Case &c : cases) {
         const RoomFile::ParsedRoom room = RoomFile::ReadRoomFile(c.Path, tables);
         ASSERT_EQ(room.Problems.size(), 1u) << c.Path.toStdString();
         EXPECT_TRUE(ProblemText(room).startsWith(c.Problem)) << c.Path.toStdString() << ": " << ProblemText(room).toStdString();
+    }
+}
+
+// A room lists its first problems and then how many more it has, however many: a
+// room file of many thousands of faults takes no more memory than one of a few.
+TEST_F(RoomFiles, ProblemsBeyondTheListedAreCounted)
+{
+    const auto unknownKeys = [](int count) {
+        QByteArray room = "{";
+        for (int i = 0; i < count; ++i)
+            room += (i > 0 ? "," : "") + QStringLiteral("\"k%1\":0").arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+        return room + "}";
+    };
+    const struct { QByteArray room; int listed; qint64 more; } cases[] = {
+        {unknownKeys(RoomFile::MaxProblemsListed), RoomFile::MaxProblemsListed, 0},
+        {unknownKeys(RoomFile::MaxProblemsListed + 1), RoomFile::MaxProblemsListed, 1},
+        {unknownKeys(90000), RoomFile::MaxProblemsListed, 90000 - RoomFile::MaxProblemsListed},
+        // Problems of every kind count alike: unknown keys, then the values' problems.
+        {R"({"x1":0,"x2":0,"x3":0,"x4":0,"x5":0,"x6":0,"x7":0,"x8":0,"x9":0,"x10":0,"x11":0,"x12":0,"x13":0,"x14":0,)"
+         R"("x15":0,"x16":0,"x17":0,"x18":0,"x19":0,"x20":0,"x21":0,"x22":0,"x23":0,"x24":0,"x25":0,"x26":0,"x27":0,)"
+         R"("x28":0,"length":-1,"width":-1,"height":-1,"people":-1})",
+         RoomFile::MaxProblemsListed, 2},
+    };
+    for (const auto &c : cases) {
+        ASSERT_LE(c.room.size(), RoomFile::MaxRoomBytes);
+        const RoomFile::ParsedRoom room = Parse(c.room);
+        ASSERT_EQ(qint64(room.Problems.size()), c.listed + (c.more > 0 ? 1 : 0)) << c.room.left(80).constData();
+        if (c.room.startsWith("{\"k"))
+            EXPECT_EQ(room.Problems.front().Path, QStringLiteral("k00000"));  // the first ones are kept
+        if (c.more > 0) {
+            EXPECT_EQ(room.Problems.back().Path, QString());
+            EXPECT_EQ(room.Problems.back().Text, QStringLiteral("dalszych błędów tego pokoju nie wypisano: %1").arg(c.more));
+        }
     }
 }
 
@@ -483,7 +527,8 @@ TEST_F(RoomFiles, SaveReplacesTheFileWhole)
     EXPECT_EQ(RoomFile::SaveRoomFile(path, example), QString());
     EXPECT_EQ(ReadFile(path), example);
 
-    EXPECT_NE(RoomFile::SaveRoomFile(Folder() + QStringLiteral("/none/pokoj.json"), example), QString());
+    EXPECT_EQ(RoomFile::SaveRoomFile(Folder() + QStringLiteral("/none/pokoj.json"), example),
+              QStringLiteral("nie ma takiego pliku ani folderu"));
     EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("/none")));
 }
 
@@ -505,6 +550,7 @@ TEST_F(RoomFiles, FailedSaveLeavesTheEarlierFileWhole)
 
     EXPECT_FALSE(why.isEmpty());
     EXPECT_NE(why, QStringLiteral("Unknown error"));  // the system's reason, not a guess
+    EXPECT_EQ(why, QStringLiteral("plik byłby większy, niż system pozwala"));  // in the program's language
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), filesBefore);
 }

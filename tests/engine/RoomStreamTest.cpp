@@ -210,6 +210,16 @@ TEST_P(Cutting, FileIsCutIntoRoomsAsWhenReadWhole)
     }
 }
 
+// A room of exactly `size` bytes, on one line.
+QByteArray RoomOfSize(qsizetype size)
+{
+    return "{\"name\": \"" + QByteArray(size - 12, 'x') + "\"}";
+}
+const QByteArray Full = RoomOfSize(MaxRoomBytes);
+const QByteArray Over = RoomOfSize(MaxRoomBytes + 1);
+// The same room over two lines: one document that is no object line by itself.
+const QByteArray FullDocument = "{\n" + RoomOfSize(MaxRoomBytes - 1).mid(1);
+
 const QByteArray Pretty = "{\n  \"length\": 8,\n  \"walls\": [\n    {},\n    {}\n  ]\n}\n";
 const QByteArray Long(MaxRoomBytes + 10, ' ');
 
@@ -241,6 +251,17 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"binary data", "{}\n{}\n" + QByteArray(MaxRoomBytes + 10, '\0') + "\n{}\n",
                    {"1: {}", "2: {}", "3! wiersz ma ponad 1 MiB i zawiera bajty zerowe"}},
         StreamCase{"one document too large", "{\n\"name\": \"" + Long + "\"\n}\n", {"0! plik ma ponad 1 MiB i nie jest serią JSON Lines"}},
+        // The limit holds for the room, whichever line end follows it.
+        StreamCase{"room of the limit, LF", "{}\n" + Full + "\n{}\n", {"1: {}", "2: {\"name\"", "3: {}"}},
+        StreamCase{"room of the limit, CR LF", "{}\r\n" + Full + "\r\n{}\r\n", {"1: {}", "2: {\"name\"", "3: {}"}},
+        StreamCase{"room of the limit, CR LF, last", "{}\r\n" + Full + "\r\n", {"1: {}", "2: {\"name\""}},
+        StreamCase{"room of the limit, CR LF, alone", Full + "\r\n", {"0: {\"name\""}},
+        StreamCase{"document of the limit, LF", FullDocument + "\n", {"0: {\n\"name\""}},
+        StreamCase{"document of the limit, CR LF", FullDocument + "\r\n", {"0: {\n\"name\""}},
+        StreamCase{"room a byte over, LF", "{}\n" + Over + "\n{}\n", {"1: {}", "2! pokój ma ponad 1 MiB", "3: {}"}},
+        StreamCase{"room a byte over, CR LF", "{}\r\n" + Over + "\r\n{}\r\n", {"1: {}", "2! pokój ma ponad 1 MiB", "3: {}"}},
+        StreamCase{"document a byte over, CR LF", "{\n" + Full.mid(1) + "\r\n",
+                   {"0! plik ma ponad 1 MiB i nie jest serią JSON Lines"}},
         StreamCase{"JSON Lines found after a long start", "{\"a\":\n" + QByteArray(MaxRoomBytes / 2, ' ') + "\n{}\n" + Long + "\n{}",
                    {"1: {\"a\":", "3: {}", "4! pokój ma ponad 1 MiB", "5: {}"}}),
     [](const auto &info) { return CaseName(info.param.Name); });
@@ -250,6 +271,34 @@ TEST(RoomStream, JsonLinesNumberedFromTheLineGiven)
     // A piece of a batch: even one line is a room of JSON Lines, with its line number.
     EXPECT_EQ(Pieces("{}\n", 0, RoomStream::Form::JsonLines, 1001), QStringList{"1001: {}"});
     EXPECT_EQ(Pieces("{}\n\n{\"a\":1}", 0, RoomStream::Form::JsonLines, 7), (QStringList{"7: {}", "9: {\"a\":1}"}));
+}
+
+// A room that has come in whole is handed out before anything more is read: on a
+// pipe, more may come only much later. A first line shorter than the four bytes that
+// tell the encoding is no exception.
+TEST(RoomStream, RoomThatHasComeInIsHandedOutBeforeReadingOn)
+{
+    for (const QByteArray &first : {QByteArray("{}\n"), QByteArray("{\"people\": 3}\r\n")}) {
+        bool handedOut = false;
+        int reads = 0;
+        RoomStream stream(
+            [&](char *data, qint64 size) -> qint64 {
+                if (++reads > 1) {
+                    EXPECT_TRUE(handedOut) << first.constData() << ": read on before the room was handed out";
+                    return 0;
+                }
+                EXPECT_GE(size, first.size());
+                std::memcpy(data, first.constData(), size_t(first.size()));
+                return first.size();
+            },
+            RoomStream::Form::JsonLines, 1);
+        RoomText piece;
+        ASSERT_TRUE(stream.Next(piece));
+        handedOut = true;
+        EXPECT_EQ(piece.Text, first.trimmed());
+        EXPECT_TRUE(piece.Problem.isEmpty());
+        EXPECT_FALSE(stream.Next(piece));
+    }
 }
 
 TEST(RoomStream, EndlessZeroBytesAreRefusedNotRead)

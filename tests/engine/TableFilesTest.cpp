@@ -6,6 +6,7 @@
 #include "data/TempFolder.h"
 #include "data/uDataModule.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +94,44 @@ TEST_F(EarlierTables, FailedWriteKeepsEveryFileWholeAndLeavesNoTemporaryFile)
     for (TableId later : {TableId::W_1, TableId::W_A, TableId::W_P_S})
         EXPECT_EQ(ReadFile(PathOf(later)), Earlier(later)) << InfoOf(later).FileName;
     EXPECT_EQ(Names(), expectedNames);
+}
+
+// A kill during a table's write leaves its new file behind. The next start removes
+// those that are older than a minute; a younger one may be the write of a program
+// running beside it, and nothing that is not such a file is touched.
+TEST_F(EarlierTables, LeftoversOfKilledWritesAreRemovedOnceAMinuteOld)
+{
+    const struct { const char *name; bool old; bool removed; } cases[] = {
+        {".miasta_strefy.ini.a1B2c3", true, true},
+        {".wspolczynnik_ic.ini.ZZZZZZ", true, true},
+        {".miasta_strefy.ini.x9Y8z7", false, false},       // perhaps being written now
+        {".miasta_strefy.ini.a1B2c", true, false},         // not a name the writer makes
+        {".miasta_strefy.ini.a1B2c3d", true, false},
+        {".miasta_strefy.ini.a1-2c3", true, false},
+        {".inna_tabela.ini.a1B2c3", true, false},
+        {"miasta_strefy.ini.a1B2c3", true, false},
+        {"notatki.txt", true, false},
+    };
+    const QDateTime twoMinutesAgo = QDateTime::currentDateTime().addSecs(-120);
+    for (const auto &c : cases) {
+        QFile f(Folder() + QLatin1Char('/') + QLatin1String(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("part of a table");
+        ASSERT_TRUE(f.flush());  // written before the time is set, not when closed
+        if (c.old)
+            ASSERT_TRUE(f.setFileTime(twoMinutesAgo, QFileDevice::FileModificationTime)) << c.name;
+    }
+    // A folder of such a name is not a leftover either.
+    const QString folderLeftover = QStringLiteral(".temp_zewnetrzne.ini.Q1w2E3");
+    ASSERT_TRUE(QDir(Folder()).mkdir(folderLeftover));
+
+    EXPECT_EQ(Extract(), QString());
+    const QStringList names = Names();
+    for (const auto &c : cases)
+        EXPECT_EQ(names.contains(QLatin1String(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(names.contains(folderLeftover));
+    for (const TableInfo &t : AllTables)
+        EXPECT_EQ(ReadFile(PathOf(t.Id)), Shipped(t.Id)) << t.FileName;
 }
 
 TEST_F(EarlierTables, WriteCutShortByAFullDiskKeepsTheEarlierFile)

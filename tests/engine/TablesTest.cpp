@@ -177,17 +177,18 @@ TEST(TempFolder, UnsafeFoldersAreRefusedAndNothingIsWritten)
     }
 
     const struct { QString path; const char *reason; } cases[] = {
-        {link, "symbolic link"}, {shared, "other users can write"}, {plainFile, "not a directory"},
+        {link, "jest dowiązaniem symbolicznym"}, {shared, "inni użytkownicy mogą w nim zapisywać"},
+        {plainFile, "to nie jest folder"},
     };
     for (const auto &c : cases) {
         const TempFolderInfo info = CheckPrivateFolder(c.path);
-        EXPECT_TRUE(info.Problem.contains(QLatin1String(c.reason))) << info.Problem.toStdString();
+        EXPECT_TRUE(info.Problem.contains(QString::fromUtf8(c.reason))) << info.Problem.toStdString();
         try {
             TDataM([info] { return info; }).DataModuleCreate();
             ADD_FAILURE() << "wrote into " << c.path.toStdString();
         } catch (const EngineError &e) {
             EXPECT_TRUE(e.message().contains(c.path + QStringLiteral("/miasta_strefy.ini"))) << e.what();
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.what();
         }
         // Reading from a refused folder fails with the same reason.
         TableSet tables(info.Path, info.Problem);
@@ -206,4 +207,33 @@ TEST(TableSet, MissingFileGivesTheOpenError)
     } catch (const EngineError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"%1/wspolczynnik_ic.ini\". No such file or directory").arg(dir.path()));
     }
+}
+
+// A table may take up to MaxTableBytes; a larger file is refused by its size, before
+// it is read, and at start-up it is replaced like any other wrong table.
+TEST(TableSet, TableLargerThanTheLimitIsRefusedByItsSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/wspolczynnik_ic.ini");
+    const auto sized = [&path](qint64 size) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.resize(size);
+    };
+    const struct { qint64 size; QString error; } cases[] = {
+        {MaxTableBytes, QString()},
+        {MaxTableBytes + 1, QStringLiteral("Cannot open file \"%1\". File too large (1048577 B > 1048576 B)").arg(path)},
+        {qint64(1) << 30, QStringLiteral("Cannot open file \"%1\". File too large (1073741824 B > 1048576 B)").arg(path)},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(sized(c.size)) << c.size;  // sparse: the large one takes no room
+        TableSet tables(dir.path());
+        try {
+            EXPECT_EQ(tables.Lines(TableId::W_I).size(), 1) << c.size;  // zero bytes, no line end
+            EXPECT_TRUE(c.error.isEmpty()) << c.size;
+        } catch (const EngineError &e) {
+            EXPECT_EQ(e.message(), c.error) << c.size;
+        }
+    }
+    TDataM([&dir] { return At(dir.path()); }).DataModuleCreate();
+    EXPECT_EQ(QFileInfo(path).size(), ShippedBytes(TableId::W_I).size());
 }

@@ -522,7 +522,7 @@ private Q_SLOTS:
         s.Inspect = [](TDetailsWindow *w) { Click(w->ZapiszPdfButton); };
         s.ShowDetails();
         QCOMPARE(s.Errors.size(), 1);
-        QVERIFY2(s.Errors.first().startsWith(QStringLiteral("Nie można zapisać raportu w pliku „%1”: ").arg(path)), qPrintable(s.Errors.first()));
+        QCOMPARE(s.Errors.first(), QStringLiteral("Nie można zapisać raportu w pliku „%1”: nie ma takiego pliku ani folderu").arg(path));
         QVERIFY(!QFile::exists(path));
     }
 

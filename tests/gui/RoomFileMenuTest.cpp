@@ -23,9 +23,20 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +126,52 @@ QByteArray ReadmeExample()
         qFatal("the README has no example room file");
     return readme.mid(start, readme.indexOf("```", start) - start);
 }
+
+// Opens a FIFO for writing once the deadline has passed and a reader is blocked on it,
+// so that a test of something that must not wait on a FIFO fails instead of hanging.
+class FifoWatch
+{
+public:
+    FifoWatch(const QString &path, std::chrono::seconds deadline)
+        : m_path(QFile::encodeName(path)), m_thread([this, deadline] { Watch(deadline); })
+    {
+    }
+    ~FifoWatch()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    // Whether something was found waiting on the FIFO and had to be let go.
+    bool Unblocked() const { return m_unblocked; }
+
+private:
+    void Watch(std::chrono::seconds deadline)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, deadline, [this] { return m_stop; }))
+            return;
+        while (!m_stop) {
+            // Succeeds only while a reader has the FIFO open.
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                m_unblocked = true;
+                ::close(fd);
+            }
+            m_wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_stop; });
+        }
+    }
+
+    const QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::atomic<bool> m_unblocked{false};
+    std::thread m_thread;
+};
 
 // The "Plik" menu and one of its entries, chosen with the mouse.
 MenuChoice ChooseFromFileMenu(const QString &entry)
@@ -392,8 +449,8 @@ private Q_SLOTS:
         }
 
         QCOMPARE(s.Errors.size(), 1);
-        QVERIFY2(s.Errors.first().startsWith(QStringLiteral("Nie zapisano pliku „%1”: ").arg(path)), qPrintable(s.Errors.first()));
-        QVERIFY2(s.Errors.first().endsWith(QStringLiteral("Plik na dysku pozostał taki, jaki był.")), qPrintable(s.Errors.first()));
+        QCOMPARE(s.Errors.first(), QStringLiteral("Nie zapisano pliku „%1”: plik byłby większy, niż system pozwala\n"
+                                                  "Plik na dysku pozostał taki, jaki był.").arg(path));
         QCOMPARE(ReadFile(path), before);
         QCOMPARE(QDir(s.TmpDir()).entryList({QStringLiteral("pokoj*")}, QDir::Files), QStringList{"pokoj.json"});
         QTRY_COMPARE(Title(), QStringLiteral("pokoj.json* — Ternovia"));
@@ -598,6 +655,47 @@ private Q_SLOTS:
         PressKey(Qt::Key_N, Qt::ControlModifier);
         QVERIFY(drop(Form1, path));
         QTRY_COMPARE(Title(), QStringLiteral("upuszczony.json — Ternovia"));
+    }
+
+    // A FIFO in place of the settings file or of a room file is refused at once: the
+    // program neither waits at start nor when the file is opened.
+    void fifoInPlaceOfSettingsOrRoomFileDoesNotWait()
+    {
+        GuiSession s;
+        const QString config = s.TmpDir() + QStringLiteral("/config");
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/Ternovia")));
+        const QString settings = config + QStringLiteral("/Ternovia/Ternovia.conf");
+        const QString room = s.TmpDir() + QStringLiteral("/pokoj.json");
+        for (const QString &fifo : {settings, room})
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // The settings folder as the session's settings are found.
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const auto restore = qScopeGuard([&] {
+            if (hadConfig)
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+            else
+                qunsetenv("XDG_CONFIG_HOME");
+        });
+
+        const FifoWatch settingsWatch(settings, std::chrono::seconds(3));
+        const FifoWatch roomWatch(room, std::chrono::seconds(3));
+        s.Start();
+        OpenWithKeys(s, room);
+        QCOMPARE(s.Errors.size(), 1);
+        QVERIFY2(s.Errors.first().startsWith(QStringLiteral("Nie otwarto pliku „%1”:\n• to nie jest zwykły plik").arg(room)),
+                 qPrintable(s.Errors.first()));
+        QCOMPARE(Title(), QStringLiteral("Ternovia"));
+
+        // A room file still opens; the last-files list is simply not kept.
+        const QString good = WriteFile(s, QStringLiteral("dobry.json"), "{\"people\": 4}");
+        OpenWithKeys(s, good);
+        QCOMPARE(s.Errors.size(), 1);
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("4"));
+        QVERIFY(!settingsWatch.Unblocked());
+        QVERIFY(!roomWatch.Unblocked());
+        QVERIFY(QFileInfo(settings).exists() && !QFileInfo(settings).isFile());
     }
 
     void lastFilesAreTheLastFiveNewestFirst()

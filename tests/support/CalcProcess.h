@@ -49,6 +49,9 @@ struct RunOptions
     // folder, and its working folder (this process's when empty).
     QString TmpDir;
     QString WorkDir;
+    // The tool's XDG_RUNTIME_DIR; when empty it has none, so that a test never writes
+    // into the real one.
+    QString RuntimeDir;
 };
 
 // This process's environment with the test's TMPDIR, for the tool or a shell that starts it.
@@ -57,6 +60,10 @@ inline QProcessEnvironment Environment(const RunOptions &options)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), options.TmpDir);
+    if (options.RuntimeDir.isEmpty())
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), options.RuntimeDir);
     return env;
 }
 
