@@ -109,7 +109,11 @@ QByteArray Json(const Source &source, const RoomDescription &room, const RoomRun
     AppendJsonString(out, source.File);
     out += ",\"line\":";
     out += QByteArray::number(source.Line);
-    if (!source.Name.isEmpty()) {
+    if (source.Room > 0) {
+        out += ",\"room\":";
+        out += QByteArray::number(source.Room);
+    }
+    if (!source.Name.isEmpty() || source.Room > 0) {
         out += ",\"name\":";
         AppendJsonString(out, source.Name);
     }
