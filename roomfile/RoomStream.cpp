@@ -9,7 +9,11 @@ namespace RoomFile {
 
 namespace {
 
-constexpr qsizetype Chunk = qsizetype(64) << 10;
+// The most read at once; a fuzzing build sets it lower (TERNOVIA_ROOM_STREAM_CHUNK).
+#ifndef TERNOVIA_ROOM_STREAM_CHUNK
+#define TERNOVIA_ROOM_STREAM_CHUNK (qsizetype(64) << 10)
+#endif
+constexpr qsizetype Chunk = TERNOVIA_ROOM_STREAM_CHUNK;
 constexpr qsizetype Capacity = MaxRoomBytes + Chunk;
 
 bool IsBlank(QByteArrayView line)
