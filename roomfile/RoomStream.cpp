@@ -353,7 +353,9 @@ bool RoomStream::Next(RoomText &room)
                     room = RoomText{0, content, {}, false};  // one document, maybe malformed
                     return true;
                 }
-            } else if (!JsonLinesIn(content, false)) {
+            } else if (!JsonLinesIn(content.first(MaxRoomBytes), false)) {
+                // Only lines that end within the limit count: how far past it the last
+                // read reached depends on the source (a file, a pipe).
                 room = Problem(0, QStringLiteral("plik ma ponad 1 MiB i nie jest serią JSON Lines; dozwolone: pokój do "
                                                  "1 MiB (%1 bajtów) albo jeden pokój w każdym wierszu")
                                       .arg(MaxRoomBytes),
