@@ -24,9 +24,11 @@
 namespace {
 
 // Text as the report can hold it: XML 1.0 has no place for most control characters,
-// for lone surrogates or for U+FFFE and U+FFFF.
-QString AsXmlAllows(const QString &text)
+// for lone surrogates or for U+FFFE and U+FFFF, and reads a CR LF or a lone CR in text
+// as a line end (LF).
+QString AsXmlAllows(QString text)
 {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QString out;
     for (char32_t c : text.toUcs4()) {
         const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)

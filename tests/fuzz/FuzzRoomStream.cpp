@@ -44,8 +44,9 @@ QByteArray Describe(const std::vector<Piece> &pieces)
 {
     QByteArray out;
     for (const Piece &p : pieces) {
-        out += QByteArray::number(p.Line) + (p.Problem.isEmpty() ? ": " + p.Text.left(80).toPercentEncoding()
-                                                                 : "! " + p.Problem.toUtf8())
+        out += QByteArray::number(p.Line)
+             + (p.Problem.isEmpty() ? ": " + QByteArray::number(p.Text.size()) + " bytes " + p.Text.left(24).toPercentEncoding()
+                                    : "! " + p.Problem.left(40).toUtf8())
              + (p.Stops ? " (stops)" : "") + "\n";
     }
     return out;
@@ -169,7 +170,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::vector<Piece> whole = ReadAll(RoomStream::FromBytes(content), form);
     const std::vector<Piece> pieces = ReadAll(InPieces(content, data[0] >> 1), form);
-    FUZZ_CHECK(pieces == whole, "read in one go:\n" + Describe(whole) + "read in pieces:\n" + Describe(pieces));
+    if (pieces != whole) {
+        // From the first piece that differs.
+        std::size_t same = 0;
+        while (same < pieces.size() && same < whole.size() && pieces[same] == whole[same])
+            ++same;
+        const auto from = [same](const std::vector<Piece> &v) {
+            return std::vector<Piece>(v.begin() + qsizetype(same), v.begin() + qsizetype(std::min(v.size(), same + 5)));
+        };
+        Fail("the file read in pieces is cut as the file read in one go",
+             "after " + QByteArray::number(qulonglong(same)) + " pieces alike, read in one go:\n" + Describe(from(whole))
+                 + "read in pieces:\n" + Describe(from(pieces)));
+    }
 
     if (!whole.empty() && whole.front().Problem.startsWith(QStringLiteral("plik wygląda na tekst w kodowaniu"))) {
         FUZZ_CHECK(LooksWide(content) && whole.size() == 1 && whole.front().Stops, Describe(whole));
