@@ -12,6 +12,7 @@
 #   fuzz_room_file: 1234567 executions, 20576/s
 set -euo pipefail
 cd "$(dirname "$0")/.."
+TIMEFORMAT='%U + %S'  # user + system seconds, for `time` below
 
 seconds=${1:-60}
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
@@ -75,10 +76,10 @@ done < <(iconv -f WINDOWS-1250 -t UTF-8 data/tables/M_S | tr -d '\r')
 
 declare -A dict=([fuzz_room_file]=room.dict [fuzz_room_stream]=room.dict [fuzz_room_report]=room.dict
                  [fuzz_table_reader]=tables.dict [fuzz_table_file]=tables.dict [fuzz_town_lookup]=tables.dict)
-# Inputs up to about twice the largest shipped table or example room, and for the
-# room files up to several times the fuzz build's room limit.
+# Inputs a little longer than the largest shipped table (1723 bytes) or about twice the
+# example room; room files up to four times the fuzz build's room limit (4096 bytes).
 declare -A max_len=([fuzz_room_file]=8192 [fuzz_room_stream]=16384 [fuzz_room_report]=4096
-                    [fuzz_table_reader]=4096 [fuzz_table_file]=4096 [fuzz_town_lookup]=256)
+                    [fuzz_table_reader]=2048 [fuzz_table_file]=2048 [fuzz_town_lookup]=256)
 # Executions per second matter here: stack use after return is left to
 # scripts/test-sanitized.sh (it costs about a third of the executions), and freed memory
 # is held back 32 MB deep instead of 256 MB, which covers many inputs at these sizes and
@@ -95,9 +96,11 @@ for h in "${harnesses[@]}"; do
   echo "== $h: $seconds s"
   status=0
   start=$SECONDS
-  "$build/fuzz/$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" \
-    -dict="tests/fuzz/${dict[$h]}" -artifact_prefix="$build/artifacts/$h-" -print_final_stats=1 \
-    "$corpus/$h" "$seeds/$h" > "$log" 2>&1 || status=$?
+  # One process per corpus: no need to look for inputs that others added (-reload=0).
+  # Its processor time goes into $log.cpu, as the machine may be busy with other work.
+  { time "$build/fuzz/$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" \
+      -dict="tests/fuzz/${dict[$h]}" -artifact_prefix="$build/artifacts/$h-" -print_final_stats=1 -reload=0 \
+      "$corpus/$h" "$seeds/$h" > "$log" 2>&1 || status=$?; } 2> "$log.cpu"
   elapsed=$((SECONDS - start))
   # libFuzzer's final figures; when it stopped before giving them, its last status line
   # ("#1234 ...") and the time it ran.
@@ -110,6 +113,7 @@ for h in "${harnesses[@]}"; do
   if [ -z "$rate" ]; then
     rate=$((runs / (elapsed > 0 ? elapsed : 1)))
   fi
+  echo "   $runs executions in $elapsed s, $(cat "$log.cpu") s of processor time"
   summary+=("$h: $runs executions, $rate/s")
   if [ "$status" -ne 0 ]; then
     failed+=("$h")
