@@ -54,7 +54,7 @@ bool IsWholeNumber(QByteArrayView text)
 class Checker
 {
 public:
-    explicit Checker(const QString &folder) : m_tables(folder) {}
+    explicit Checker(TableSet &tables) : m_tables(tables) {}
 
     QList<Finding> Run()
     {
@@ -435,7 +435,7 @@ private:
             Add(TableId::W_P_O, 0, QStringLiteral("brak wiersza %1: okno „%2” zatrzyma obliczenie (List index out of bounds)").arg(r).arg(glazings[r - 1]));
     }
 
-    TableSet m_tables;
+    TableSet &m_tables;
     QList<Finding> m_findings;
     std::map<int, QString> m_zoneTowns[2];  // winter and summer zones read for the listed towns, with the first town of each
 };
@@ -444,7 +444,13 @@ private:
 
 QList<Finding> Check(const QString &folder)
 {
-    return Checker(folder).Run();
+    TableSet tables(folder);
+    return Check(tables);
+}
+
+QList<Finding> Check(TableSet &tables)
+{
+    return Checker(tables).Run();
 }
 
 } // namespace CheckTables

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class TableSet;
+
 namespace CheckTables {
 
 struct Finding
@@ -20,5 +22,7 @@ struct Finding
 // earlier line that a later one of the same key overrides, a key it looks for in vain).
 // The calculation's own rules are not changed by any of this.
 QList<Finding> Check(const QString &folder);
+// The same for the tables of a TableSet, as read or given to it.
+QList<Finding> Check(TableSet &tables);
 
 } // namespace CheckTables

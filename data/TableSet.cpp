@@ -122,6 +122,15 @@ const QList<QByteArray> &TableSet::Lines(TableId id)
     return *slot;
 }
 
+void TableSet::SetContent(TableId id, QByteArray bytes)
+{
+    const auto i = static_cast<std::size_t>(id);
+    m_bytes[i] = std::move(bytes);
+    m_lines[i] = TableReader::SplitLinesInPlace(m_bytes[i]);
+    m_grids[i].reset();
+    m_joined[i].reset();
+}
+
 QList<Fixed4> NumbersAfterTitle(QByteArrayView line, int count)
 {
     TableReader::FieldCursor cursor(line);

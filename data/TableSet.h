@@ -50,6 +50,10 @@ public:
     // temporary folder): every read then fails with that reason.
     explicit TableSet(QString folder, QString refusal = {});
 
+    // Takes bytes as a table's file content instead of reading the file, for tables held
+    // in memory; whatever was read of that table before is dropped.
+    void SetContent(TableId id, QByteArray bytes);
+
     // The file's lines; throws EngineError "Cannot open file "<path>". <reason>".
     const QList<QByteArray> &Lines(TableId id);
     QString PathOf(TableId id) const;

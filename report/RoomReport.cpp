@@ -57,13 +57,15 @@ QString XmlSafe(const QString &text)
     }
     if (clean)
         return text;
-    QList<uint> out;
-    for (uint c : text.toUcs4()) {
+    // Built character by character: QString::fromUcs4 would take a leading U+FEFF for a
+    // byte order mark and drop it.
+    QString out;
+    for (char32_t c : text.toUcs4()) {
         const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
                           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-        out.append(allowed ? c : 0xFFFD);
+        out += QStringView(QChar::fromUcs4(allowed ? c : U'\uFFFD'));
     }
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(out.constData()), out.size());
+    return out;
 }
 
 // The report's document, written element by element; every text goes through the

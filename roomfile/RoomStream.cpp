@@ -9,7 +9,11 @@ namespace RoomFile {
 
 namespace {
 
-constexpr qsizetype Chunk = qsizetype(64) << 10;
+// The most read at once; a fuzzing build sets it lower (TERNOVIA_ROOM_STREAM_CHUNK).
+#ifndef TERNOVIA_ROOM_STREAM_CHUNK
+#define TERNOVIA_ROOM_STREAM_CHUNK (qsizetype(64) << 10)
+#endif
+constexpr qsizetype Chunk = TERNOVIA_ROOM_STREAM_CHUNK;
 constexpr qsizetype Capacity = MaxRoomBytes + Chunk;
 
 bool IsBlank(QByteArrayView line)
@@ -363,7 +367,9 @@ bool RoomStream::Next(RoomText &room)
                     room = RoomText{0, content, {}, false};  // one document, maybe malformed
                     return true;
                 }
-            } else if (!JsonLinesIn(content, false)) {
+            } else if (!JsonLinesIn(content.first(MaxRoomBytes), false)) {
+                // Only lines that end within the limit count: how far past it the last
+                // read reached depends on the source (a file, a pipe).
                 room = Problem(0, QStringLiteral("plik ma ponad 1 MiB i nie jest serią JSON Lines; dozwolone: pokój do "
                                                  "1 MiB (%1 bajtów) albo jeden pokój w każdym wierszu")
                                       .arg(MaxRoomBytes),

@@ -14,7 +14,12 @@
 namespace RoomFile {
 
 // The most bytes one room may take; a longer room is refused without being read whole.
-constexpr qsizetype MaxRoomBytes = qsizetype(1) << 20;
+// A fuzzing build sets it far lower (TERNOVIA_MAX_ROOM_BYTES), so that short inputs
+// take the paths of long files.
+#ifndef TERNOVIA_MAX_ROOM_BYTES
+#define TERNOVIA_MAX_ROOM_BYTES (qsizetype(1) << 20)
+#endif
+constexpr qsizetype MaxRoomBytes = TERNOVIA_MAX_ROOM_BYTES;
 
 // One piece of a room file: a room's text, or what keeps a part of the file from being
 // read. Text points into the stream and is valid until the next call of Next.

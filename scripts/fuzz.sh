@@ -2,13 +2,17 @@
 # Builds the fuzz harnesses of tests/fuzz (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) into build-fuzz and runs each one for SECONDS.
 #
-#   bash scripts/fuzz.sh [SECONDS]     (default 60)
+#   bash scripts/fuzz.sh [SECONDS]     (default 60, for each harness)
 #
 # Exits non-zero when any harness reports a crash, a sanitizer finding, a failed
 # expectation or a timeout; the input that did it is kept in build-fuzz/artifacts.
-# Inputs that reach new code are kept in build-fuzz/corpus for the next run.
+# Inputs that reach new code are kept outside the checkout, in
+# ${XDG_CACHE_HOME:-~/.cache}/ternovia-fuzz/corpus, and each run goes on from them.
+# The last lines give each harness's executions and executions per second:
+#   fuzz_room_file: 1234567 executions, 20576/s
 set -euo pipefail
 cd "$(dirname "$0")/.."
+TIMEFORMAT='%U + %S'  # user + system seconds, for `time` below
 
 seconds=${1:-60}
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
@@ -19,12 +23,16 @@ fi
 bash scripts/setup.sh --fuzz
 
 build=build-fuzz
-cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
   -DTERNOVIA_FUZZ=ON -DTERNOVIA_BUILD_GUI=OFF -DTERNOVIA_BUILD_TESTS=OFF -DTERNOVIA_BUILD_BENCH=OFF > /dev/null
-harnesses=(fuzz_room_file fuzz_table_reader fuzz_table_file fuzz_town_lookup)
+harnesses=(fuzz_room_file fuzz_room_stream fuzz_room_report fuzz_table_reader fuzz_table_file fuzz_town_lookup)
 cmake --build "$build" -j"$(nproc)" --target "${harnesses[@]}" ternovia-calc
 
-# The harnesses write their table folders into a private temporary folder.
+# The harnesses write the shipped tables, once each, into a private temporary folder.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work"
@@ -32,11 +40,24 @@ export TMPDIR="$work"
 # Seed inputs, made afresh from the shipped tables, the example room and the town names.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_room_file,fuzz_table_reader,fuzz_table_file,fuzz_town_lookup}
+for h in "${harnesses[@]}"; do
+  mkdir -p "$seeds/$h"
+done
 cp tests/fuzz/seeds/room_file/* "$seeds/fuzz_room_file/"
 "$build/bin/ternovia-calc" --example > "$seeds/fuzz_room_file/example.json"
 echo '{}' > "$seeds/fuzz_room_file/empty_room.json"
+cp "$seeds"/fuzz_room_file/*.json "$seeds/fuzz_room_report/"
 byte() { printf "\\$(printf '%03o' "$1")"; }
+# Stream inputs: a first byte for the form (bit 0: JSON Lines) and the read sizes, then
+# the file; the fuzz build's room limit is 4096 bytes.
+long=$(head -c 5000 /dev/zero | tr '\0' ' ')
+for f in "$seeds"/fuzz_room_file/*; do
+  { byte 0; cat "$f"; } > "$seeds/fuzz_room_stream/$(basename "$f")"
+done
+{ byte 1; cat tests/fuzz/seeds/room_file/batch.jsonl; } > "$seeds/fuzz_room_stream/lines.jsonl"
+{ byte 2; printf '{}\n{"name": "%s"}\n{}\n' "$long"; } > "$seeds/fuzz_room_stream/line_too_long.jsonl"
+{ byte 4; printf '{\n  "name": "%s"\n}\n' "$long"; } > "$seeds/fuzz_room_stream/document_too_long.json"
+{ byte 6; printf '{"length":\n%s\n{}\n{}\n' "${long:0:3000}"; } > "$seeds/fuzz_room_stream/lines_after_a_long_start.jsonl"
 # The tables in the engine's order: the first byte of a table file input picks one.
 tables=(M_S S_C_P T_Z W_1 W_3 W_A W_I W_N W_P_O W_P_S)
 for i in "${!tables[@]}"; do
@@ -53,31 +74,47 @@ while IFS=';' read -r name _; do
 done < <(iconv -f WINDOWS-1250 -t UTF-8 data/tables/M_S | tr -d '\r')
 { byte 1; printf '* INNA MIEJSCOWOŚĆ *'; } > "$seeds/fuzz_town_lookup/other_town"
 
-declare -A dict=([fuzz_room_file]=room.dict [fuzz_table_reader]=tables.dict
-                 [fuzz_table_file]=tables.dict [fuzz_town_lookup]=tables.dict)
-# Inputs up to about twice the largest shipped table or example room.
-declare -A max_len=([fuzz_room_file]=8192 [fuzz_table_reader]=4096 [fuzz_table_file]=4096 [fuzz_town_lookup]=256)
+declare -A dict=([fuzz_room_file]=room.dict [fuzz_room_stream]=room.dict [fuzz_room_report]=room.dict
+                 [fuzz_table_reader]=tables.dict [fuzz_table_file]=tables.dict [fuzz_town_lookup]=tables.dict)
+# Inputs a little longer than the largest shipped table (1723 bytes) or about twice the
+# example room; room files up to four times the fuzz build's room limit (4096 bytes).
+declare -A max_len=([fuzz_room_file]=8192 [fuzz_room_stream]=16384 [fuzz_room_report]=4096
+                    [fuzz_table_reader]=2048 [fuzz_table_file]=2048 [fuzz_town_lookup]=256)
 # Executions per second matter here: stack use after return is left to
 # scripts/test-sanitized.sh (it costs about a third of the executions), and freed memory
 # is held back 32 MB deep instead of 256 MB, which covers many inputs at these sizes and
 # keeps the harnesses from touching fresh pages all the time.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=1:quarantine_size_mb=32"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
+corpus="${XDG_CACHE_HOME:-$HOME/.cache}/ternovia-fuzz/corpus"
 mkdir -p "$build/logs" "$build/artifacts"
 failed=()
 summary=()
 for h in "${harnesses[@]}"; do
-  mkdir -p "$build/corpus/$h"
+  mkdir -p "$corpus/$h"
   log="$build/logs/$h.log"
   echo "== $h: $seconds s"
   status=0
-  "$build/fuzz/$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" \
-    -dict="tests/fuzz/${dict[$h]}" -artifact_prefix="$build/artifacts/$h-" -print_final_stats=1 \
-    "$build/corpus/$h" "$seeds/$h" > "$log" 2>&1 || status=$?
+  start=$SECONDS
+  # One process per corpus: no need to look for inputs that others added (-reload=0).
+  # Its processor time goes into $log.cpu, as the machine may be busy with other work.
+  { time "$build/fuzz/$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" \
+      -dict="tests/fuzz/${dict[$h]}" -artifact_prefix="$build/artifacts/$h-" -print_final_stats=1 -reload=0 \
+      "$corpus/$h" "$seeds/$h" > "$log" 2>&1 || status=$?; } 2> "$log.cpu"
+  elapsed=$((SECONDS - start))
+  # libFuzzer's final figures; when it stopped before giving them, its last status line
+  # ("#1234 ...") and the time it ran.
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  summary+=("$(printf '%-18s %12s executions %8s per second  %s' "$h" "${runs:-?}" "${rate:-?}" \
-                "$([ "$status" -eq 0 ] && echo ok || echo "FAILED (status $status)")")")
+  if [ -z "$runs" ]; then
+    runs=$(sed -n 's/^#\([0-9][0-9]*\).*/\1/p' "$log" | tail -1)
+    runs=${runs:-0}
+  fi
+  if [ -z "$rate" ]; then
+    rate=$((runs / (elapsed > 0 ? elapsed : 1)))
+  fi
+  echo "   $runs executions in $elapsed s, $(cat "$log.cpu") s of processor time"
+  summary+=("$h: $runs executions, $rate/s")
   if [ "$status" -ne 0 ]; then
     failed+=("$h")
     tail -n 60 "$log"
@@ -85,9 +122,9 @@ for h in "${harnesses[@]}"; do
 done
 
 echo
-echo "Fuzzing, $seconds s per harness:"
-printf '  %s\n' "${summary[@]}"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Failed: ${failed[*]} (logs in $build/logs, inputs in $build/artifacts)"
-  exit 1
 fi
+echo "Fuzzing, $seconds s per harness (corpus in $corpus):"
+printf '%s\n' "${summary[@]}"
+[ ${#failed[@]} -eq 0 ]

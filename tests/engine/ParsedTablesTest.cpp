@@ -122,4 +122,41 @@ TEST_F(BatchTables, DamagedTablesGiveABatchTheOutcomesOfSingleRuns)
     EXPECT_GT(someComputed, damages / 4);
 }
 
+// Tables handed to a TableSet as content (no file is read for them) compute as the same
+// bytes read from the folder, also when the set had read that table's file before.
+TEST_F(BatchTables, ContentGivenToATableSetComputesAsTheSameFileRead)
+{
+    const std::vector<RoomDescription> rooms = Rooms(20);
+    int failed = 0;
+    for (const TableInfo &info : AllTables) {
+        SCOPED_TRACE(info.FileName);
+        const QByteArray shipped = ReadTable(info.Id);
+        // The first value after the title of the middle line is not a number.
+        QList<QByteArray> lines = shipped.split('\n');
+        QList<QByteArray> fields = lines[lines.size() / 2].split(';');
+        if (fields.size() >= 2)
+            fields[1] = "x";
+        lines[lines.size() / 2] = fields.join(';');
+        const QByteArray damaged = lines.join('\n');
+
+        TableSet given(Folder());
+        given.Lines(info.Id);
+        given.SetContent(info.Id, damaged);
+        const ParsedTables fromContent(given);
+        WriteTable(info.Id, damaged);
+        TableSet read(Folder());
+        const ParsedTables fromFile(read);
+        for (const RoomDescription &room : rooms) {
+            const Outcome a = RunOn(room, fromContent);
+            const Outcome b = RunOn(room, fromFile);
+            EXPECT_EQ(a.Error.toStdString(), b.Error.toStdString());
+            EXPECT_EQ(a.Total, b.Total);
+            EXPECT_EQ(a.Terms, b.Terms);
+            failed += a.Error.isEmpty() ? 0 : 1;
+        }
+        WriteTable(info.Id, shipped);
+    }
+    EXPECT_GT(failed, 0);  // the damage reached the calculation
+}
+
 } // namespace

@@ -247,6 +247,15 @@ TEST_F(Report, HtmlEscapesWhatTheUserTyped)
     EXPECT_EQ(climate[0].value(1), room.Main.TownName);
 }
 
+TEST_F(Report, HtmlKeepsALeadingZeroWidthNoBreakSpaceWhileReplacingControlCharacters)
+{
+    const QString name = QChar(0xFEFF) + QStringLiteral("Sala") + QChar(0x01);
+    const XhtmlContent doc = Read(Html(Run(RoomDescription{}, name), QDate(2026, 2, 1)));
+    const QList<QStringList> header = doc.TableStartingWith(QStringLiteral("Pomieszczenie"));
+    ASSERT_FALSE(header.isEmpty());
+    EXPECT_EQ(header[0].value(1), QChar(0xFEFF) + QStringLiteral("Sala") + QChar(0xFFFD));
+}
+
 TEST_F(Report, LoadPerFloorAreaAndVolume)
 {
     const ReportData data = Run(RoomDescription{});  // 3362 W, 8 m x 5 m x 2.5 m

@@ -263,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"document a byte over, CR LF", "{\n" + Full.mid(1) + "\r\n",
                    {"0! plik ma ponad 1 MiB i nie jest serią JSON Lines"}},
         StreamCase{"JSON Lines found after a long start", "{\"a\":\n" + QByteArray(MaxRoomBytes / 2, ' ') + "\n{}\n" + Long + "\n{}",
-                   {"1: {\"a\":", "3: {}", "4! pokój ma ponad 1 MiB", "5: {}"}}),
+                   {"1: {\"a\":", "3: {}", "4! pokój ma ponad 1 MiB", "5: {}"}},
+        // Only the lines that end within the limit decide, however much was read at once.
+        StreamCase{"a room line ending just beyond the limit", "{\"a\":\n" + QByteArray(MaxRoomBytes - 8, ' ') + "\n{}\n" + Long,
+                   {"0! plik ma ponad 1 MiB i nie jest serią JSON Lines"}}),
     [](const auto &info) { return CaseName(info.param.Name); });
 
 TEST(RoomStream, JsonLinesNumberedFromTheLineGiven)

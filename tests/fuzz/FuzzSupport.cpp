@@ -1,23 +1,21 @@
 // Shared pieces of the fuzz harnesses.
 #include "FuzzSupport.h"
 
+#include "data/TableSet.h"
 #include "data/uDataModule.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
-#include <list>
 
 namespace {
 
-// Every folder made here lives until the harness ends.
+// The folder lives until the harness ends.
 QString NewFolderWithShippedTables()
 {
-    static std::list<QTemporaryDir> folders;
-    QTemporaryDir &dir = folders.emplace_back(QDir::tempPath() + QStringLiteral("/ternovia-fuzz-XXXXXX"));
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/ternovia-fuzz-XXXXXX"));
     if (!dir.isValid())
         Fail("a temporary folder could be made", dir.errorString().toUtf8());
     const QString path = dir.path();
@@ -33,16 +31,14 @@ const QString &ShippedTablesFolder()
     return folder;
 }
 
-QString CopyOfShippedTables()
+QByteArray ShippedTable(TableId id)
 {
-    return NewFolderWithShippedTables();
-}
-
-void WriteFileOrDie(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        Fail("the fuzz input could be written to a file", path.toUtf8());
+    QByteArray bytes;
+    const QString path = ShippedTablesFolder() + QLatin1Char('/') + QLatin1String(InfoOf(id).FileName);
+    const QString problem = ReadRegularFile(path, bytes);
+    if (!problem.isEmpty())
+        Fail("a shipped table can be read", (path + QStringLiteral(": ") + problem).toUtf8());
+    return bytes;
 }
 
 void Fail(const char *what, const QByteArray &detail)

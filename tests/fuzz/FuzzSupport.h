@@ -5,15 +5,14 @@
 #include <QByteArray>
 #include <QString>
 
+enum class TableId;
+
 // A private folder holding the ten shipped tables, written on first use and removed
 // when the harness ends.
 const QString &ShippedTablesFolder();
 
-// A folder of its own with the shipped tables, for a harness that overwrites one of them.
-QString CopyOfShippedTables();
-
-// Writes bytes into a file, replacing it; aborts when that fails.
-void WriteFileOrDie(const QString &path, const QByteArray &bytes);
+// The bytes of a shipped table, as in that folder.
+QByteArray ShippedTable(TableId id);
 
 // Prints what did not hold and aborts, so that libFuzzer keeps the input as a crash.
 [[noreturn]] void Fail(const char *what, const QByteArray &detail = {});

@@ -1,5 +1,6 @@
 // Fuzz harness: one reference table replaced by the fuzz input, then a few fixed
-// rooms computed on the tables and written out as JSON.
+// rooms computed on the tables and written out as JSON. The shipped tables are read
+// once; each input is handed to the table set as the chosen table's content.
 //
 // The first byte picks the table (modulo ten); the rest is its new content. Whatever
 // the content, every room must end in a result or in the engine's error; the two
@@ -11,6 +12,7 @@
 #include "cli/CheckTables.h"
 #include "cli/Report.h"
 #include "data/EngineError.h"
+#include "data/ParsedTables.h"
 #include "data/TableSet.h"
 
 #include <algorithm>
@@ -88,7 +90,7 @@ struct Outcome
     QByteArray Json;  // the result, or the error text
 };
 
-Outcome Run(const RoomDescription &room, TableSet &tables)
+Outcome Run(const RoomDescription &room, const ParsedTables &tables)
 {
     try {
         return {true, Report::Json({}, room, RunRoom(room, tables))};
@@ -103,16 +105,16 @@ Outcome Run(const RoomDescription &room, TableSet &tables)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const std::vector<RoomDescription> rooms = Rooms();
-    // One folder per table, so that each keeps the other nine as shipped.
-    static const std::array<QString, 10> folders = [] {
-        std::array<QString, 10> f;
-        for (QString &folder : f)
-            folder = CopyOfShippedTables();
-        return f;
+    static const std::array<QByteArray, 10> shippedBytes = [] {
+        std::array<QByteArray, 10> bytes;
+        for (std::size_t i = 0; i < AllTables.size(); ++i)
+            bytes[i] = ShippedTable(AllTables[i].Id);
+        return bytes;
     }();
     static const std::vector<Outcome> shipped = [] {
         std::vector<Outcome> o;
-        TableSet tables(ShippedTablesFolder());
+        TableSet files(ShippedTablesFolder());
+        const ParsedTables tables(files);
         for (const RoomDescription &room : rooms) {
             o.push_back(Run(room, tables));
             FUZZ_CHECK(o.back().Computed, o.back().Json);
@@ -122,13 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     if (size == 0)
         return 0;
-    const TableInfo &table = AllTables[data[0] % AllTables.size()];
-    const QString &folder = folders[data[0] % AllTables.size()];
-    WriteFileOrDie(folder + QLatin1Char('/') + QLatin1String(table.FileName),
-                   QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
+    const std::size_t changed = data[0] % AllTables.size();
+    const TableInfo &table = AllTables[changed];
 
-    // One table set for the rooms, as in one run of ternovia-calc on a batch.
-    TableSet tables(folder);
+    // The tables of one run of ternovia-calc on a batch, the chosen one with the input as
+    // its file's content and the others as shipped; nothing is read from the folder.
+    TableSet files(ShippedTablesFolder());
+    for (std::size_t i = 0; i < AllTables.size(); ++i) {
+        files.SetContent(AllTables[i].Id, i == changed ? QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1))
+                                                       : shippedBytes[i]);
+    }
+    const ParsedTables tables(files);
     const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
     QByteArray stoppedOn;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
@@ -139,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             stoppedOn = outcome.Json;
     }
     if (!stoppedOn.isEmpty()) {
-        const QList<CheckTables::Finding> findings = CheckTables::Check(folder);
+        const QList<CheckTables::Finding> findings = CheckTables::Check(files);
         const bool named = std::any_of(findings.begin(), findings.end(), [&table](const CheckTables::Finding &f) {
             return f.FileName == QLatin1String(table.FileName);
         });

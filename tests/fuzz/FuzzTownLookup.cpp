@@ -9,8 +9,6 @@
 #include "data/TableSet.h"
 #include "model/DesignClimate.h"
 
-#include <QFile>
-
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,19 +17,11 @@
 
 namespace {
 
-std::string ReadShipped(TableId id)
-{
-    QFile file(ShippedTablesFolder() + QLatin1Char('/') + QLatin1String(InfoOf(id).FileName));
-    if (!file.open(QIODevice::ReadOnly))
-        Fail("the shipped table can be read", file.fileName().toUtf8());
-    return file.readAll().toStdString();
-}
-
 // The design temperatures by season and zone, from the shipped lines "season;zone;degrees".
 std::map<std::pair<std::string, int>, int> ShippedTemperatures()
 {
     std::map<std::pair<std::string, int>, int> temperatures;
-    const std::string text = ReadShipped(TableId::T_Z);
+    const std::string text = ShippedTable(TableId::T_Z).toStdString();
     std::size_t start = 0;
     for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
         const std::string line = text.substr(start, end - start);
@@ -49,7 +39,7 @@ int ZoneAt(const std::string &text, std::size_t index)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const std::string towns = ReadShipped(TableId::M_S);  // every line ends with CR LF
+    static const std::string towns = ShippedTable(TableId::M_S).toStdString();  // every line ends with CR LF
     static const auto temperatures = ShippedTemperatures();
     static TableSet tables(ShippedTablesFolder());
 
