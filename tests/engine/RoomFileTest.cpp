@@ -432,6 +432,42 @@ TEST_F(RoomFiles, KeyGivenTwiceIsRefusedWithItsPath)
     }
 }
 
+// A room file is read as JSON is written: what the standard does not allow is refused
+// with the line, the column (in characters) and what was expected there.
+TEST_F(RoomFiles, MalformedRoomSaysWhereAndWhatWasExpected)
+{
+    struct Case
+    {
+        QByteArray Text;
+        QString Problem;
+    };
+    const Case cases[] = {
+        {"{\n  \"length\": 05\n}",
+         QStringLiteral("błędny JSON: niepoprawna liczba; zero na początku liczby, a po nim cyfra (5, a nie 05); "
+                        "oczekiwano kropki, wykładnika albo końca liczby (wiersz 2, kolumna 14)")},
+        {"{\"town\": \"Gdańsk\", \"width\": .5}",
+         QStringLiteral("błędny JSON: niepoprawna liczba; oczekiwano cyfry przed kropką (0.5, a nie .5) (wiersz 1, kolumna 29)")},
+        {"{\"width\": 5.}",
+         QStringLiteral("błędny JSON: niepoprawna liczba; oczekiwano cyfry po kropce (5.0 albo 5, a nie 5.) (wiersz 1, kolumna 13)")},
+        {"{\"name\": \"a\tb\"}",
+         QStringLiteral("błędny JSON: znak sterujący w tekście; oczekiwano go zapisanego jako \\t (wiersz 1, kolumna 12)")},
+        {"{\n\"name\": \"\\q\"}",
+         QStringLiteral("błędny JSON: nieznana sekwencja ze znakiem \\; oczekiwano \\\", \\\\, \\/, \\b, \\f, \\n, \\r, \\t "
+                        "albo \\u i czterech cyfr szesnastkowych (wiersz 2, kolumna 10)")},
+        {"{\"length\": 8,}", QStringLiteral("błędny JSON: oczekiwano nazwy klucza w cudzysłowie (wiersz 1, kolumna 14)")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProblemText(Parse(c.Text)), c.Problem) << c.Text.constData();
+
+    // A file's leading byte order mark is allowed; a second one is not.
+    TableSet tables(Folder());
+    const RoomFile::ParsedRoom one = RoomFile::ReadRoomFile(WriteFile(QStringLiteral("bom.json"), "\xEF\xBB\xBF{\"people\": 2}"), tables);
+    EXPECT_TRUE(one.ok()) << ProblemText(one).toStdString();
+    const RoomFile::ParsedRoom two = RoomFile::ReadRoomFile(WriteFile(QStringLiteral("bom2.json"), "\xEF\xBB\xBF\xEF\xBB\xBF{}"), tables);
+    EXPECT_EQ(ProblemText(two), QStringLiteral("błędny JSON: znacznik BOM (U+FEFF) jest dozwolony tylko na samym początku pliku "
+                                               "(wiersz 1, kolumna 1)"));
+}
+
 // Whatever a file holds, a message stays one readable line: long values and keys are
 // cut, control characters written as escapes.
 TEST_F(RoomFiles, ValuesInMessagesAreShownReadably)
