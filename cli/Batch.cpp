@@ -138,7 +138,10 @@ public:
                 return piece.Line > 0 ? label + QLatin1Char(':') + QString::number(piece.Line) : label;
             };
             QByteArray lines;
-            const auto line = [&](const QString &text) { lines += (where() + QStringLiteral(": ") + text).toUtf8() + '\n'; };
+            // Messages name the file with control characters and undecodable bytes escaped.
+            const auto line = [&](const QString &text) {
+                lines += (RoomFile::Escaped(where()) + QStringLiteral(": ") + text).toUtf8() + '\n';
+            };
             ComputeOne(job, piece, label, where, lines, line);
             if (!lines.isEmpty())
                 job.Notes.push_back({job.Out.size(), lines});
@@ -430,7 +433,7 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
         report = job.Out;
     }
     if (rooms > 1) {
-        out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2 pokoi)").arg(file).arg(rooms));
+        out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2 pokoi)").arg(RoomFile::Escaped(file)).arg(rooms));
         Raise(status, ExitInput);
     } else {
         out.Write(report);

@@ -468,6 +468,43 @@ TEST_F(RoomFiles, MalformedRoomSaysWhereAndWhatWasExpected)
                                                "(wiersz 1, kolumna 1)"));
 }
 
+// A file name in bytes comes back byte for byte whatever it holds; bytes that are not
+// UTF-8 are shown as \xNN, control characters as in messages.
+TEST(FileNames, BytesComeBackWholeAndShowEscaped)
+{
+    struct Case
+    {
+        QByteArray Bytes;
+        QString Shown;
+    };
+    const Case cases[] = {
+        {"pokoj.json", QStringLiteral("pokoj.json")},
+        {"pok\xc3\xb3j \xf0\x9f\x8c\xa1.json", QStringLiteral("pokój \U0001F321.json")},
+        {"pok\xf3j.json", QStringLiteral("pok\\xf3j.json")},                      // Windows-1250
+        {"\xb9\xe6\xea", QStringLiteral("\\xb9\\xe6\\xea")},  // ąćę there
+        {"\xc3", QStringLiteral("\\xc3")},                                       // cut short
+        {"a\xc3" "b", QStringLiteral("a\\xc3b")},
+        {"\xe2\x82", QStringLiteral("\\xe2\\x82")},
+        {"\xc0\xaf", QStringLiteral("\\xc0\\xaf")},                              // overlong
+        {"\xed\xa0\x80", QStringLiteral("\\xed\\xa0\\x80")},                     // a surrogate
+        {"\xf4\x90\x80\x80", QStringLiteral("\\xf4\\x90\\x80\\x80")},            // beyond U+10FFFF
+        {"ok\x1b]0;x\x07\x7f\xc2\x9b.json", QStringLiteral("ok\\u001b]0;x\\u0007\\u007f\\u009b.json")},
+        {"\xed\xb3\xb3", QStringLiteral("\\xed\\xb3\\xb3")},                     // what U+DCF3 would be
+    };
+    for (const Case &c : cases) {
+        const QString name = RoomFile::FileNameFromBytes(c.Bytes);
+        EXPECT_EQ(RoomFile::FileNameBytes(name), c.Bytes) << c.Bytes.toHex().constData();
+        EXPECT_EQ(RoomFile::Escaped(name), c.Shown) << c.Bytes.toHex().constData();
+    }
+    // Every byte pair and every single byte after a valid character, as well.
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray bytes = QByteArray(1, char(a)) + char(b) + "\xc5\x82";
+            ASSERT_EQ(RoomFile::FileNameBytes(RoomFile::FileNameFromBytes(bytes)), bytes) << bytes.toHex().constData();
+        }
+    }
+}
+
 // Whatever a file holds, a message stays one readable line: long values and keys are
 // cut, control characters written as escapes.
 TEST_F(RoomFiles, ValuesInMessagesAreShownReadably)
