@@ -165,7 +165,10 @@ public:
                 return piece.Line > 0 ? label + QLatin1Char(':') + QString::number(piece.Line) : label;
             };
             QByteArray lines;
-            const auto line = [&](const QString &text) { lines += (where() + QStringLiteral(": ") + text).toUtf8() + '\n'; };
+            // Messages name the file with control characters and undecodable bytes escaped.
+            const auto line = [&](const QString &text) {
+                lines += (RoomFile::Escaped(where()) + QStringLiteral(": ") + text).toUtf8() + '\n';
+            };
             if (piece.NotARoom) {
                 line(piece.Problem);
                 Raise(job.Status, ExitInput);
@@ -689,7 +692,7 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
         return status;
     }
     if (rooms > 1) {
-        out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2)").arg(file, PolishPlural::Count(rooms, QStringLiteral("pokój"), QStringLiteral("pokoje"), QStringLiteral("pokoi"))));
+        out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2)").arg(RoomFile::Escaped(file), PolishPlural::Count(rooms, QStringLiteral("pokój"), QStringLiteral("pokoje"), QStringLiteral("pokoi"))));
         Raise(status, ExitInput);
     } else {
         out.Write(report);

@@ -5,6 +5,7 @@
 #include "data/TableReader.h"
 #include "data/TableSet.h"
 #include "model/FieldLimits.h"
+#include "model/Fixed4.h"
 #include "model/ListEntries.h"
 #include "model/PolishPlural.h"
 
@@ -49,6 +50,35 @@ bool IsWholeNumber(QByteArrayView text)
     if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     return TableReader::ParseWholeNumber(text) != 0 || std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+}
+
+// The largest number each table that the lookups read can sensibly hold, far above what
+// the shipped tables hold (in brackets), so that only a slip is reported: heat and vapour
+// of a person (0…579 W), radiation (3…915 W/m²; sunlight at the top of the atmosphere is
+// about 1361), window transmission (0…5,6 W/(m²·K)), and the frame, sun-protection and
+// storage factors (0…1). 0 for the tables no lookup reads.
+int MaxValue(TableId id)
+{
+    switch (id) {
+    case TableId::S_C_P: return 2000;
+    case TableId::W_I: return 2000;
+    case TableId::W_P_O: return 20;
+    case TableId::W_1:
+    case TableId::W_3:
+    case TableId::W_A: return 5;
+    default: return 0;
+    }
+}
+
+// A table value as the tables write it: decimal comma, no trailing zeros.
+QString NumberText(Fixed4 value)
+{
+    QString text = Fixed4ToString(value);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 class Checker
@@ -101,14 +131,25 @@ private:
         }
     }
 
-    // A table number converted as the calculation converts it.
+    // A table number converted as the calculation converts it; one it reads but
+    // rounds, or one no such table can sensibly hold, is reported too.
     void Number(TableId id, int line, const QString &what, QByteArrayView text)
     {
+        Fixed4 value = 0;
         try {
-            TableReader::ParseTableNumber(text);
+            value = TableReader::ParseTableNumber(text);
         } catch (const EngineError &e) {
             Add(id, line, what + QStringLiteral(": ") + e.message());
+            return;
         }
+        const qsizetype comma = text.indexOf(',');
+        if (comma >= 0 && text.size() - comma - 1 > 4)
+            Add(id, line, QStringLiteral("%1: liczba '%2' ma więcej niż 4 miejsca po przecinku: obliczenie zaokrągli ją do %3")
+                              .arg(what, Text(text), NumberText(value)));
+        const int max = MaxValue(id);
+        if (max > 0 && value > Fixed4(max) * 10000)
+            Add(id, line, QStringLiteral("%1: %2 jest poza zakresem liczb tej tabeli (0…%3): obliczenie użyje jej bez zmian")
+                              .arg(what, NumberText(value)).arg(max));
     }
 
     // The numbers after a line's title, read as the calculation reads them: with a

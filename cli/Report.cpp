@@ -5,6 +5,7 @@
 #include "report/RoomReport.h"
 #include "roomfile/RoomFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Report {
@@ -32,22 +33,48 @@ void AppendJsonString(QByteArray &out, const QString &text)
 {
     // Escaped byte by byte in UTF-8: a character beyond the 16-bit range (two UTF-16
     // units) stays whole, and every byte of a multi-byte character is copied as it is.
+    // Control characters (C0, DEL and C1, U+0080..U+009F being C2 80..C2 9F) are
+    // escaped, so that no line of results acts on the terminal that shows it.
     const QByteArray utf8 = text.toUtf8();
+    const auto escape = [&out](unsigned char code) {
+        out += "\\u00";
+        out += "0123456789abcdef"[code >> 4];
+        out += "0123456789abcdef"[code & 15];
+    };
     out += '"';
-    for (const char ch : utf8) {
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char ch = utf8[i];
         const unsigned char b = static_cast<unsigned char>(ch);
         if (b == '"' || b == '\\') {
             out += '\\';
             out += ch;
-        } else if (b < 0x20) {
-            out += "\\u00";
-            out += "0123456789abcdef"[b >> 4];
-            out += "0123456789abcdef"[b & 15];
+        } else if (b < 0x20 || b == 0x7F) {
+            escape(b);
+        } else if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            escape(static_cast<unsigned char>(utf8[++i]));
         } else {
             out += ch;
         }
     }
     out += '"';
+}
+
+// A file name for JSON, which holds its control characters as escapes of its own but
+// cannot hold a byte that is not UTF-8: such bytes (U+DC80..U+DCFF, see
+// RoomFile::FileNameFromBytes) become the text \xNN that messages show.
+QString WithBytesShown(const QString &name)
+{
+    const auto undecodable = [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; };
+    if (std::none_of(name.begin(), name.end(), undecodable))
+        return name;
+    QString shown;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (undecodable(name[i]) && !(i > 0 && name[i - 1].isHighSurrogate()))
+            shown += QStringLiteral("\\x%1").arg(name[i].unicode() - 0xDC00, 2, 16, QLatin1Char('0'));
+        else
+            shown += name[i];
+    }
+    return shown;
 }
 
 void AppendFixed4(QByteArray &out, Fixed4 raw)
@@ -56,9 +83,15 @@ void AppendFixed4(QByteArray &out, Fixed4 raw)
     out.append(buf, Fixed4ToChars(raw, buf));
 }
 
+// A cell as text: control characters escaped as in messages, and a cell that a
+// spreadsheet would take for a formula (starting with =, +, - or @) led by a ', which
+// spreadsheets read as "text follows" and do not show.
 QByteArray CsvField(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
+    QString shown = RoomFile::Escaped(text);
+    if (!shown.isEmpty() && QStringView(u"=+-@").contains(shown.front()))
+        shown.prepend(QLatin1Char('\''));
+    QByteArray bytes = shown.toUtf8();
     if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
         return bytes;
     bytes.replace("\"", "\"\"");
@@ -79,7 +112,7 @@ QByteArray Text(const QString &label, const QString &name, const RoomDescription
     constexpr int NameWidth = 24;
     constexpr int NumberWidth = 8;
     QString text;
-    text += QStringLiteral("Pokój: ") + label + QLatin1Char('\n');
+    text += QStringLiteral("Pokój: ") + RoomFile::Escaped(label) + QLatin1Char('\n');
     if (!name.isEmpty())
         text += QStringLiteral("Nazwa: ") + RoomFile::Shown(name) + QLatin1Char('\n');
     text += QStringLiteral("Temperatury obliczeniowe: lato %1 °C, zima %2 °C\n")
@@ -106,7 +139,7 @@ QByteArray Json(const Source &source, const RoomDescription &room, const RoomRun
     QByteArray out;
     out.reserve(1500);
     out += "{\"file\":";
-    AppendJsonString(out, source.File);
+    AppendJsonString(out, WithBytesShown(source.File));
     out += ",\"line\":";
     out += QByteArray::number(source.Line);
     if (source.Room > 0) {

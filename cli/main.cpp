@@ -134,16 +134,16 @@ int CheckTablesIn(QString folder, Output &out)
         folder.chop(1);
     const QFileInfo info(folder);
     if (!info.isDir()) {
-        out.Error(QStringLiteral("ternovia-calc: %1: %2").arg(folder, info.exists() ? QStringLiteral("to nie jest folder") : QStringLiteral("folder nie istnieje")));
+        out.Error(QStringLiteral("ternovia-calc: %1: %2").arg(RoomFile::Escaped(folder), info.exists() ? QStringLiteral("to nie jest folder") : QStringLiteral("folder nie istnieje")));
         return ExitInput;
     }
     const QList<CheckTables::Finding> findings = CheckTables::Check(folder);
     for (const CheckTables::Finding &f : findings) {
-        const QString where = QDir(folder).filePath(f.FileName) + (f.Line > 0 ? QStringLiteral(":%1").arg(f.Line) : QString());
+        const QString where = RoomFile::Escaped(QDir(folder).filePath(f.FileName)) + (f.Line > 0 ? QStringLiteral(":%1").arg(f.Line) : QString());
         out.Write((where + QStringLiteral(": ") + f.Text + QLatin1Char('\n')).toUtf8());
     }
     if (findings.isEmpty())
-        out.Write(QStringLiteral("%1: tabele bez uwag\n").arg(folder).toUtf8());
+        out.Write(QStringLiteral("%1: tabele bez uwag\n").arg(RoomFile::Escaped(folder)).toUtf8());
     return Delivered(out, "uwag", findings.isEmpty() ? ExitOk : ExitTables);
 }
 
@@ -173,25 +173,32 @@ int main(int argc, char **argv)
                        checkOption, exampleOption, helpOption, versionOption});
     parser.addPositionalArgument(QStringLiteral("pliki"), QString());
 
+    // The arguments as given, byte for byte: a file named in another encoding than
+    // UTF-8 must still open (QCoreApplication::arguments() would replace its bytes).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << RoomFile::FileNameFromBytes(argv[i]);
+
     const QString hint = QStringLiteral(" (ternovia-calc --help wyświetla pomoc)");
     const auto usage = [&](const QString &text) {
         out.Error(QStringLiteral("ternovia-calc: ") + text + hint);
         return ExitInput;
     };
-    if (!parser.parse(QCoreApplication::arguments())) {
+    if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().first();
-            return usage(QStringLiteral("nieznana opcja %1%2").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+            return usage(QStringLiteral("nieznana opcja %1%2").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                                                                  RoomFile::Escaped(name)));
         }
         // Only an option given last can lack its value.
-        const QString last = QCoreApplication::arguments().constLast();
+        const QString last = arguments.constLast();
         if (last == QLatin1String("--tables") || last == QLatin1String("--check-tables"))
             return usage(QStringLiteral("opcja %1 wymaga nazwy folderu").arg(last));
         if (last == QLatin1String("-j") || last == QLatin1String("--jobs") || last == QLatin1String("--first-line"))
             return usage(QStringLiteral("opcja %1 wymaga liczby").arg(last));
         if (last == QLatin1String("--stdin-name"))
             return usage(QStringLiteral("opcja %1 wymaga nazwy").arg(last));
-        return usage(parser.errorText());
+        return usage(RoomFile::Escaped(parser.errorText()));
     }
     if (parser.isSet(helpOption)) {
         out.Write(QByteArrayView(HelpText));

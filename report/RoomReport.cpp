@@ -68,6 +68,12 @@ QString XmlSafe(const QString &text)
     return out;
 }
 
+// A name between FSI and PDI (first-strong isolate, pop directional isolate).
+QString Isolated(const QString &name)
+{
+    return QChar(0x2068) + name + QChar(0x2069);
+}
+
 // The report's document, written element by element; every text goes through the
 // writer, which escapes it.
 class Document
@@ -146,6 +152,20 @@ public:
         End();
     }
 
+    // A row of one name from outside (the room's, a typed town): isolated, so that
+    // bidirectional controls in it (U+202E, say) reorder nothing outside it. Browsers
+    // isolate <bdi>; the program's printing and PDF, which do not know the element,
+    // isolate by the characters FSI and PDI around the name.
+    void NameRow(const QString &heading, const QString &name)
+    {
+        Start("tr");
+        Element("th", heading);
+        Start("td");
+        Element("bdi", Isolated(name));
+        End();
+        End();
+    }
+
 private:
     QXmlStreamWriter m_w;
 };
@@ -201,7 +221,7 @@ void WriteInputs(Document &d, const ReportData &data)
 
     d.Element("h3", QStringLiteral("Klimat"));
     d.StartTable(true);
-    d.Row(QStringLiteral("Miejscowość"), {m.TownName});
+    d.NameRow(QStringLiteral("Miejscowość"), m.TownName);
     d.Row(QStringLiteral("Miejsce ulokowania"), {Entry(ListEntries::Surroundings(), m.SurroundingsIndex)});
     d.Row(QStringLiteral("Temperatura obliczeniowa lata"),
           {TemperatureText(data.Result.SummerTemp) + QStringLiteral(" (") + SummerSourceText(data) + QLatin1Char(')')});
@@ -421,7 +441,7 @@ QString Html(const ReportData &data, const QDate &date)
     w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
     d.End();
     d.Element("title", data.RoomName.isEmpty() ? QStringLiteral("Zyski ciepła pomieszczenia")
-                                               : QStringLiteral("Zyski ciepła: ") + data.RoomName);
+                                               : QStringLiteral("Zyski ciepła: ") + Isolated(data.RoomName));
     d.Element("style", QString::fromUtf8(Style));
     d.End();  // head
 
@@ -429,7 +449,7 @@ QString Html(const ReportData &data, const QDate &date)
     d.Element("h1", QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
     d.StartTable();
     if (!data.RoomName.isEmpty())
-        d.Row(QStringLiteral("Pomieszczenie"), {data.RoomName});
+        d.NameRow(QStringLiteral("Pomieszczenie"), data.RoomName);
     d.Row(QStringLiteral("Data"), {date.toString(QStringLiteral("dd.MM.yyyy"))});
     d.Row(QStringLiteral("Program"), {QStringLiteral("Ternovia " TERNOVIA_VERSION)});
     d.End();

@@ -8,7 +8,7 @@ namespace Json {
 
 namespace {
 
-// QJsonDocument refuses a text nested deeper than this.
+// Containers nested deeper than this are refused.
 constexpr std::size_t MaxDepth = 1024;
 
 bool IsBlank(char c)
@@ -58,6 +58,15 @@ int HexValue(char c)
 
 } // namespace
 
+bool Document::Fail(const char *at, Fault fault)
+{
+    m_fault = fault;
+    m_errorAt = at - m_text.data();
+    m_errorByte = at < m_text.data() + m_text.size() ? *at : 0;
+    m_closer = m_open.empty() ? 0 : m_nodes[m_open.back()].Kind == Type::Object ? '}' : ']';
+    return false;
+}
+
 bool Document::ParseString(const char *&p, const char *end)
 {
     Node node;
@@ -66,27 +75,33 @@ bool Document::ParseString(const char *&p, const char *end)
     node.Begin = std::uint32_t(p - m_text.data());
     for (;;) {
         if (p == end)
-            return false;
+            return Fail(p, Fault::UnterminatedString);
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '"')
             break;
         if (c == '\\') {
             node.Escaped = true;
             if (++p == end)
-                return false;
+                return Fail(p, Fault::UnterminatedString);
             if (*p == 'u') {
-                if (end - p < 5 || !IsHex(p[1]) || !IsHex(p[2]) || !IsHex(p[3]) || !IsHex(p[4]))
-                    return false;
+                for (int i = 1; i <= 4; ++i) {
+                    if (p + i == end || !IsHex(p[i]))
+                        return Fail(p - 1, Fault::BadUnicodeEscape);
+                }
                 p += 5;
+            } else if (std::strchr("\"\\/bfnrt", *p) != nullptr && *p != 0) {
+                ++p;
             } else {
-                ++p;  // any other byte stands for itself, read as Latin-1
+                return Fail(p - 1, Fault::UnknownEscape);
             }
+        } else if (c < 0x20) {
+            return Fail(p, Fault::ControlCharacter);
         } else if (c < 0x80) {
             ++p;
         } else {
             const int length = Utf8Length(reinterpret_cast<const unsigned char *>(p), reinterpret_cast<const unsigned char *>(end));
             if (length == 0)
-                return false;
+                return Fail(p, Fault::BadUtf8);
             p += length;
         }
     }
@@ -99,42 +114,41 @@ bool Document::ParseString(const char *&p, const char *end)
 
 bool Document::ParseNumber(const char *&p, const char *end)
 {
-    // '-'? digits* ('.' digits*)? ([eE] [+-]? digits+)?, with a digit before or after the
-    // point and no leading zero before another digit.
+    // '-'? ('0' | [1-9] digits*) ('.' digits+)? ([eE] [+-]? digits+)?
     const char *start = p;
     if (*p == '-')
         ++p;
+    if (p < end && *p == '.')
+        return Fail(p, Fault::DigitBeforePoint);
+    if (p == end || !IsDigit(*p))
+        return Fail(p, Fault::DigitAfterMinus);
     const char *whole = p;
     while (p < end && IsDigit(*p))
         ++p;
-    const std::ptrdiff_t wholeDigits = p - whole;
-    if (wholeDigits > 1 && *whole == '0')
-        return false;
-    std::ptrdiff_t fractionDigits = 0;
+    if (p - whole > 1 && *whole == '0')
+        return Fail(whole + 1, Fault::LeadingZero);
     if (p < end && *p == '.') {
-        const char *fraction = ++p;
+        ++p;
+        if (p == end || !IsDigit(*p))
+            return Fail(p, Fault::DigitAfterPoint);
         while (p < end && IsDigit(*p))
             ++p;
-        fractionDigits = p - fraction;
     }
-    if (wholeDigits + fractionDigits == 0)
-        return false;
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
-        const char *exponent = p;
+        if (p == end || !IsDigit(*p))
+            return Fail(p, Fault::ExponentDigit);
         while (p < end && IsDigit(*p))
             ++p;
-        if (p == exponent)
-            return false;
     }
     Node node;
     node.Kind = Type::Number;
     // A value too large for a double, or too small to be anything but 0, is refused.
     const std::from_chars_result r = std::from_chars(start, p, node.Number);
     if (r.ec != std::errc() || r.ptr != p)
-        return false;
+        return Fail(start, Fault::NumberRange);
     if (node.Number == 0)
         node.Number = 0;  // "-0" reads as 0
     node.Next = std::uint32_t(m_nodes.size() + 1);
@@ -147,23 +161,29 @@ bool Document::Parse(QByteArrayView text)
     m_text = text;
     m_nodes.clear();
     m_open.clear();
-    if (text.size() >= qsizetype(UINT32_MAX))
-        return false;
+    m_fault = Fault::None;
     const char *p = text.data();
     const char *const end = p + text.size();
-    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-        p += 3;
+    if (text.size() >= qsizetype(UINT32_MAX))
+        return Fail(p, Fault::TooLarge);
     const auto skipBlanks = [&] {
         while (p < end && IsBlank(*p))
             ++p;
     };
+    const auto isMark = [&] { return end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0; };
     // A key and its ':' before a member's value.
     const auto key = [&] {
-        if (p == end || *p != '"' || !ParseString(p, end))
+        if (p == end)
+            return Fail(p, Fault::Unterminated);
+        if (*p != '"')
+            return Fail(p, isMark() ? Fault::ByteOrderMark : Fault::KeyExpected);
+        if (!ParseString(p, end))
             return false;
         skipBlanks();
-        if (p == end || *p != ':')
-            return false;
+        if (p == end)
+            return Fail(p, Fault::Unterminated);
+        if (*p != ':')
+            return Fail(p, Fault::ColonExpected);
         ++p;
         skipBlanks();
         return true;
@@ -171,16 +191,16 @@ bool Document::Parse(QByteArrayView text)
 
     skipBlanks();
     if (p == end || (*p != '{' && *p != '['))
-        return false;
+        return Fail(p, isMark() ? Fault::ByteOrderMark : Fault::NoTopLevel);
     for (;;) {
         // A value starts at p.
         if (p == end)
-            return false;
+            return Fail(p, Fault::Unterminated);
         const char c = *p;
         bool closed = false;  // a value ends here (or a container that was just closed)
         if (c == '{' || c == '[') {
             if (m_open.size() >= MaxDepth)
-                return false;
+                return Fail(p, Fault::TooDeep);
             Node node;
             node.Kind = c == '{' ? Type::Object : Type::Array;
             m_open.push_back(std::uint32_t(m_nodes.size()));
@@ -221,20 +241,20 @@ bool Document::Parse(QByteArrayView text)
                 }
             }
             if (!found)
-                return false;
+                return Fail(p, isMark() ? Fault::ByteOrderMark : Fault::ValueExpected);
             closed = true;
         }
         // After a complete value: the next element or member, or the end of containers.
         while (closed) {
             if (m_open.empty()) {
                 skipBlanks();
-                return p == end;
+                return p == end || Fail(p, Fault::GarbageAtEnd);
             }
             Node &parent = m_nodes[m_open.back()];
             ++parent.Count;
             skipBlanks();
             if (p == end)
-                return false;
+                return Fail(p, Fault::Unterminated);
             const char closer = parent.Kind == Type::Object ? '}' : ']';
             if (*p == ',') {
                 ++p;
@@ -247,10 +267,58 @@ bool Document::Parse(QByteArrayView text)
                 parent.Next = std::uint32_t(m_nodes.size());
                 m_open.pop_back();
             } else {
-                return false;
+                return Fail(p, Fault::SeparatorExpected);
             }
         }
     }
+}
+
+QString Document::ErrorText() const
+{
+    const QChar closer = QLatin1Char(m_closer);
+    const auto controlName = [](char c) {
+        switch (c) {
+        case '\b': return QStringLiteral("\\b");
+        case '\f': return QStringLiteral("\\f");
+        case '\n': return QStringLiteral("\\n");
+        case '\r': return QStringLiteral("\\r");
+        case '\t': return QStringLiteral("\\t");
+        default: return QStringLiteral("\\u%1").arg(int(static_cast<unsigned char>(c)), 4, 16, QLatin1Char('0'));
+        }
+    };
+    switch (m_fault) {
+    case Fault::None: return QString();
+    case Fault::NoTopLevel: return QStringLiteral("oczekiwano obiektu JSON ({)");
+    case Fault::UnterminatedString: return QStringLiteral("niezamknięty tekst; oczekiwano \" na jego końcu");
+    case Fault::Unterminated:
+        return m_closer == '}' ? QStringLiteral("niezamknięty obiekt; oczekiwano dalszych kluczy albo }")
+                               : QStringLiteral("niezamknięta tablica; oczekiwano dalszych wartości albo ]");
+    case Fault::KeyExpected: return QStringLiteral("oczekiwano nazwy klucza w cudzysłowie");
+    case Fault::ColonExpected: return QStringLiteral("oczekiwano dwukropka po nazwie klucza");
+    case Fault::ValueExpected:
+        return QStringLiteral("oczekiwano wartości: liczby, tekstu w cudzysłowie, true, false, null, obiektu albo tablicy");
+    case Fault::SeparatorExpected: return QStringLiteral("oczekiwano przecinka albo %1").arg(closer);
+    case Fault::GarbageAtEnd: return QStringLiteral("nadmiarowe znaki za końcem obiektu; oczekiwano końca tekstu");
+    case Fault::TooDeep: return QStringLiteral("zbyt głębokie zagnieżdżenie; dozwolone najwyżej %1 poziomy").arg(MaxDepth);
+    case Fault::TooLarge: return QStringLiteral("dokument zbyt duży");
+    case Fault::ByteOrderMark: return QStringLiteral("znacznik BOM (U+FEFF) jest dozwolony tylko na samym początku pliku");
+    case Fault::ControlCharacter:
+        return QStringLiteral("znak sterujący w tekście; oczekiwano go zapisanego jako %1").arg(controlName(m_errorByte));
+    case Fault::UnknownEscape:
+        return QStringLiteral("nieznana sekwencja ze znakiem \\; oczekiwano \\\", \\\\, \\/, \\b, \\f, \\n, \\r, \\t "
+                              "albo \\u i czterech cyfr szesnastkowych");
+    case Fault::BadUnicodeEscape: return QStringLiteral("oczekiwano czterech cyfr szesnastkowych po \\u");
+    case Fault::BadUtf8: return QStringLiteral("niepoprawny tekst UTF-8");
+    case Fault::DigitAfterMinus: return QStringLiteral("niepoprawna liczba; oczekiwano cyfry po znaku minus");
+    case Fault::DigitBeforePoint: return QStringLiteral("niepoprawna liczba; oczekiwano cyfry przed kropką (0.5, a nie .5)");
+    case Fault::DigitAfterPoint: return QStringLiteral("niepoprawna liczba; oczekiwano cyfry po kropce (5.0 albo 5, a nie 5.)");
+    case Fault::LeadingZero:
+        return QStringLiteral("niepoprawna liczba; zero na początku liczby, a po nim cyfra (5, a nie 05); "
+                              "oczekiwano kropki, wykładnika albo końca liczby");
+    case Fault::ExponentDigit: return QStringLiteral("niepoprawna liczba; oczekiwano cyfry wykładnika");
+    case Fault::NumberRange: return QStringLiteral("liczba poza zakresem liczb zmiennoprzecinkowych");
+    }
+    return QString();
 }
 
 QString Document::Text(std::uint32_t index) const
@@ -281,7 +349,7 @@ QString Document::Text(std::uint32_t index) const
                                    | (HexValue(bytes[i + 4]) << 4) | HexValue(bytes[i + 5])));
             i += 4;
             break;
-        default: text += QChar(char16_t(static_cast<unsigned char>(e))); break;
+        default: text += QLatin1Char(e); break;  // \" \\ \/
         }
         i += 2;
         run = i;

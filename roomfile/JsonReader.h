@@ -27,16 +27,24 @@ struct Node
     double Number = 0;
 };
 
-// The language is the one QJsonDocument reads (its leniencies included: ".5" and "1."
-// are numbers, "\x" is "x", control characters may stand in strings, a UTF-8 BOM may
-// open the text), so that a text is accepted here exactly when it is accepted there.
-// Unlike QJsonDocument, a key given twice is kept twice.
+// The language is JSON as RFC 8259 writes it, the only JSON the program writes: no
+// ".5" or "5." or "05", no escapes other than the eight of the standard and \uXXXX,
+// no raw control characters in strings, well-formed UTF-8, and no byte order mark
+// (a file's one leading mark is taken off before its text gets here). The top level
+// is an object or an array; nesting is limited to 1024 levels. Unlike QJsonDocument,
+// a key given twice is kept twice.
 class Document
 {
 public:
     // Reads text as one object or array with blanks around it. False when it is not
-    // one; QJsonDocument then tells why and where. The text must outlive the document.
+    // one; ErrorOffset and ErrorText then say where and why. The text must outlive
+    // the document.
     bool Parse(QByteArrayView text);
+
+    // After a failed Parse: the byte offset in the text where reading stopped, and
+    // what is wrong there and what was expected, in Polish ("oczekiwano cyfry po kropce").
+    qsizetype ErrorOffset() const { return m_errorAt; }
+    QString ErrorText() const;
 
     const Node &operator[](std::uint32_t index) const { return m_nodes[index]; }
     std::size_t Size() const { return m_nodes.size(); }
@@ -50,9 +58,23 @@ public:
     // Lets go of the memory of an exceptionally large text.
     void Trim();
 
+    // Why reading stopped; the texts are in ErrorText.
+    enum class Fault : std::uint8_t {
+        None, NoTopLevel, Unterminated, UnterminatedString, KeyExpected, ColonExpected, ValueExpected, SeparatorExpected,
+        GarbageAtEnd, TooDeep, TooLarge, ByteOrderMark, ControlCharacter, UnknownEscape, BadUnicodeEscape,
+        BadUtf8, DigitAfterMinus, DigitBeforePoint, DigitAfterPoint, LeadingZero, ExponentDigit, NumberRange,
+    };
+    Fault ErrorFault() const { return m_fault; }
+
 private:
     bool ParseString(const char *&p, const char *end);
     bool ParseNumber(const char *&p, const char *end);
+    bool Fail(const char *at, Fault fault);
+
+    Fault m_fault = Fault::None;
+    qsizetype m_errorAt = 0;
+    char m_errorByte = 0;      // the byte at the fault (a control character, an escape)
+    char m_closer = 0;         // the closer of the innermost container at the fault
 
     QByteArrayView m_text;
     std::vector<Node> m_nodes;

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -528,41 +527,22 @@ void CheckPanel(const Path &at, int wallNumber, const PanelRead &read, std::opti
     }
 }
 
-const char *ParseErrorText(QJsonParseError::ParseError error)
-{
-    switch (error) {
-    case QJsonParseError::NoError: return "brak błędu";
-    case QJsonParseError::UnterminatedObject: return "niezamknięty obiekt";
-    case QJsonParseError::MissingNameSeparator: return "brak dwukropka po nazwie klucza";
-    case QJsonParseError::UnterminatedArray: return "niezamknięta tablica";
-    case QJsonParseError::MissingValueSeparator: return "brak przecinka między wartościami";
-    case QJsonParseError::IllegalValue: return "niedozwolona wartość";
-    case QJsonParseError::TerminationByNumber: return "dane kończą się w środku liczby";
-    case QJsonParseError::IllegalNumber: return "niepoprawna liczba";
-    case QJsonParseError::IllegalEscapeSequence: return "niepoprawna sekwencja ze znakiem \\";
-    case QJsonParseError::IllegalUTF8String: return "niepoprawny tekst UTF-8";
-    case QJsonParseError::UnterminatedString: return "niezamknięty tekst";
-    case QJsonParseError::MissingObject: return "oczekiwano obiektu";
-    case QJsonParseError::DeepNesting: return "zbyt głębokie zagnieżdżenie";
-    case QJsonParseError::DocumentTooLarge: return "dokument zbyt duży";
-    case QJsonParseError::GarbageAtEnd: return "nadmiarowe znaki za końcem obiektu";
-    }
-    return "nieznany błąd";
-}
-
-// Line and column (both from 1) of a byte offset.
+// Line and column (both from 1, the column in characters) of a byte offset.
 std::pair<int, int> LineColumn(QByteArrayView text, qsizetype offset)
 {
     int line = 1;
-    qsizetype lineStart = 0;
+    int column = 1;
     offset = std::min(offset, text.size());
     for (qsizetype i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\n') {
             ++line;
-            lineStart = i + 1;
+            column = 1;
+        } else if ((b & 0xC0) != 0x80) {  // not a continuation byte of UTF-8
+            ++column;
         }
     }
-    return {line, int(offset - lineStart + 1)};
+    return {line, column};
 }
 
 ParsedRoom WholeRoomProblem(const QString &text)
@@ -572,17 +552,13 @@ ParsedRoom WholeRoomProblem(const QString &text)
     return room;
 }
 
-// A text that is not JSON: QJsonDocument, which reads the same language, says why and where.
-ParsedRoom Malformed(QByteArrayView text, TextKind kind)
+// A text that is not JSON: what the reader stopped on, and where.
+ParsedRoom Malformed(QByteArrayView text, const Json::Document &doc, TextKind kind)
 {
-    QJsonParseError error;
-    QJsonDocument::fromJson(text.toByteArray(), &error);
-    if (error.error == QJsonParseError::NoError)
-        error = {0, QJsonParseError::DeepNesting};  // nothing else is refused here alone
-    const auto [line, column] = LineColumn(text, error.offset);
+    const auto [line, column] = LineColumn(text, doc.ErrorOffset());
     const QString where = kind == TextKind::WholeFile ? QStringLiteral("wiersz %1, kolumna %2").arg(line).arg(column)
                                                       : QStringLiteral("kolumna %1").arg(column);
-    return WholeRoomProblem(QStringLiteral("błędny JSON: %1 (%2)").arg(QString::fromUtf8(ParseErrorText(error.error)), where));
+    return WholeRoomProblem(QStringLiteral("błędny JSON: %1 (%2)").arg(doc.ErrorText(), where));
 }
 
 // The town lookup one check needs: on tables read for a batch, or on the files of a
@@ -789,12 +765,12 @@ qsizetype CharacterCount(const QString &text)
 }
 
 // The text as a message shows it, and what to add after it when it was cut.
-QString ShownText(const QString &text, QString &cut)
+// The first keep characters of text with the characters that would act on a terminal
+// or hide in a line written as escapes: control characters (C0, DEL and C1), a lone
+// surrogate, and a byte of a file name that was not UTF-8 (held as U+DC80..U+DCFF,
+// see FileNameFromBytes), written as \xNN.
+QString EscapedPrefix(const QString &text, qsizetype keep)
 {
-    constexpr qsizetype Longest = 80;  // characters shown whole
-    constexpr qsizetype Kept = 60;     // characters kept of a longer text
-    const qsizetype characters = CharacterCount(text);
-    const qsizetype keep = characters > Longest ? Kept : characters;
     QString out;
     qsizetype taken = 0;
     for (qsizetype i = 0; i < text.size() && taken < keep; ++i, ++taken) {
@@ -809,17 +785,81 @@ QString ShownText(const QString &text, QString &cut)
             out += QStringLiteral("\\r");
         } else if (u == '\t') {
             out += QStringLiteral("\\t");
-        } else if (u < 0x20 || u == 0x7F) {
+        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+            out += QStringLiteral("\\x%1").arg(int(u - 0xDC00), 2, 16, QLatin1Char('0'));
+        } else if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || c.isSurrogate()) {
             out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
         } else {
             out += c;
         }
     }
-    cut = characters > keep ? QStringLiteral("… (%1)").arg(Characters(characters)) : QString();
     return out;
 }
 
+QString ShownText(const QString &text, QString &cut)
+{
+    constexpr qsizetype Longest = 80;  // characters shown whole
+    constexpr qsizetype Kept = 60;     // characters kept of a longer text
+    const qsizetype characters = CharacterCount(text);
+    const qsizetype keep = characters > Longest ? Kept : characters;
+    cut = characters > keep ? QStringLiteral("… (%1)").arg(Characters(characters)) : QString();
+    return EscapedPrefix(text, keep);
+}
+
 } // namespace
+
+QString Escaped(const QString &text)
+{
+    return EscapedPrefix(text, text.size());
+}
+
+QString FileNameFromBytes(QByteArrayView bytes)
+{
+    QString name;
+    name.reserve(bytes.size());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    const auto *run = p;  // start of the UTF-8 not yet taken
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        // The well-formed sequence at p, taken whole; any other byte on its own.
+        qsizetype length = 0;
+        for (qsizetype n = 2; n <= std::min<qsizetype>(4, end - p) && length == 0; ++n) {
+            if (QByteArrayView(p, n).isValidUtf8())
+                length = n;
+        }
+        if (length > 0) {
+            p += length;
+            continue;
+        }
+        name += QString::fromUtf8(QByteArrayView(run, p - run));
+        name += QChar(char16_t(0xDC00 + *p));
+        run = ++p;
+    }
+    name += QString::fromUtf8(QByteArrayView(run, p - run));
+    return name;
+}
+
+QByteArray FileNameBytes(const QString &name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype run = 0;  // start of the text not yet taken
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        const bool paired = i > 0 && name[i - 1].isHighSurrogate();
+        if (u < 0xDC80 || u > 0xDCFF || paired)
+            continue;
+        bytes += QStringView(name).sliced(run, i - run).toUtf8();
+        bytes += char(u - 0xDC00);
+        run = i + 1;
+    }
+    bytes += QStringView(name).sliced(run).toUtf8();
+    return bytes;
+}
 
 QString Shown(const QString &text)
 {
@@ -845,7 +885,7 @@ ParsedRoom ParseWith(QByteArrayView text, TextKind kind, const TownLookup &townL
     thread_local Json::Document doc;
     if (!doc.Parse(text)) {
         doc.Trim();
-        return Malformed(text, kind);
+        return Malformed(text, doc, kind);
     }
     ParsedRoom room = doc[0].Kind == Json::Type::Object
         ? CheckRoom(Value(doc, 0), townLookup)
@@ -1019,10 +1059,12 @@ QString ReadProblem(const QString &path)
 int OpenRoomFile(const QString &path, QString &problem, FileKinds kinds)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be refused.
+    // The name's bytes are those it was given with, also when they are not UTF-8.
     const int flags = O_RDONLY | O_CLOEXEC | (kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0);
+    const QByteArray bytes = FileNameBytes(path);
     int fd;
     do
-        fd = ::open(QFile::encodeName(path).constData(), flags);
+        fd = ::open(bytes.constData(), flags);
     while (fd < 0 && errno == EINTR);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

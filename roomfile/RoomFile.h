@@ -74,6 +74,15 @@ void ForEachRoom(QByteArrayView content, const ParsedTables &tables, const RoomC
 // message stays one readable line whatever a file holds. QuotedValue adds quotes.
 QString Shown(const QString &text);
 QString QuotedValue(const QString &text);
+// The same escapes without the cut: a file name as results and messages show it.
+QString Escaped(const QString &text);
+
+// A file name as the system gave it, in bytes, and back. Bytes that are not UTF-8 (a
+// name in Windows-1250, say) are kept each as one character U+DC80..U+DCFF, so that
+// FileNameBytes gives the very bytes again and opens the file; Escaped shows such a
+// byte as \xNN.
+QString FileNameFromBytes(QByteArrayView bytes);
+QByteArray FileNameBytes(const QString &name);
 
 // The message of a text that is not JSON ("błędny JSON: ... (wiersz 3, kolumna 7)"), for a
 // text that starts at the given line and column (both from 1) of a larger file.

@@ -23,6 +23,8 @@ void ShowErrorBox(const QString &text)
     }
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Ternovia"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    // The text quotes file names and room files: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

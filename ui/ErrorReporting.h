@@ -4,7 +4,8 @@
 #include <QString>
 #include <functional>
 
-// Shows the error box with the error's text (a modal QMessageBox unless a hook is set).
+// Shows the error box with the error's text as plain text (a modal QMessageBox unless a
+// hook is set).
 void ShowErrorBox(const QString &text);
 
 // Tests install a hook so that no modal box ever blocks them; pass {} to restore.

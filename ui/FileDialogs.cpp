@@ -47,6 +47,7 @@ UnsavedAnswer AskUnsavedChanges(QWidget *parent, const QString &question)
     if (QuestionHook())
         return QuestionHook()(question);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Ternovia"), question, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);  // the question names the file
     QPushButton *save = box.addButton(QStringLiteral("Zapisz"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(QStringLiteral("Nie zapisuj"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);

@@ -400,6 +400,23 @@ void Render(const QString &html, QPagedPaintDevice *device)
     PaintPages(*document, device, layout);
 }
 
+// Text without the characters that reorder the text around them (embeddings,
+// overrides, isolates and the marks): in a file name they hide its true order, so
+// that "x\u202Efdp.exe" shows as "xexe.pdf".
+QString WithoutBidiControls(QString text)
+{
+    text.removeIf([](QChar c) {
+        switch (c.direction()) {
+        case QChar::DirLRE: case QChar::DirRLE: case QChar::DirLRO: case QChar::DirRLO: case QChar::DirPDF:
+        case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI: case QChar::DirPDI:
+            return true;
+        default:
+            return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C);  // LRM, RLM, ALM
+        }
+    });
+    return text;
+}
+
 // The PDF file offered for a report: beside the room's file and named after it
 // ("biuro.json" gives "biuro.pdf"); for a room never saved, the room's name as a file
 // name (no folder separators, no characters other systems refuse, no leading dot) in
@@ -412,7 +429,7 @@ QString SuggestedPath(const RoomReport::ReportData &data)
         return file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"));
     }
     QString base;
-    for (QChar c : data.RoomName.trimmed().left(100))
+    for (QChar c : WithoutBidiControls(data.RoomName).trimmed().left(100))
         base += (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QLatin1Char('_') : c;
     while (base.startsWith(QLatin1Char('.')))
         base.remove(0, 1);

@@ -643,8 +643,9 @@ TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
     const XhtmlContent doc = ReadXhtml(QString::fromUtf8(run.Out));
     ASSERT_TRUE(doc.Error.isEmpty()) << doc.Error.toStdString();
     EXPECT_TRUE(doc.Texts.contains(QStringLiteral("Zyski ciepła razem: %1 W").arg(o["total"].toInt())));
-    // The room file's name heads the report, as typed.
-    EXPECT_EQ(doc.TableStartingWith(QStringLiteral("Pomieszczenie")).value(0), (QStringList{"Pomieszczenie", "Sala <3> & \"B\""}));
+    // The room file's name heads the report, as typed, isolated between FSI and PDI.
+    EXPECT_EQ(doc.TableStartingWith(QStringLiteral("Pomieszczenie")).value(0),
+              (QStringList{"Pomieszczenie", QStringLiteral("\u2068Sala <3> & \"B\"\u2069")}));
 
     const QList<QStringList> terms = doc.TableStartingWith(QStringLiteral("Składnik"));
     ASSERT_EQ(terms.size(), 13);
@@ -664,7 +665,7 @@ TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
 
     const QList<QStringList> climate = doc.TableStartingWith(QStringLiteral("Miejscowość"));
     ASSERT_GE(climate.size(), 3);
-    EXPECT_EQ(climate[0].value(1), QStringLiteral("Gdańsk"));
+    EXPECT_EQ(climate[0].value(1), QStringLiteral("\u2068Gdańsk\u2069"));
     EXPECT_TRUE(climate[2].value(1).startsWith(QStringLiteral("%1 °C (z tabeli").arg(o["summer"].toInt()))) << climate[2].value(1).toStdString();
 }
 

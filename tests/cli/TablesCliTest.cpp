@@ -256,6 +256,25 @@ TEST_F(TableFolder, CheckNamesFileAndLineOfEachBreak)
          "wspolczynnik_przenikania_okna.ini:1: wartość 2: '5,6;7' is not a valid floating point value"},
         {"miasta_strefy.ini", QByteArray("Krak\xf3w;3;2"), QByteArray("Krak\xf3w;3;2;x"),
          "miasta_strefy.ini:22: tekst po strefie letniej jest pomijany"},
+        // Numbers the calculation reads but rounds, or that no such table can sensibly hold.
+        {"wspolczynnik_1.ini", "0,77;0,8\r\n", "0,77;1,00015\r\n",
+         "wspolczynnik_1.ini:1: wartość 10: liczba '1,00015' ma więcej niż 4 miejsca po przecinku: obliczenie zaokrągli ją do 1,0002"},
+        {"wspolczynnik_1.ini", "0,77;0,8\r\n", "5;5,0001\r\n",
+         "wspolczynnik_1.ini:1: wartość 10: 5,0001 jest poza zakresem liczb tej tabeli (0…5): obliczenie użyje jej bez zmian"},
+        {"wspolczynnik_3.ini", "0,68;0,8\r\n", "0,68;922337203685,4775\r\n",
+         "wspolczynnik_3.ini:1: wartość 9: 922337203685,4775 jest poza zakresem liczb tej tabeli (0…5): obliczenie użyje jej bez zmian"},
+        {"wspolczynnik_akumulacji.ini", "KC;ZALUZJE_WEW;NE;0,67;", "KC;ZALUZJE_WEW;NE;67;",
+         "wspolczynnik_akumulacji.ini:1: masa „<=750”: 67 jest poza zakresem liczb tej tabeli (0…5): obliczenie użyje jej bez zmian"},
+        {"wspolczynnik_ic.ini", "N;4;122;162;", "N;4;122;16200;",
+         "wspolczynnik_ic.ini:2: godzina 2: 16200 jest poza zakresem liczb tej tabeli (0…2000): obliczenie użyje jej bez zmian"},
+        {"strumien_ciepla_pary.ini", "22;79;", "22;2000,00001;",
+         "strumien_ciepla_pary.ini:15: aktywność „Odpoczynek na siedząco”: liczba '2000,00001' ma więcej niż 4 miejsca po przecinku: "
+         "obliczenie zaokrągli ją do 2000"},
+        {"strumien_ciepla_pary.ini", "22;79;", "22;2001;",
+         "strumien_ciepla_pary.ini:15: aktywność „Odpoczynek na siedząco”: 2001 jest poza zakresem liczb tej tabeli (0…2000): "
+         "obliczenie użyje jej bez zmian"},
+        {"wspolczynnik_przenikania_okna.ini", "5,1;5,6", "5,1;56",
+         "wspolczynnik_przenikania_okna.ini:1: wartość 2: 56 jest poza zakresem liczb tej tabeli (0…20): obliczenie użyje jej bez zmian"},
     };
     int index = 0;
     for (const Case &c : cases) {
@@ -272,7 +291,8 @@ TEST_F(TableFolder, CheckNamesFileAndLineOfEachBreak)
 
         const ToolRun run = Calc({QStringLiteral("--check-tables"), tables});
         EXPECT_EQ(run.Status, 1) << c.finding;
-        EXPECT_EQ(QString::fromUtf8(run.Out), tables + QLatin1Char('/') + QString::fromUtf8(c.finding) + QLatin1Char('\n'));
+        EXPECT_EQ(QString::fromUtf8(run.Out), tables + QLatin1Char('/') + QString::fromUtf8(c.finding) + QLatin1Char('\n'))
+            << run.Out.constData();
     }
 }
 

@@ -229,6 +229,12 @@ TEST_F(Report, HtmlSurfacesShowWhatTheRunComputed)
     EXPECT_EQ(surfaces[6], (QStringList{"Podłoga", "nad pomieszczeniem nieklimatyzowanym", "0", "—", "—", "112"}));
 }
 
+// A name as the report isolates it: between FSI and PDI.
+static QString Isolated(const QString &name)
+{
+    return QChar(0x2068) + name + QChar(0x2069);
+}
+
 TEST_F(Report, HtmlEscapesWhatTheUserTyped)
 {
     RoomDescription room;
@@ -241,10 +247,32 @@ TEST_F(Report, HtmlEscapesWhatTheUserTyped)
     const XhtmlContent doc = Read(html);  // well-formed, even with the control character
     const QList<QStringList> header = doc.TableStartingWith(QStringLiteral("Pomieszczenie"));
     ASSERT_FALSE(header.isEmpty());
-    EXPECT_EQ(header[0].value(1), QStringLiteral("<b>Sala \"A\" & 'B'</b>") + QChar(0xFFFD) + QStringLiteral(" koniec"));
+    EXPECT_EQ(header[0].value(1), Isolated(QStringLiteral("<b>Sala \"A\" & 'B'</b>") + QChar(0xFFFD) + QStringLiteral(" koniec")));
     const QList<QStringList> climate = doc.TableStartingWith(QStringLiteral("Miejscowość"));
     ASSERT_FALSE(climate.isEmpty());
-    EXPECT_EQ(climate[0].value(1), room.Main.TownName);
+    EXPECT_EQ(climate[0].value(1), Isolated(room.Main.TownName));
+}
+
+// A room's name (and a typed town) cannot reorder what follows it, whatever bidirectional
+// controls it holds: browsers isolate it as <bdi>, the program's printing by the
+// characters FSI and PDI around it, which also close any override left open inside.
+TEST_F(Report, NamesAreIsolatedFromTheTextAroundThem)
+{
+    const QChar rlo(0x202E), rle(0x202B), lri(0x2066);
+    RoomDescription room;
+    room.Main.TownName = QStringLiteral("Gda") + rle + QStringLiteral("ńsk");
+    const struct
+    {
+        QString Name;
+    } cases[] = {{QStringLiteral("Sala") + rlo + QStringLiteral("fdp.exe")}, {lri + QStringLiteral("Biuro")}, {QStringLiteral("שלום 1")}};
+    for (const auto &c : cases) {
+        const QString html = Html(Run(room, c.Name), QDate(2026, 2, 1));
+        EXPECT_TRUE(html.contains(QStringLiteral("<title>Zyski ciepła: ") + Isolated(c.Name) + QStringLiteral("</title>")))
+            << c.Name.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("<bdi>") + Isolated(c.Name) + QStringLiteral("</bdi>"))) << html.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("<bdi>") + Isolated(room.Main.TownName) + QStringLiteral("</bdi>")));
+        EXPECT_EQ(Read(html).TableStartingWith(QStringLiteral("Pomieszczenie")).value(0).value(1), Isolated(c.Name));
+    }
 }
 
 TEST_F(Report, HtmlKeepsALeadingZeroWidthNoBreakSpaceWhileReplacingControlCharacters)

@@ -480,6 +480,79 @@ TEST_F(RoomFiles, KeyGivenTwiceIsRefusedWithItsPath)
     }
 }
 
+// A room file is read as JSON is written: what the standard does not allow is refused
+// with the line, the column (in characters) and what was expected there.
+TEST_F(RoomFiles, MalformedRoomSaysWhereAndWhatWasExpected)
+{
+    struct Case
+    {
+        QByteArray Text;
+        QString Problem;
+    };
+    const Case cases[] = {
+        {"{\n  \"length\": 05\n}",
+         QStringLiteral("błędny JSON: niepoprawna liczba; zero na początku liczby, a po nim cyfra (5, a nie 05); "
+                        "oczekiwano kropki, wykładnika albo końca liczby (wiersz 2, kolumna 14)")},
+        {"{\"town\": \"Gdańsk\", \"width\": .5}",
+         QStringLiteral("błędny JSON: niepoprawna liczba; oczekiwano cyfry przed kropką (0.5, a nie .5) (wiersz 1, kolumna 29)")},
+        {"{\"width\": 5.}",
+         QStringLiteral("błędny JSON: niepoprawna liczba; oczekiwano cyfry po kropce (5.0 albo 5, a nie 5.) (wiersz 1, kolumna 13)")},
+        {"{\"name\": \"a\tb\"}",
+         QStringLiteral("błędny JSON: znak sterujący w tekście; oczekiwano go zapisanego jako \\t (wiersz 1, kolumna 12)")},
+        {"{\n\"name\": \"\\q\"}",
+         QStringLiteral("błędny JSON: nieznana sekwencja ze znakiem \\; oczekiwano \\\", \\\\, \\/, \\b, \\f, \\n, \\r, \\t "
+                        "albo \\u i czterech cyfr szesnastkowych (wiersz 2, kolumna 10)")},
+        {"{\"length\": 8,}", QStringLiteral("błędny JSON: oczekiwano nazwy klucza w cudzysłowie (wiersz 1, kolumna 14)")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProblemText(Parse(c.Text)), c.Problem) << c.Text.constData();
+
+    // A file's leading byte order mark is allowed; a second one is not.
+    TableSet tables(Folder());
+    const RoomFile::ParsedRoom one = RoomFile::ReadRoomFile(WriteFile(QStringLiteral("bom.json"), "\xEF\xBB\xBF{\"people\": 2}"), tables);
+    EXPECT_TRUE(one.ok()) << ProblemText(one).toStdString();
+    const RoomFile::ParsedRoom two = RoomFile::ReadRoomFile(WriteFile(QStringLiteral("bom2.json"), "\xEF\xBB\xBF\xEF\xBB\xBF{}"), tables);
+    EXPECT_EQ(ProblemText(two), QStringLiteral("błędny JSON: znacznik BOM (U+FEFF) jest dozwolony tylko na samym początku pliku "
+                                               "(wiersz 1, kolumna 1)"));
+}
+
+// A file name in bytes comes back byte for byte whatever it holds; bytes that are not
+// UTF-8 are shown as \xNN, control characters as in messages.
+TEST(FileNames, BytesComeBackWholeAndShowEscaped)
+{
+    struct Case
+    {
+        QByteArray Bytes;
+        QString Shown;
+    };
+    const Case cases[] = {
+        {"pokoj.json", QStringLiteral("pokoj.json")},
+        {"pok\xc3\xb3j \xf0\x9f\x8c\xa1.json", QStringLiteral("pokój \U0001F321.json")},
+        {"pok\xf3j.json", QStringLiteral("pok\\xf3j.json")},                      // Windows-1250
+        {"\xb9\xe6\xea", QStringLiteral("\\xb9\\xe6\\xea")},  // ąćę there
+        {"\xc3", QStringLiteral("\\xc3")},                                       // cut short
+        {"a\xc3" "b", QStringLiteral("a\\xc3b")},
+        {"\xe2\x82", QStringLiteral("\\xe2\\x82")},
+        {"\xc0\xaf", QStringLiteral("\\xc0\\xaf")},                              // overlong
+        {"\xed\xa0\x80", QStringLiteral("\\xed\\xa0\\x80")},                     // a surrogate
+        {"\xf4\x90\x80\x80", QStringLiteral("\\xf4\\x90\\x80\\x80")},            // beyond U+10FFFF
+        {"ok\x1b]0;x\x07\x7f\xc2\x9b.json", QStringLiteral("ok\\u001b]0;x\\u0007\\u007f\\u009b.json")},
+        {"\xed\xb3\xb3", QStringLiteral("\\xed\\xb3\\xb3")},                     // what U+DCF3 would be
+    };
+    for (const Case &c : cases) {
+        const QString name = RoomFile::FileNameFromBytes(c.Bytes);
+        EXPECT_EQ(RoomFile::FileNameBytes(name), c.Bytes) << c.Bytes.toHex().constData();
+        EXPECT_EQ(RoomFile::Escaped(name), c.Shown) << c.Bytes.toHex().constData();
+    }
+    // Every byte pair and every single byte after a valid character, as well.
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray bytes = QByteArray(1, char(a)) + char(b) + "\xc5\x82";
+            ASSERT_EQ(RoomFile::FileNameBytes(RoomFile::FileNameFromBytes(bytes)), bytes) << bytes.toHex().constData();
+        }
+    }
+}
+
 // Whatever a file holds, a message stays one readable line: long values and keys are
 // cut, control characters written as escapes.
 TEST_F(RoomFiles, ValuesInMessagesAreShownReadably)

@@ -1,4 +1,4 @@
-// Tests of the room-file reader: JSON read as QJsonDocument reads it, and files cut into rooms while they are read.
+// Tests of the room-file reader: JSON read as RFC 8259 writes it (and as QJsonDocument reads it), and files cut into rooms while they are read.
 #include "../TestNames.h"
 #include "roomfile/JsonReader.h"
 #include "roomfile/RoomFile.h"
@@ -73,7 +73,19 @@ bool Same(const QJsonValue &a, const QJsonValue &b)
     return a == b;
 }
 
-// Accepts exactly what QJsonDocument accepts, and reads the same values.
+// QJsonDocument's leniencies, which the reader refuses: a number without a digit before
+// or after its point, an escape outside the standard's, a raw control character in a
+// string, a byte order mark inside the text.
+bool IsLeniencyOfQt(Json::Document::Fault fault)
+{
+    using Fault = Json::Document::Fault;
+    return fault == Fault::DigitBeforePoint || fault == Fault::DigitAfterPoint || fault == Fault::UnknownEscape
+        || fault == Fault::ControlCharacter || fault == Fault::ByteOrderMark;
+}
+
+// Accepts what QJsonDocument accepts, less its leniencies, and reads the same values;
+// refuses everything QJsonDocument refuses. (A text the reader refuses for a leniency
+// may hold other faults further on, for which QJsonDocument refuses it.)
 void ExpectReadAsQtReads(const QByteArray &text)
 {
     Json::Document doc;
@@ -81,15 +93,17 @@ void ExpectReadAsQtReads(const QByteArray &text)
     QJsonParseError error;
     const QJsonDocument qt = QJsonDocument::fromJson(text, &error);
     const bool theirs = error.error == QJsonParseError::NoError;
-    ASSERT_EQ(ours, theirs) << "text: " << text.toPercentEncoding(" {}[]\":,.-+").constData() << " (Qt: "
-                            << error.errorString().toStdString() << ")";
+    if (ours || !IsLeniencyOfQt(doc.ErrorFault())) {
+        ASSERT_EQ(ours, theirs) << "text: " << text.toPercentEncoding(" {}[]\":,.-+").constData() << " (Qt: "
+                                << error.errorString().toStdString() << "; ours: " << doc.ErrorText().toStdString() << ")";
+    }
     if (!ours)
         return;
     const QJsonValue root = qt.isObject() ? QJsonValue(qt.object()) : QJsonValue(qt.array());
     EXPECT_TRUE(Same(AsQt(doc, 0), root)) << text.toPercentEncoding(" {}[]\":,.-+").constData();
 }
 
-TEST(JsonReader, ReadsWhatQJsonDocumentReadsAndNothingElse)
+TEST(JsonReader, ReadsWhatQJsonDocumentReadsLessItsLeniencies)
 {
     const char *const texts[] = {
         // Values and their leniencies.
@@ -123,9 +137,9 @@ TEST(JsonReader, ReadsWhatQJsonDocumentReadsAndNothingElse)
 }
 
 // Room texts cut, doubled and changed at random: whatever comes out, the reader and
-// QJsonDocument agree on it. This is what keeps every room's errors those of the
+// QJsonDocument agree on it, but for the leniencies the reader refuses. This is what keeps every room's errors those of the
 // reader that came before.
-TEST(JsonReader, AgreesWithQJsonDocumentOnDamagedRooms)
+TEST(JsonReader, AgreesWithQJsonDocumentOnDamagedRoomsButForItsLeniencies)
 {
     const QByteArray seeds[] = {
         RoomFile::ExampleRoom(),
@@ -153,6 +167,84 @@ TEST(JsonReader, AgreesWithQJsonDocumentOnDamagedRooms)
         if (HasFailure())
             return;
     }
+}
+
+// What RFC 8259 does not allow is refused where it stands, saying what was expected
+// there; what it allows is read.
+TEST(JsonReader, RefusesWhatTheStandardDoesNotAllowWithWhereAndWhy)
+{
+    using Fault = Json::Document::Fault;
+    struct Case
+    {
+        QByteArray Text;
+        Fault Expected;  // None: read
+        qsizetype At;    // the offset of the fault
+        const char *Says; // part of the message
+    };
+    const Case cases[] = {
+        // Numbers.
+        {"[.5]", Fault::DigitBeforePoint, 1, "cyfry przed kropką"},
+        {"[-.5]", Fault::DigitBeforePoint, 2, "cyfry przed kropką"},
+        {"[5.]", Fault::DigitAfterPoint, 3, "cyfry po kropce"},
+        {"[5.e3]", Fault::DigitAfterPoint, 3, "cyfry po kropce"},
+        {"{\"a\": 05}", Fault::LeadingZero, 7, "zero na początku liczby"},
+        {"[-01]", Fault::LeadingZero, 3, "zero na początku liczby"},
+        {"[00.5]", Fault::LeadingZero, 2, "zero na początku liczby"},
+        {"[-]", Fault::DigitAfterMinus, 2, "cyfry po znaku minus"},
+        {"[1e]", Fault::ExponentDigit, 3, "cyfry wykładnika"},
+        {"[1e+]", Fault::ExponentDigit, 4, "cyfry wykładnika"},
+        {"[+1]", Fault::ValueExpected, 1, "oczekiwano wartości"},
+        {"[1e400]", Fault::NumberRange, 1, "poza zakresem"},
+        {"[0, -0, 0.5, -0.5e-3, 10, 1E+2, 25e1]", Fault::None, 0, ""},
+        // Strings.
+        {"[\"a\\qb\"]", Fault::UnknownEscape, 3, "nieznana sekwencja"},
+        {"[\"\\x41\"]", Fault::UnknownEscape, 2, "nieznana sekwencja"},
+        {"[\"\\'\"]", Fault::UnknownEscape, 2, "nieznana sekwencja"},
+        {"[\"\\u12\"]", Fault::BadUnicodeEscape, 2, "czterech cyfr szesnastkowych"},
+        {"[\"a\tb\"]", Fault::ControlCharacter, 3, "zapisanego jako \\t"},
+        {"[\"a\nb\"]", Fault::ControlCharacter, 3, "zapisanego jako \\n"},
+        {QByteArray("[\"a\0b\"]", 7), Fault::ControlCharacter, 3, "zapisanego jako \\u0000"},
+        {"[\"\x1b]0;x\x07\"]", Fault::ControlCharacter, 2, "zapisanego jako \\u001b"},
+        {"[\"\xc3\"]", Fault::BadUtf8, 2, "UTF-8"},
+        {"[\"abc", Fault::UnterminatedString, 5, "niezamknięty tekst"},
+        {"[\"\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\u0041 \\ud83d\\ude00 \x7f \xc5\x82\"]", Fault::None, 0, ""},
+        // Byte order marks: the reader gets a file's text without its leading one.
+        {"\xef\xbb\xbf{}", Fault::ByteOrderMark, 0, "BOM"},
+        {"[1,\xef\xbb\xbf" "2]", Fault::ByteOrderMark, 3, "BOM"},
+        {"{\xef\xbb\xbf\"a\": 1}", Fault::ByteOrderMark, 1, "BOM"},
+        // Structure.
+        {"", Fault::NoTopLevel, 0, "oczekiwano obiektu"},
+        {"5", Fault::NoTopLevel, 0, "oczekiwano obiektu"},
+        {"{\"a\": 1", Fault::Unterminated, 7, "niezamknięty obiekt"},
+        {"[1, 2", Fault::Unterminated, 5, "niezamknięta tablica"},
+        {"{\"a\" 1}", Fault::ColonExpected, 5, "dwukropka"},
+        {"{\"a\": 1 \"b\": 2}", Fault::SeparatorExpected, 8, "przecinka albo }"},
+        {"[1 2]", Fault::SeparatorExpected, 3, "przecinka albo ]"},
+        {"{\"a\": 1,}", Fault::KeyExpected, 8, "nazwy klucza"},
+        {"{1: 2}", Fault::KeyExpected, 1, "nazwy klucza"},
+        {"[1,]", Fault::ValueExpected, 3, "oczekiwano wartości"},
+        {"[nul]", Fault::ValueExpected, 1, "oczekiwano wartości"},
+        {"{} x", Fault::GarbageAtEnd, 3, "nadmiarowe znaki"},
+        {"[1]\f", Fault::GarbageAtEnd, 3, "nadmiarowe znaki"},
+        {" {\"a\" : [true, false, null, {}, []]}\r\n", Fault::None, 0, ""},
+    };
+    for (const Case &c : cases) {
+        Json::Document doc;
+        const bool read = doc.Parse(c.Text);
+        const std::string text = c.Text.toPercentEncoding(" {}[]\":,.-+").toStdString();
+        EXPECT_EQ(read, c.Expected == Fault::None) << text;
+        if (read || c.Expected == Fault::None)
+            continue;
+        EXPECT_EQ(doc.ErrorFault(), c.Expected) << text << ": " << doc.ErrorText().toStdString();
+        EXPECT_EQ(doc.ErrorOffset(), c.At) << text;
+        EXPECT_TRUE(doc.ErrorText().contains(QString::fromUtf8(c.Says))) << text << ": " << doc.ErrorText().toStdString();
+    }
+    // Nesting: 1024 levels are read, 1025 are not.
+    Json::Document doc;
+    EXPECT_TRUE(doc.Parse(QByteArray(1024, '[') + QByteArray(1024, ']')));
+    EXPECT_FALSE(doc.Parse(QByteArray(1025, '[') + QByteArray(1025, ']')));
+    EXPECT_EQ(doc.ErrorFault(), Fault::TooDeep);
+    EXPECT_EQ(doc.ErrorOffset(), 1024);
 }
 
 TEST(JsonReader, KeepsEveryMemberOfAnObject)
