@@ -167,7 +167,9 @@ private:
             return;
         }
         try {
-            const RoomRunResult result = RunRoom(room.Room, m_tables);
+            // The load at every hour goes only into the JSON and the HTML report.
+            const bool everyHour = m_options.Form == Format::Json || m_options.Form == Format::Html;
+            const RoomRunResult result = RunRoom(room.Room, m_tables, everyHour ? RunHours::Every : RunHours::Peak);
             AddWarnings(room, result, line);
             if (!lines.isEmpty()) {
                 job.Notes.push_back({job.Out.size(), lines});

@@ -18,15 +18,19 @@ struct Source
 };
 
 // The readable breakdown in Polish: design temperatures, peak hour, the eleven terms
-// in whole watts (walls by their orientation names) and the total. label names the
+// in whole watts (walls by their orientation names), the total and under it its
+// sensible and latent parts and their ratio. label names the
 // room, followed by its name when it has one.
 QByteArray Text(const QString &label, const QString &name, const RoomRunResult &result);
 
 // One JSON object on one line (ending with a line feed): file, line and name first,
-// then the results. peakSum and the gains carry their exact four decimals.
+// then the results. peakSum and the gains carry their exact four decimals; the total's
+// sensible and latent parts follow it, and hourlyTotals (the load at each hour) the
+// hourly sums, when the run computed them.
 QByteArray Json(const Source &source, const RoomRunResult &result);
 
-// CSV: the header line, and one line per room (label, total, the eleven terms, name).
+// CSV: the header line, and one line per room (label, total, the eleven terms, name,
+// sensible, latent).
 QByteArray CsvHeader();
 QByteArray Csv(const QString &label, const QString &name, const RoomRunResult &result);
 
