@@ -621,6 +621,47 @@ TEST_F(Cli, MalformedTableNumberGivesStatus1AndTheEngineText)
     EXPECT_TRUE(batch.ErrText().contains(QStringLiteral("<stdin>:2: '1.5' is not a valid floating point value")));
 }
 
+// A value that only another hour than the peak reads: the forms that give the load at
+// every hour (--json, --html) stop on it like on any table error; text and CSV, which
+// need the peak hour alone, compute the room as before.
+TEST_F(Cli, ATableValueReadOnlyAtAnotherHourStopsTheHourlyForms)
+{
+    const QString tables = CopyOfTables();
+    QFile radiation(tables + QStringLiteral("/wspolczynnik_ic.ini"));
+    ASSERT_TRUE(radiation.open(QIODevice::ReadOnly));
+    QByteArray bytes = radiation.readAll();
+    radiation.close();
+    const qsizetype at = bytes.indexOf("DACH;4;");  // hour 1 of the line a ceiling below an unconditioned room reads
+    ASSERT_GE(at, 0);
+    bytes.replace(at + 7, bytes.indexOf(';', at + 7) - (at + 7), "x1");
+    ASSERT_TRUE(radiation.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    radiation.write(bytes);
+    radiation.close();
+
+    const QString file = Write(QStringLiteral("room.json"), "{\"ceiling\": {\"situation\": 3}}");
+    const QJsonObject good = JsonOf("{\"ceiling\": {\"situation\": 3}}");
+    ASSERT_NE(good["peakHour"].toInt(), 1);
+    const struct
+    {
+        const char *Form;
+        int Status;
+    } forms[] = {{"--json", 1}, {"--html", 1}, {"--csv", 0}, {"", 0}};
+    for (const auto &f : forms) {
+        QStringList args{QStringLiteral("--tables"), tables, file};
+        if (*f.Form)
+            args.prepend(QString::fromLatin1(f.Form));
+        const ToolRun run = Calc(args);
+        EXPECT_EQ(run.Status, f.Status) << f.Form;
+        if (f.Status == 0) {
+            EXPECT_TRUE(run.Err.isEmpty()) << f.Form << run.Err.constData();
+            EXPECT_TRUE(run.Out.contains(QByteArray::number(good["total"].toInt()))) << f.Form;
+        } else {
+            EXPECT_TRUE(run.Out.isEmpty()) << f.Form << run.Out.constData();
+            EXPECT_EQ(run.ErrText(), file + QStringLiteral(": 'x1' is not a valid floating point value\n")) << f.Form;
+        }
+    }
+}
+
 TEST_F(Cli, MissingTableFolderGivesStatus1)
 {
     const ToolRun run = Calc({QStringLiteral("--tables"), m_dir.path() + QStringLiteral("/none"), QStringLiteral("-")}, "{}");

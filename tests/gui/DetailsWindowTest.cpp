@@ -460,6 +460,7 @@ private Q_SLOTS:
 
             // The loads chart of the default room: its largest load is at the peak hour,
             // which alone is marked, and nothing is said under the chart.
+            QVERIFY(w->LoadsChart);
             const QImage loads = w->LoadsChart->grab().toImage();
             QCOMPARE(w->LoadsChart->PeakHour(), 5);
             QCOMPARE(w->LoadsChart->LargestHour(), 5);
@@ -511,6 +512,7 @@ private Q_SLOTS:
             w->resize(1000, 900);
             QApplication::processEvents();
             QCOMPARE(w->TotalLabel->text(), QStringLiteral("6118 W"));
+            QVERIFY(w->LoadsChart);
             QCOMPARE(w->LoadsChart->PeakHour(), 5);
             QCOMPARE(w->LoadsChart->LargestHour(), 4);
             const QJsonArray loads = o["hourlyTotals"].toArray();
@@ -559,6 +561,58 @@ private Q_SLOTS:
         const QString text = PdfText(pdf).simplified();
         QVERIFY2(text.contains(sentence), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Obciążenie w godzinach")), qPrintable(text));
+    }
+
+    // A table value that only another hour than the peak reads stops the hourly loads,
+    // not the result: the total is as before, no error box, and the details say why the
+    // loads are missing.
+    void hourlyLoadsThatCannotBeComputedLeaveTheResult()
+    {
+        Session s;
+        const QByteArray roomJson = "{\"ceiling\": {\"situation\": 3}}";  // below an unconditioned room
+        const QJsonObject o = CalcJson(s.TmpDir(), roomJson);
+        QVERIFY(!o.isEmpty());
+        QVERIFY(o["peakHour"].toInt() != 1);
+
+        // Hour 1 of the roof line that such a ceiling reads.
+        QFile table(s.TempFolder() + QStringLiteral("/wspolczynnik_ic.ini"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QByteArray bytes = table.readAll();
+        table.close();
+        const qsizetype at = bytes.indexOf("DACH;4;");
+        QVERIFY(at >= 0);
+        bytes.replace(at + 7, bytes.indexOf(';', at + 7) - (at + 7), "x1");
+        QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        table.write(bytes);
+        table.close();
+
+        const QString room = s.TmpDir() + QStringLiteral("/strych.json");
+        QFile f(room);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(roomJson);
+        f.close();
+        s.FilesToChoose << room;
+        PressKey(Qt::Key_O, Qt::ControlModifier);  // "Otwórz…"
+
+        bool inspected = false;
+        s.Inspect = [&](TDetailsWindow *w) {
+            inspected = true;
+            QCOMPARE(w->TotalLabel->text(), QStringLiteral("%1 W").arg(o["total"].toInt()));
+            QCOMPARE(w->SensibleLabel->text(), QStringLiteral("%1 W").arg(o["sensible"].toInt()));
+            QVERIFY(!w->LoadsChart);
+            QVERIFY(!w->HourlyLoadsTable);
+            QVERIFY(w->HourlyErrorLabel);
+            QCOMPARE(w->HourlyErrorLabel->text(),
+                     QStringLiteral("Obciążeń w pozostałych godzinach nie obliczono: 'x1' is not a valid floating point value"));
+            // The sun sums still show, and "Kopiuj" gives the breakdown and the split.
+            QCOMPARE(w->HoursChart->PeakHour(), o["peakHour"].toInt());
+            QGuiApplication::clipboard()->clear();
+            Click(w->KopiujButton);
+            QCOMPARE(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 13 + 4);
+        };
+        s.ShowDetails();
+        QVERIFY(inspected);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
     }
 };
 
