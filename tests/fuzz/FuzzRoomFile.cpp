@@ -12,6 +12,7 @@
 #include "data/TableSet.h"
 #include "roomfile/RoomFile.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         RoomRunResult result;
         try {
-            result = RunRoom(room.Room, tables);
+            result = RunRoom(room.Room, tables, RunHours::Every);
         } catch (const EngineError &e) {
             Fail("an accepted room computes", e.message().toUtf8() + "\n" + content);
         }
@@ -47,14 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QJsonObject object = QJsonDocument::fromJson(json, &error).object();
         FUZZ_CHECK(error.error == QJsonParseError::NoError, json);
         FUZZ_CHECK(qint64(object[QStringLiteral("total")].toDouble()) == result.TotalGain, json);
+        // The load at the peak hour is the total, and the split adds up to it.
+        const QJsonArray hourly = object[QStringLiteral("hourlyTotals")].toArray();
+        const int peakHour = object[QStringLiteral("peakHour")].toInt();
+        FUZZ_CHECK(hourly.size() == 15 && peakHour >= 1 && peakHour <= 15
+                       && qint64(hourly[peakHour - 1].toDouble()) == result.TotalGain,
+                   json);
+        FUZZ_CHECK(qint64(object[QStringLiteral("sensible")].toDouble()) + qint64(object[QStringLiteral("latent")].toDouble())
+                       == result.TotalGain,
+                   json);
 
-        // The name, last, may hold commas and line breaks (quoted).
+        // The name, before the sensible and latent parts, may hold commas and line breaks (quoted).
         const QByteArray csv = Report::Csv(QStringLiteral("fuzz:%1").arg(line), room.Name, result);
         const QList<QByteArray> fields = csv.split(',');
         FUZZ_CHECK(csv.endsWith('\n') && fields.size() >= 3 + TermCount && fields[1] == total, csv);
 
         const QByteArray text = Report::Text(QStringLiteral("fuzz"), room.Name, result);
-        FUZZ_CHECK(text.contains("\nRazem ") && text.endsWith(" " + total + " W\n"), text);
+        FUZZ_CHECK(text.contains("\nRazem ") && text.contains(" " + total + " W\n  ciepło jawne "), text);
     });
     return 0;
 }
