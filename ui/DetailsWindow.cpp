@@ -361,7 +361,8 @@ TDetailsWindow::TDetailsWindow(const ReportData &data, QWidget *parent)
 
     KopiujButton = new TJvXPButton(QStringLiteral("Kopiuj"));
     KopiujButton->setObjectName(QStringLiteral("KopiujButton"));
-    KopiujButton->setToolTip(QStringLiteral("Kopiuje składniki do schowka jako tekst z tabulatorami, gotowy do arkusza"));
+    KopiujButton->setToolTip(QStringLiteral("Kopiuje składniki, ciepło jawne i utajone oraz obciążenia w godzinach do schowka "
+                                         "jako tekst z tabulatorami, gotowy do arkusza"));
     DrukujButton = new TJvXPButton(QStringLiteral("Drukuj…"));
     DrukujButton->setObjectName(QStringLiteral("DrukujButton"));
     ZapiszPdfButton = new TJvXPButton(QStringLiteral("Zapisz raport PDF…"));
