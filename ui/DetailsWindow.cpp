@@ -516,7 +516,9 @@ QWidget *TDetailsWindow::BuildHourlyLoads()
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(0, 0, 0, 0);
     if (!r.Details.Hourly) {
-        HourlyErrorLabel = new QLabel(QStringLiteral("Obciążeń w pozostałych godzinach nie obliczono: ") + m_data.HourlyError);
+        HourlyErrorLabel = new QLabel(m_data.HourlyError.isEmpty()
+                                          ? QStringLiteral("Obciążeń w pozostałych godzinach nie obliczono.")
+                                          : QStringLiteral("Obciążeń w pozostałych godzinach nie obliczono: ") + m_data.HourlyError);
         HourlyErrorLabel->setObjectName(QStringLiteral("HourlyErrorLabel"));
         HourlyErrorLabel->setTextFormat(Qt::PlainText);
         HourlyErrorLabel->setWordWrap(true);
