@@ -219,7 +219,9 @@ private:
             return;
         }
         try {
-            const RoomRunResult result = RunRoom(room.Room, m_tables, job.Building || projectHtml ? RunHours::Every : RunHours::Peak);
+            // The load at every hour goes into the JSON, the HTML report and the building.
+            const bool everyHour = job.Building || projectHtml || m_options.Form == Format::Json || m_options.Form == Format::Html;
+            const RoomRunResult result = RunRoom(room.Room, m_tables, everyHour ? RunHours::Every : RunHours::Peak);
             if (job.Building)
                 job.Load.AddRoom(room.Room, result);
             AddWarnings(room, result, line);

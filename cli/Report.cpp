@@ -125,6 +125,13 @@ QByteArray Text(const QString &label, const QString &name, const RoomDescription
     }
     text += QStringLiteral("Razem").leftJustified(NameWidth + 2)
           + QString::number(result.TotalGain).rightJustified(NumberWidth) + QStringLiteral(" W\n");
+    text += QStringLiteral("  ") + QStringLiteral("ciepło jawne").leftJustified(NameWidth)
+          + QString::number(result.Details.Sensible).rightJustified(NumberWidth) + QStringLiteral(" W\n");
+    text += QStringLiteral("  ") + QStringLiteral("ciepło utajone").leftJustified(NameWidth)
+          + QString::number(result.Details.Latent).rightJustified(NumberWidth) + QStringLiteral(" W\n");
+    text += QStringLiteral("  ") + QStringLiteral("wsp. ciepła jawnego").leftJustified(NameWidth)
+          + RoomReport::SensibleHeatRatioText(result.Details.Sensible, result.TotalGain).rightJustified(NumberWidth)
+          + QLatin1Char('\n');
     const QList<RoomReport::Note> notes = RoomReport::ZeroNotes(room, result);
     if (!notes.isEmpty()) {
         text += QStringLiteral("Uwagi:\n");
@@ -152,6 +159,10 @@ QByteArray Json(const Source &source, const RoomDescription &room, const RoomRun
     }
     out += ",\"total\":";
     out += QByteArray::number(static_cast<qint64>(result.TotalGain));
+    out += ",\"sensible\":";
+    out += QByteArray::number(static_cast<qint64>(result.Details.Sensible));
+    out += ",\"latent\":";
+    out += QByteArray::number(static_cast<qint64>(result.Details.Latent));
     out += ",\"peakHour\":";
     out += QByteArray::number(result.Details.Peak.PeakHour);
     out += ",\"peakSum\":";
@@ -163,6 +174,15 @@ QByteArray Json(const Source &source, const RoomDescription &room, const RoomRun
         AppendFixed4(out, result.Details.Peak.HourlySums[hour]);
     }
     out += ']';
+    if (result.Details.Hourly) {
+        out += ",\"hourlyTotals\":[";
+        for (std::size_t hour = 0; hour < result.Details.Hourly->Totals.size(); ++hour) {
+            if (hour > 0)
+                out += ',';
+            out += QByteArray::number(static_cast<qint64>(result.Details.Hourly->Totals[hour]));
+        }
+        out += ']';
+    }
     out += ",\"summer\":";
     out += TemperatureJson(result.SummerTemp);
     out += ",\"winter\":";
@@ -223,7 +243,7 @@ QByteArray CsvHeader()
         out += ',';
         out += key;
     }
-    out += ",name\n";
+    out += ",name,sensible,latent\n";
     return out;
 }
 
@@ -238,6 +258,10 @@ QByteArray Csv(const QString &label, const QString &name, const RoomRunResult &r
     }
     out += ',';
     out += CsvField(name);
+    out += ',';
+    out += QByteArray::number(static_cast<qint64>(result.Details.Sensible));
+    out += ',';
+    out += QByteArray::number(static_cast<qint64>(result.Details.Latent));
     out += '\n';
     return out;
 }

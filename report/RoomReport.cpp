@@ -180,6 +180,7 @@ const char Style[] =
     "td.num { text-align: right; }\n"
     "tr.total th, tr.total td { font-weight: bold; }\n"
     ".peak { font-weight: bold; background-color: #fde5b0; }\n"
+    ".largest { font-weight: bold; background-color: #f4c7c3; }\n"
 
     "p.total { font-size: 13pt; font-weight: bold; }\n";
 
@@ -261,6 +262,45 @@ void WriteInputs(Document &d, const ReportData &data)
     d.End();
 }
 
+// The load at each hour, the peak sun's hour and the largest load's hour marked.
+void WriteHourlyLoads(Document &d, const ReportData &data)
+{
+    const RoomRunResult &r = data.Result;
+    if (!r.Details.Hourly && data.HourlyError.isEmpty())
+        return;
+    d.Element("h2", QStringLiteral("Obciążenie w godzinach"));
+    if (!r.Details.Hourly) {
+        d.Element("p", QStringLiteral("Obciążeń w pozostałych godzinach nie obliczono: ") + data.HourlyError);
+        return;
+    }
+    const HourlyLoads &hours = *r.Details.Hourly;
+    const int peakHour = r.Details.Peak.PeakHour;
+    d.Element("p", QStringLiteral("Obciążenie pomieszczenia w każdej z 15 godzin, liczone tak jak wynik, z tą godziną "
+                                  "w miejscu godziny szczytu nasłonecznienia. Wynik to obciążenie w godzinie szczytu (%1).")
+                      .arg(PeakHourText(peakHour)));
+    const auto mark = [&](int hour, const char *plain) -> const char * {
+        if (hour == peakHour)
+            return "peak";
+        return hour == hours.LargestHour ? "largest" : plain;
+    };
+    d.StartTable();
+    for (const auto [first, last] : {std::pair(1, 8), std::pair(9, 15)}) {
+        d.Start("tr");
+        d.Cell("th", QStringLiteral("Godzina"), false);
+        for (int hour = first; hour <= last; ++hour)
+            d.Cell("th", QString::number(hour), true, mark(hour, nullptr));
+        d.End();
+        d.Start("tr");
+        d.Cell("th", QStringLiteral("Obciążenie [W]"), false);
+        for (int hour = first; hour <= last; ++hour)
+            d.Cell("td", QString::number(hours.Total(hour)), true, mark(hour, "num"));
+        d.End();
+    }
+    d.End();
+    const QString largest = LargestLoadText(r);
+    d.Element("p", largest.isEmpty() ? QStringLiteral("Największe obciążenie godzinowe przypada na godzinę szczytu.") : largest);
+}
+
 } // namespace
 
 QString TermName(int term, const RoomState &state)
@@ -313,6 +353,40 @@ QString ShareText(std::int64_t part, std::int64_t total)
 QString PeakHourText(int hour)
 {
     return QStringLiteral("godzina %1 z 15").arg(hour);
+}
+
+QString SensibleHeatRatioText(std::int64_t sensible, std::int64_t total)
+{
+    if (total <= 0)
+        return QString(Dash);
+    // Hundredths of the ratio in whole numbers, so that the rounding is exact: the whole
+    // part, then the remainder (smaller than the total) scaled by 100.
+    const std::int64_t whole = sensible / total;
+    const std::int64_t rest = (sensible % total) * 100;
+    std::int64_t hundredths = whole * 100 + rest / total;
+    const std::int64_t left = rest % total;  // same sign as sensible
+    const std::int64_t twice = 2 * (left < 0 ? -left : left);
+    if (twice > total || (twice == total && hundredths % 2 != 0))
+        hundredths += sensible < 0 ? -1 : 1;
+    const std::int64_t magnitude = hundredths < 0 ? -hundredths : hundredths;
+    return (hundredths < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + QLatin1Char(',')
+         + QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
+}
+
+QString LargestLoadText(const RoomRunResult &result)
+{
+    if (!result.Details.Hourly)
+        return QString();
+    const HourlyLoads &hours = *result.Details.Hourly;
+    const int peak = result.Details.Peak.PeakHour;
+    if (hours.LargestHour == peak)
+        return QString();
+    return QStringLiteral("Wynik %1 W dotyczy godziny %2, godziny szczytu nasłonecznienia, jak przewiduje metoda "
+                          "obliczeń. Największe obciążenie godzinowe wynosi %3 W, w godzinie %4.")
+        .arg(result.TotalGain)
+        .arg(peak)
+        .arg(hours.Largest())
+        .arg(hours.LargestHour);
 }
 
 QString TemperatureText(long double value)
@@ -421,6 +495,27 @@ QString BreakdownTsv(const ReportData &data)
     }
     text += QStringLiteral("Razem\t") + QString::number(r.TotalGain) + QLatin1Char('\t')
           + ShareText(r.TotalGain, r.TotalGain) + QLatin1Char('\n');
+
+    text += QStringLiteral("\nCiepło jawne\t") + QString::number(r.Details.Sensible) + QLatin1Char('\t')
+          + ShareText(r.Details.Sensible, r.TotalGain) + QLatin1Char('\n');
+    text += QStringLiteral("Ciepło utajone\t") + QString::number(r.Details.Latent) + QLatin1Char('\t')
+          + ShareText(r.Details.Latent, r.TotalGain) + QLatin1Char('\n');
+    text += QStringLiteral("Współczynnik ciepła jawnego\t") + SensibleHeatRatioText(r.Details.Sensible, r.TotalGain)
+          + QLatin1Char('\n');
+
+    if (r.Details.Hourly) {
+        const HourlyLoads &hours = *r.Details.Hourly;
+        text += QStringLiteral("\nGodzina\tObciążenie [W]\tUwagi\n");
+        for (int hour = 1; hour <= 15; ++hour) {
+            QStringList marks;
+            if (hour == r.Details.Peak.PeakHour)
+                marks << QStringLiteral("szczyt nasłonecznienia, wynik");
+            if (hour == hours.LargestHour)
+                marks << QStringLiteral("największe obciążenie");
+            text += QString::number(hour) + QLatin1Char('\t') + QString::number(hours.Total(hour)) + QLatin1Char('\t')
+                  + marks.join(QStringLiteral("; ")) + QLatin1Char('\n');
+        }
+    }
     return text;
 }
 
@@ -460,6 +555,9 @@ QString Html(const ReportData &data, const QDate &date)
     d.Row(QStringLiteral("Na 1 m² podłogi"), {IntensityText(intensity.PerFloorArea, QStringLiteral("W/m²"))});
     d.Row(QStringLiteral("Na 1 m³ kubatury"), {IntensityText(intensity.PerVolume, QStringLiteral("W/m³"))});
     d.Row(QStringLiteral("Szczyt nasłonecznienia"), {PeakHourText(r.Details.Peak.PeakHour)});
+    d.Row(QStringLiteral("Ciepło jawne"), {QStringLiteral("%1 W").arg(r.Details.Sensible)});
+    d.Row(QStringLiteral("Ciepło utajone"), {QStringLiteral("%1 W").arg(r.Details.Latent)});
+    d.Row(QStringLiteral("Współczynnik ciepła jawnego"), {SensibleHeatRatioText(r.Details.Sensible, r.TotalGain)});
     d.End();
 
     WriteInputs(d, data);
@@ -510,6 +608,8 @@ QString Html(const ReportData &data, const QDate &date)
         d.End();
     }
     d.End();
+
+    WriteHourlyLoads(d, data);
 
     d.Element("h2", QStringLiteral("Uwagi"));
     const QList<Note> notes = ZeroNotes(data);

@@ -16,6 +16,9 @@ struct ReportData
     RoomDescription Room;  // the inputs as entered
     RoomRunResult Result;  // the run on them (its records hold every gain)
     QString RoomName;      // the room's own name; empty when it has none
+    // Why the loads at the other hours are missing (the engine's text), when a table
+    // value that only another hour reads stopped them; the total stands regardless.
+    QString HourlyError;
 };
 
 // Names of the eleven terms: "Ściana 1 (Pn-Wsch)" ... "Sufit", "Podłoga", "Zyski wilgoci",
@@ -37,6 +40,15 @@ QString ShareText(std::int64_t part, std::int64_t total);
 
 // "godzina 5 z 15".
 QString PeakHourText(int hour);
+
+// The sensible heat ratio (sensible / total) with two decimals and a decimal comma,
+// rounded to nearest with ties to even ("0,98"); "—" when the total is not above zero.
+QString SensibleHeatRatioText(std::int64_t sensible, std::int64_t total);
+
+// When the largest hourly load falls at another hour than the peak sun, the sentence
+// that says so: the result follows the hour of peak sun, and where the largest load
+// is. Empty when the two hours are the same or the hourly loads were not computed.
+QString LargestLoadText(const RoomRunResult &result);
 
 // A temperature as the fields show it, with its unit: "30 °C".
 QString TemperatureText(long double value);
@@ -76,12 +88,15 @@ QList<Note> ZeroNotes(const RoomDescription &room, const RoomRunResult &result);
 QList<Note> ZeroNotes(const ReportData &data);
 
 // The breakdown as tab-separated text for a spreadsheet: a header line, the eleven
-// terms (W and share) and the total, numbers with a decimal comma.
+// terms (W and share) and the total, numbers with a decimal comma; after a blank line
+// the sensible and latent parts and their ratio; after another, when the hourly loads
+// were computed, the load at each hour with the hour of peak sun and that of the
+// largest load named in a third column.
 QString BreakdownTsv(const ReportData &data);
 
 // The whole report as one XHTML document in Polish: the room's name when it has one,
 // the date, the program's version, the inputs, the breakdown, the surfaces, the hourly
-// sums and the notes. Every text that comes from the user is escaped.
+// sums, the hourly loads and the notes. Every text that comes from the user is escaped.
 QString Html(const ReportData &data, const QDate &date);
 
 } // namespace RoomReport

@@ -245,6 +245,94 @@ void THoursChart::paintEvent(QPaintEvent *)
 }
 
 // ---------------------------------------------------------------------------
+// THourlyLoadsChart
+
+THourlyLoadsChart::THourlyLoadsChart(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LoadsChart"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void THourlyLoadsChart::SetLoads(const std::array<std::int64_t, 15> &loads, int peakHour, int largestHour)
+{
+    m_loads = loads;
+    m_peakHour = peakHour;
+    m_largestHour = largestHour;
+    update();
+}
+
+// The same size and plot area as THoursChart, so that the hours of the two charts
+// stand one above the other.
+QSize THourlyLoadsChart::sizeHint() const { return {640, 190}; }
+QSize THourlyLoadsChart::minimumSizeHint() const { return {15 * 30, 190}; }
+
+QRect THourlyLoadsChart::PlotArea() const { return QRect(QPoint(10, 40), QPoint(width() - 11, height() - 26)); }
+
+std::pair<double, double> THourlyLoadsChart::Range() const
+{
+    const double low = std::min<double>(0, double(*std::min_element(m_loads.begin(), m_loads.end())));
+    const double high = std::max<double>(0, double(*std::max_element(m_loads.begin(), m_loads.end())));
+    return {low, high > low ? high : low + 1};
+}
+
+int THourlyLoadsChart::ColumnCentre(int hour) const
+{
+    const QRect plot = PlotArea();
+    return plot.left() + int((hour - 0.5) * plot.width() / 15.0);
+}
+
+int THourlyLoadsChart::ZeroLine() const
+{
+    const QRect plot = PlotArea();
+    const auto [low, high] = Range();
+    return plot.bottom() - int((0 - low) / (high - low) * plot.height() + 0.5);
+}
+
+void THourlyLoadsChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(FrameColour);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    const QRect plot = PlotArea();
+    const auto [low, high] = Range();
+    const auto y = [&](std::int64_t v) { return plot.bottom() - int((double(v) - low) / (high - low) * plot.height() + 0.5); };
+    const int zero = ZeroLine();
+    const int slot = plot.width() / 15;
+    const int barWidth = std::max(4, slot * 6 / 10);
+
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, font().pointSizeF() - 1));
+    QFont smallBold = small;
+    smallBold.setBold(true);
+    for (int hour = 1; hour <= 15; ++hour) {
+        const std::int64_t v = m_loads[std::size_t(hour - 1)];
+        const bool peak = hour == m_peakHour;
+        const bool largest = !peak && hour == m_largestHour;
+        const int cx = ColumnCentre(hour);
+        const int end = y(v);
+        const QRect bar(QPoint(cx - barWidth / 2, std::min(zero, end)), QPoint(cx - barWidth / 2 + barWidth - 1, std::max(zero, end) - 1));
+        if (v != 0)
+            p.fillRect(bar, peak ? PeakColour() : largest ? LargestColour() : BarColour());
+
+        p.setPen(TextColour);
+        p.setFont(peak || largest ? smallBold : small);
+        const int textTop = v >= 0 ? bar.top() - 16 : bar.bottom() + 2;
+        p.drawText(QRect(cx - slot / 2 - 4, textTop, slot + 8, 14), Qt::AlignCenter, QString::number(v));
+        p.drawText(QRect(cx - slot / 2, plot.bottom() + 6, slot, 16), Qt::AlignCenter, QString::number(hour));
+        if (peak || largest) {
+            p.setPen((peak ? PeakColour() : LargestColour()).darker(130));
+            p.drawText(QRect(cx - slot * 3 / 2, textTop - 15, 3 * slot, 14), Qt::AlignCenter,
+                       peak ? QStringLiteral("wynik") : QStringLiteral("największe"));
+        }
+    }
+    p.setPen(AxisColour);
+    p.drawLine(plot.left(), zero, plot.right(), zero);
+}
+
+// ---------------------------------------------------------------------------
 // TDetailsWindow
 
 TDetailsWindow::TDetailsWindow(const ReportData &data, QWidget *parent)
@@ -262,6 +350,7 @@ TDetailsWindow::TDetailsWindow(const ReportData &data, QWidget *parent)
     column->addWidget(MakeGroup(QStringLiteral("Przegrody"), BuildSurfaces()));
     column->addWidget(MakeGroup(QStringLiteral("Nasłonecznienie w godzinach (suma promieniowania na ściany zewnętrzne i płaski dach)"),
                                 BuildHours()));
+    column->addWidget(MakeGroup(QStringLiteral("Obciążenie pomieszczenia w godzinach [W]"), BuildHourlyLoads()));
     column->addWidget(MakeGroup(QStringLiteral("Uwagi"), BuildNotes()));
     column->addStretch(1);
 
@@ -273,7 +362,8 @@ TDetailsWindow::TDetailsWindow(const ReportData &data, QWidget *parent)
 
     KopiujButton = new TJvXPButton(QStringLiteral("Kopiuj"));
     KopiujButton->setObjectName(QStringLiteral("KopiujButton"));
-    KopiujButton->setToolTip(QStringLiteral("Kopiuje składniki do schowka jako tekst z tabulatorami, gotowy do arkusza"));
+    KopiujButton->setToolTip(QStringLiteral("Kopiuje składniki, ciepło jawne i utajone oraz obciążenia w godzinach do schowka "
+                                         "jako tekst z tabulatorami, gotowy do arkusza"));
     DrukujButton = new TJvXPButton(QStringLiteral("Drukuj…"));
     DrukujButton->setObjectName(QStringLiteral("DrukujButton"));
     ZapiszPdfButton = new TJvXPButton(QStringLiteral("Zapisz raport PDF…"));
@@ -341,6 +431,11 @@ QWidget *TDetailsWindow::BuildSummary()
     big.setPointSizeF(big.pointSizeF() + 4);
     big.setBold(true);
     TotalLabel->setFont(big);
+    SensibleLabel = add(QStringLiteral("Ciepło jawne:"), QStringLiteral("SensibleLabel"), WattText(r.Details.Sensible));
+    LatentLabel = add(QStringLiteral("Ciepło utajone:"), QStringLiteral("LatentLabel"), WattText(r.Details.Latent));
+    RatioLabel = add(QStringLiteral("Współczynnik ciepła jawnego:"), QStringLiteral("RatioLabel"),
+                     SensibleHeatRatioText(r.Details.Sensible, r.TotalGain));
+    RatioLabel->setToolTip(QStringLiteral("Ciepło jawne podzielone przez sumę zysków ciepła"));
     const LoadIntensity intensity = IntensityOf(m_data);
     PerAreaLabel = add(QStringLiteral("Na 1 m² podłogi:"), QStringLiteral("PerAreaLabel"),
                        IntensityText(intensity.PerFloorArea, QStringLiteral("W/m²")));
@@ -420,6 +515,59 @@ QWidget *TDetailsWindow::BuildHours()
     HoursChart->setToolTip(QStringLiteral("Okna i przegrody są liczone dla godziny szczytu: tej z największą sumą "
                                           "(przy równych sumach późniejszej)."));
     return HoursChart;
+}
+
+QWidget *TDetailsWindow::BuildHourlyLoads()
+{
+    const RoomRunResult &r = m_data.Result;
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("HourlyLoadsBox"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (!r.Details.Hourly) {
+        HourlyErrorLabel = new QLabel(m_data.HourlyError.isEmpty()
+                                          ? QStringLiteral("Obciążeń w pozostałych godzinach nie obliczono.")
+                                          : QStringLiteral("Obciążeń w pozostałych godzinach nie obliczono: ") + m_data.HourlyError);
+        HourlyErrorLabel->setObjectName(QStringLiteral("HourlyErrorLabel"));
+        HourlyErrorLabel->setTextFormat(Qt::PlainText);
+        HourlyErrorLabel->setWordWrap(true);
+        l->addWidget(HourlyErrorLabel);
+        return box;
+    }
+    const HourlyLoads &hours = *r.Details.Hourly;
+    const int peak = r.Details.Peak.PeakHour;
+
+    LoadsChart = new THourlyLoadsChart;
+    LoadsChart->SetLoads(hours.Totals, peak, hours.LargestHour);
+    LoadsChart->setToolTip(QStringLiteral("Obciążenie liczone tak jak wynik, z daną godziną w miejscu godziny szczytu "
+                                          "nasłonecznienia; wynik to obciążenie w godzinie szczytu."));
+    l->addWidget(LoadsChart);
+
+    LargestLoadLabel = new QLabel(LargestLoadText(r));
+    LargestLoadLabel->setObjectName(QStringLiteral("LargestLoadLabel"));
+    LargestLoadLabel->setTextFormat(Qt::PlainText);
+    LargestLoadLabel->setWordWrap(true);
+    LargestLoadLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LargestLoadLabel->setVisible(!LargestLoadLabel->text().isEmpty());
+    l->addWidget(LargestLoadLabel);
+
+    QStringList headers;
+    for (int hour = 1; hour <= 15; ++hour)
+        headers << QString::number(hour);
+    HourlyLoadsTable = MakeTable(QStringLiteral("HourlyLoadsTable"), headers, 1, box);
+    HourlyLoadsTable->setVerticalHeaderLabels({QStringLiteral("Obciążenie [W]")});
+    HourlyLoadsTable->verticalHeader()->show();
+    for (int hour = 1; hour <= 15; ++hour) {
+        const bool marked = hour == peak || hour == hours.LargestHour;
+        SetCell(HourlyLoadsTable, 0, hour - 1, QString::number(hours.Total(hour)), true, marked);
+        if (marked) {
+            const QColor c = hour == peak ? THourlyLoadsChart::PeakColour() : THourlyLoadsChart::LargestColour();
+            HourlyLoadsTable->item(0, hour - 1)->setBackground(c.lighter(160));
+        }
+    }
+    FitTable(HourlyLoadsTable);
+    l->addWidget(HourlyLoadsTable);
+    return box;
 }
 
 QWidget *TDetailsWindow::BuildNotes()

@@ -66,6 +66,40 @@ private:
     int m_peakHour = 0;
 };
 
+// The room's load at each of the fifteen hours as columns with their values, on the
+// same hour axis as THoursChart. The hour of peak sun (the result's) is drawn in the
+// peak colour; when the largest load falls at another hour, that column is drawn in its
+// own colour and labelled too.
+class THourlyLoadsChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit THourlyLoadsChart(QWidget *parent = nullptr);
+    void SetLoads(const std::array<std::int64_t, 15> &loads, int peakHour, int largestHour);
+    const std::array<std::int64_t, 15> &Loads() const { return m_loads; }
+    int PeakHour() const { return m_peakHour; }
+    int LargestHour() const { return m_largestHour; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The horizontal centre of an hour's column (1..15) and the height of the zero line.
+    int ColumnCentre(int hour) const;
+    int ZeroLine() const;
+    static QColor BarColour() { return THoursChart::BarColour(); }
+    static QColor PeakColour() { return THoursChart::PeakColour(); }
+    static QColor LargestColour() { return QColor(0xC0, 0x39, 0x2B); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect PlotArea() const;
+    std::pair<double, double> Range() const;
+    std::array<std::int64_t, 15> m_loads{};
+    int m_peakHour = 0;
+    int m_largestHour = 0;
+};
+
 // Opened from the result window; shows one result and keeps it for copying, printing
 // and the PDF report.
 class TDetailsWindow : public QDialog
@@ -85,6 +119,9 @@ public:
     QLabel *TotalLabel = nullptr;
     QLabel *PerAreaLabel = nullptr;
     QLabel *PerVolumeLabel = nullptr;
+    QLabel *SensibleLabel = nullptr;
+    QLabel *LatentLabel = nullptr;
+    QLabel *RatioLabel = nullptr;           // sensible / total, "—" when the total is not above zero
     QLabel *PeakHourLabel = nullptr;
     QLabel *SummerLabel = nullptr;
     QLabel *WinterLabel = nullptr;
@@ -93,6 +130,11 @@ public:
     TTermsChart *TermsChart = nullptr;
     QTableWidget *SurfacesTable = nullptr;  // name, kind, windows, one window, all windows, opaque part
     THoursChart *HoursChart = nullptr;
+    // The loads at each hour; null when they could not be computed (HourlyErrorLabel says why).
+    THourlyLoadsChart *LoadsChart = nullptr;
+    QLabel *LargestLoadLabel = nullptr;     // hidden when the largest load is at the peak hour
+    QTableWidget *HourlyLoadsTable = nullptr;
+    QLabel *HourlyErrorLabel = nullptr;
     QWidget *NotesBox = nullptr;            // one label per note
     TJvXPButton *KopiujButton = nullptr;
     QLabel *CopyStatus = nullptr;           // "Skopiowano…" for a moment after "Kopiuj"
@@ -105,6 +147,7 @@ private:
     QWidget *BuildTerms();
     QWidget *BuildSurfaces();
     QWidget *BuildHours();
+    QWidget *BuildHourlyLoads();
     QWidget *BuildNotes();
     RoomReport::ReportData m_data;
     QTimer *m_copyStatusTimer = nullptr;

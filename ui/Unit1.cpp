@@ -7,6 +7,7 @@
 #include "calc/HeatGains.h"
 #include "calc/RoomRun.h"
 #include "data/EngineError.h"
+#include "data/ParsedTables.h"
 #include "data/TableReader.h"
 #include "data/TableSet.h"
 #include "data/uDataModule.h"
@@ -429,6 +430,13 @@ bool TForm1::RunCalculation()
     RoomReport::ReportData report;
     RoomRunResult &result = report.Result;
     result.TotalGain = CalculateHeatGains(State(), in, tables, &result.Details);
+    // The load at every hour, for the details window and the report. A table value
+    // that only another hour reads may stop it; the total stands all the same.
+    try {
+        result.Details.Hourly = ComputeHourlyLoads(State(), in, ParsedTables(tables), result.Details.Peak.PeakHour);
+    } catch (const EngineError &e) {
+        report.HourlyError = e.message();
+    }
     result.State = State();
     result.SummerTemp = mxFlatFloatEdit16->Value();
     result.WinterTemp = mxFlatFloatEdit7->Value();

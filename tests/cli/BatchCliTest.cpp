@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -116,6 +118,11 @@ TEST_F(Batch, JobsGiveTheOutputOfOneJob)
             EXPECT_TRUE(one.Out.contains(": klucz podany więcej niż raz"));
             EXPECT_TRUE(one.Out.contains(": błędny JSON"));
             EXPECT_EQ(one.Out.contains("'0,7x' is not a valid floating point value"), !tables.isEmpty());
+            // The keys of the split and of the hourly loads are among what must not differ.
+            if (QByteArrayView(form) == "--json")
+                EXPECT_TRUE(one.Out.contains("\"sensible\":") && one.Out.contains("\"latent\":") && one.Out.contains("\"hourlyTotals\":["));
+            if (QByteArrayView(form) == "--csv")
+                EXPECT_TRUE(one.Out.startsWith("file,") && one.Out.contains(",name,sensible,latent\n"));
             EXPECT_EQ(one.Status, tables.isEmpty() ? 2 : 1);
             for (const char *jobs : {"2", "5"}) {
                 const ToolRun many = Calc(QStringList{QStringLiteral("-j"), QString::fromLatin1(jobs)} + args, {}, {true});
@@ -157,8 +164,8 @@ TEST_F(Batch, ResultsSayWhereTheyCameFrom)
               sunny.toStdString());
     const QList<QByteArray> csv = Calc({QStringLiteral("--csv"), single}).Out.split('\n');
     ASSERT_GE(csv.size(), 2);
-    EXPECT_TRUE(csv[0].endsWith(",people,name")) << csv[0].constData();
-    EXPECT_EQ(csv[1], single.toUtf8() + ",3362,244,203,325,153,637,0,0,600,1200,0,0,\"Biuro, 1\"");
+    EXPECT_TRUE(csv[0].endsWith(",people,name,sensible,latent")) << csv[0].constData();
+    EXPECT_EQ(csv[1], single.toUtf8() + ",3362,244,203,325,153,637,0,0,600,1200,0,0,\"Biuro, 1\",3362,0");
     EXPECT_TRUE(Calc({single}).Out.startsWith("Pokój: " + single.toUtf8() + "\nNazwa: Biuro, 1\n"));
 
     // A piece of a larger batch on standard input, named and numbered as in the whole.
@@ -168,6 +175,60 @@ TEST_F(Batch, ResultsSayWhereTheyCameFrom)
     const QJsonObject o = QJsonDocument::fromJson(piece.Out).object();
     EXPECT_EQ(o["file"].toString(), QStringLiteral("seria.jsonl"));
     EXPECT_EQ(o["line"].toInt(), 101);
+}
+
+// On varied rooms the load at the peak hour is the total, the split adds up to it, and
+// a room without an activity has no people in its latent part; CSV carries the same
+// split as its last two columns.
+TEST_F(Batch, HourlyLoadsAndTheSplitHoldTogether)
+{
+    std::mt19937 rng(29);
+    QList<QByteArray> rooms;
+    for (int i = 0; i < 400; ++i)
+        rooms << RandomRooms::Room(rng, RandomRooms::Kind::Clean);
+    const QByteArray batch = rooms.join();
+    const ToolRun json = Calc({QStringLiteral("--json"), QStringLiteral("-")}, batch);
+    ASSERT_EQ(json.Status, 0) << json.Err.constData();
+    const ToolRun csv = Calc({QStringLiteral("--csv"), QStringLiteral("-")}, batch);
+    ASSERT_EQ(csv.Status, 0) << csv.Err.constData();
+    const QList<QByteArray> results = json.Out.trimmed().split('\n');
+    QList<QByteArray> csvLines = csv.Out.trimmed().split('\n');
+    ASSERT_EQ(results.size(), rooms.size());
+    ASSERT_EQ(csvLines.size(), rooms.size() + 1);
+    EXPECT_EQ(csvLines.takeFirst(),
+              "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent");
+
+    int withoutActivity = 0;
+    int largestElsewhere = 0;
+    for (qsizetype i = 0; i < rooms.size(); ++i) {
+        SCOPED_TRACE(rooms[i].toStdString());
+        const QJsonObject o = QJsonDocument::fromJson(results[i]).object();
+        const QJsonArray loads = o["hourlyTotals"].toArray();
+        ASSERT_EQ(loads.size(), 15);
+        const int total = o["total"].toInt();
+        const int peakHour = o["peakHour"].toInt();
+        ASSERT_TRUE(peakHour >= 1 && peakHour <= 15);
+        EXPECT_EQ(loads[peakHour - 1].toInt(), total);
+        int largest = total;
+        for (const QJsonValue &v : loads)
+            largest = std::max(largest, v.toInt());
+        largestElsewhere += largest > total;
+        EXPECT_EQ(o["sensible"].toInt() + o["latent"].toInt(), total);
+
+        const QJsonObject room = QJsonDocument::fromJson(rooms[i]).object();
+        if (room["activity"].toInt() < 0) {
+            ++withoutActivity;
+            EXPECT_EQ(o["latent"].toInt(), o["terms"]["moisture"].toInt());
+            EXPECT_EQ(o["terms"]["people"].toInt(), 0);
+        }
+        const QList<QByteArray> fields = csvLines[i].split(',');
+        ASSERT_GE(fields.size(), 16);
+        EXPECT_EQ(fields[fields.size() - 2].toInt(), o["sensible"].toInt());
+        EXPECT_EQ(fields[fields.size() - 1].toInt(), o["latent"].toInt());
+    }
+    // The batch is to hold rooms of both kinds.
+    EXPECT_GT(withoutActivity, 0);
+    EXPECT_GT(largestElsewhere, 0);
 }
 
 // A batch cut into pieces, each computed on its own with its name and first line, gives

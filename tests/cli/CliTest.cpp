@@ -16,6 +16,8 @@
 #include "CalcProcess.h"
 #include "XhtmlTables.h"
 
+#include <cmath>
+
 #include <unistd.h>
 
 namespace {
@@ -88,6 +90,8 @@ struct WholeRunCase
     int Total;
     int People;
     const char *PeopleGain;
+    int Sensible;
+    int Latent;
 };
 
 void PrintTo(const WholeRunCase &c, std::ostream *os) { *os << c.Room; }
@@ -111,7 +115,10 @@ TEST_P(WholeRun, TextBreakdownNamesWallsByOrientationAndGivesTheTotal)
                                QStringLiteral("sufit +637 W"), QStringLiteral("podłoga +0 W"),
                                QStringLiteral("urządzenia +600 W"), QStringLiteral("oświetlenie +1200 W"),
                                QStringLiteral("ludzie +%1 W").arg(c.People),
-                               QStringLiteral("Razem +%1 W").arg(c.Total)};
+                               QStringLiteral("Razem +%1 W\n").arg(c.Total)
+                                   + QStringLiteral("  ciepło jawne +%1 W\n").arg(c.Sensible)
+                                   + QStringLiteral("  ciepło utajone +%1 W\n").arg(c.Latent)
+                                   + QStringLiteral("  wsp. ciepła jawnego +%1\n").arg(c.Sensible == c.Total ? "1,00" : "0,98")};
     for (const QString &pattern : expected)
         EXPECT_TRUE(QRegularExpression(pattern).match(text).hasMatch()) << pattern.toStdString() << "\n" << text.toStdString();
 }
@@ -125,8 +132,8 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 
     QStringList keys = o.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"file", "gains", "hourlySums", "line", "notes", "peakHour", "peakSum", "summer", "surfaces",
-                                 "terms", "total", "winter"}));
+    EXPECT_EQ(keys, (QStringList{"file", "gains", "hourlySums", "hourlyTotals", "latent", "line", "notes", "peakHour",
+                                 "peakSum", "sensible", "summer", "surfaces", "terms", "total", "winter"}));
     EXPECT_EQ(o["file"].toString(), QStringLiteral("<stdin>"));
     EXPECT_EQ(o["line"].toInt(), 1);
     EXPECT_EQ(o["total"].toInt(), c.Total);
@@ -139,6 +146,20 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
         EXPECT_LE(v.toDouble(), o["peakSum"].toDouble());
     EXPECT_EQ(o["summer"].toInt(), 30);
     EXPECT_EQ(o["winter"].toInt(), -16);
+    EXPECT_EQ(o["sensible"].toInt(-1), c.Sensible);
+    EXPECT_EQ(o["latent"].toInt(-1), c.Latent);
+    // The load at each hour in whole watts; at the peak hour it is the total. The default
+    // room's largest load is at the peak hour.
+    const QJsonArray loads = o["hourlyTotals"].toArray();
+    ASSERT_EQ(loads.size(), 15);
+    for (int hour = 1; hour <= 15; ++hour) {
+        EXPECT_TRUE(loads[hour - 1].isDouble()) << hour;
+        EXPECT_EQ(loads[hour - 1].toDouble(), std::floor(loads[hour - 1].toDouble())) << hour;
+        if (hour == 5)
+            EXPECT_EQ(loads[hour - 1].toInt(), c.Total);
+        else
+            EXPECT_LT(loads[hour - 1].toInt(), c.Total) << hour;
+    }
 
     const QJsonObject terms = o["terms"].toObject();
     const QStringList termKeys{"wall1", "wall2", "wall3", "wall4", "roof", "floor",
@@ -177,9 +198,9 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopExamples, WholeRun,
-                         ::testing::Values(WholeRunCase{"{}", 3362, 0, "0.0000"},
-                                           WholeRunCase{"{\"activity\": 0}", 3544, 182, "182.3088"},
-                                           WholeRunCase{"{\"activity\": \"Odpoczynek na siedząco\"}", 3544, 182, "182.3088"}),
+                         ::testing::Values(WholeRunCase{"{}", 3362, 0, "0.0000", 3362, 0},
+                                           WholeRunCase{"{\"activity\": 0}", 3544, 182, "182.3088", 3488, 56},
+                                           WholeRunCase{"{\"activity\": \"Odpoczynek na siedząco\"}", 3544, 182, "182.3088", 3488, 56}),
                          [](const auto &info) { return CaseName(info.param.Room); });
 
 TEST_F(Cli, ExampleIsCompleteAndComputesTheDefaultRoom)
@@ -481,9 +502,9 @@ TEST_F(Cli, BatchWithABadFirstLineStillComputesTheRest)
     EXPECT_EQ(run.Status, 2);
     const QList<QByteArray> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 3) << run.Out.constData();
-    EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name");
-    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0,");
-    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182,");
+    EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent");
+    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0,,3362,0");
+    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182,,3488,56");
     EXPECT_TRUE(run.ErrText().startsWith(QStringLiteral("<stdin>:1: błędny JSON"))) << run.Err.constData();
 }
 
@@ -601,6 +622,47 @@ TEST_F(Cli, MalformedTableNumberGivesStatus1AndTheEngineText)
     EXPECT_TRUE(batch.ErrText().contains(QStringLiteral("<stdin>:2: '1.5' is not a valid floating point value")));
 }
 
+// A value that only another hour than the peak reads: the forms that give the load at
+// every hour (--json, --html) stop on it like on any table error; text and CSV, which
+// need the peak hour alone, compute the room as before.
+TEST_F(Cli, ATableValueReadOnlyAtAnotherHourStopsTheHourlyForms)
+{
+    const QString tables = CopyOfTables();
+    QFile radiation(tables + QStringLiteral("/wspolczynnik_ic.ini"));
+    ASSERT_TRUE(radiation.open(QIODevice::ReadOnly));
+    QByteArray bytes = radiation.readAll();
+    radiation.close();
+    const qsizetype at = bytes.indexOf("DACH;4;");  // hour 1 of the line a ceiling below an unconditioned room reads
+    ASSERT_GE(at, 0);
+    bytes.replace(at + 7, bytes.indexOf(';', at + 7) - (at + 7), "x1");
+    ASSERT_TRUE(radiation.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    radiation.write(bytes);
+    radiation.close();
+
+    const QString file = Write(QStringLiteral("room.json"), "{\"ceiling\": {\"situation\": 3}}");
+    const QJsonObject good = JsonOf("{\"ceiling\": {\"situation\": 3}}");
+    ASSERT_NE(good["peakHour"].toInt(), 1);
+    const struct
+    {
+        const char *Form;
+        int Status;
+    } forms[] = {{"--json", 1}, {"--html", 1}, {"--csv", 0}, {"", 0}};
+    for (const auto &f : forms) {
+        QStringList args{QStringLiteral("--tables"), tables, file};
+        if (*f.Form)
+            args.prepend(QString::fromLatin1(f.Form));
+        const ToolRun run = Calc(args);
+        EXPECT_EQ(run.Status, f.Status) << f.Form;
+        if (f.Status == 0) {
+            EXPECT_TRUE(run.Err.isEmpty()) << f.Form << run.Err.constData();
+            EXPECT_TRUE(run.Out.contains(QByteArray::number(good["total"].toInt()))) << f.Form;
+        } else {
+            EXPECT_TRUE(run.Out.isEmpty()) << f.Form << run.Out.constData();
+            EXPECT_EQ(run.ErrText(), file + QStringLiteral(": 'x1' is not a valid floating point value\n")) << f.Form;
+        }
+    }
+}
+
 TEST_F(Cli, MissingTableFolderGivesStatus1)
 {
     const ToolRun run = Calc({QStringLiteral("--tables"), m_dir.path() + QStringLiteral("/none"), QStringLiteral("-")}, "{}");
@@ -662,6 +724,18 @@ TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
         EXPECT_EQ(QString(hours.value(hour).Sum).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), sums[hour - 1].toDouble()) << hour;
         EXPECT_EQ(hours.value(hour).Peak, hour == o["peakHour"].toInt()) << hour;
     }
+
+    // The load at each hour, the peak's marked; the split beside the total.
+    const auto loads = doc.HourlyLoads();
+    ASSERT_EQ(loads.size(), 15);
+    const QJsonArray totals = o["hourlyTotals"].toArray();
+    for (int hour = 1; hour <= 15; ++hour)
+        EXPECT_EQ(loads.value(hour).Load, QString::number(totals[hour - 1].toInt())) << hour;
+    EXPECT_EQ(loads.value(o["peakHour"].toInt()).Class, QStringLiteral("peak"));
+    const QList<QStringList> summary = doc.TableStartingWith(QStringLiteral("Na 1 m² podłogi"));
+    EXPECT_TRUE(summary.contains(QStringList{"Ciepło jawne", QStringLiteral("%1 W").arg(o["sensible"].toInt())}));
+    EXPECT_TRUE(summary.contains(QStringList{"Ciepło utajone", QStringLiteral("%1 W").arg(o["latent"].toInt())}));
+    EXPECT_GT(o["latent"].toInt(), 0);
 
     const QList<QStringList> climate = doc.TableStartingWith(QStringLiteral("Miejscowość"));
     ASSERT_GE(climate.size(), 3);
@@ -779,7 +853,8 @@ TEST_F(Cli, HelpVersionAndCommandLineMistakes)
     const ToolRun help = Calc({QStringLiteral("--help")});
     EXPECT_EQ(help.Status, 0);
     const QString text = QString::fromUtf8(help.Out);
-    for (const char *part : {"Użycie: ternovia-calc", "--json", "(notes)", "--csv", "--html", "--tables FOLDER", "--example", "Kod wyjścia"})
+    for (const char *part : {"Użycie: ternovia-calc", "--json", "(notes)", "--csv", "--html", "--tables FOLDER", "--example",
+                             "Kod wyjścia", "(sensible, latent)", "(hourlyTotals)", "ciepło jawne i utajone"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 
     const ToolRun version = Calc({QStringLiteral("--version")});

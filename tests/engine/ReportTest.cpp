@@ -14,12 +14,29 @@ namespace {
 class Report : public TablesFolder
 {
 protected:
-    ReportData Run(const RoomDescription &room, const QString &name = QString())
+    ReportData Run(const RoomDescription &room, const QString &name = QString(), RunHours hours = RunHours::Peak)
     {
         TableSet tables(Folder());
-        return ReportData{room, RunRoom(room, tables), name};
+        return ReportData{room, RunRoom(room, tables, hours), name};
     }
 };
+
+// Wall 1 faces west with two large unshaded windows, wall 3 (east) is a plain outside
+// wall, the roof is flat: the sun sums largest at hour 5 (6118 W), the load at hour 4
+// (6198 W).
+RoomDescription WestWindowsRoom()
+{
+    RoomDescription room;
+    room.OrientationIndex = 5;
+    room.Envelope.WallChoice = {1, 3, 0, 3};
+    WindowPanelInputs &w = room.Envelope.WallWindows[0];
+    w.WinCount = 2;
+    w.WinWidth = 2.5L;
+    w.WinHeight = 2;
+    w.FrameChoice = 0;
+    w.ShadingChoice = 0;
+    return room;
+}
 
 // The default room: walls Pn-Wsch, Pd-Wsch, Pd-Zach, Pn-Zach, 3362 W.
 const QStringList DefaultTermNames{"Ściana 1 (Pn-Wsch)", "Ściana 2 (Pd-Wsch)", "Ściana 3 (Pd-Zach)", "Ściana 4 (Pn-Zach)",
@@ -118,13 +135,14 @@ TEST_F(Report, BreakdownForASpreadsheet)
     const QString tsv = BreakdownTsv(Run(RoomDescription{}));
     QStringList lines = tsv.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.takeLast(), QString());  // ends with a line feed
-    ASSERT_EQ(lines.size(), 13);
+    ASSERT_EQ(lines.size(), 13 + 4);  // the breakdown, a blank line, the split
     EXPECT_EQ(lines.first(), QStringLiteral("Składnik\tZysk [W]\tUdział [%]"));
     // Shares of 3362 W with one decimal and a decimal comma.
     const QStringList shares{"7,3", "6,0", "9,7", "4,6", "18,9", "0,0", "0,0", "17,8", "35,7", "0,0", "0,0"};
     for (int i = 0; i < TermCount; ++i)
         EXPECT_EQ(lines[i + 1], DefaultTermNames[i] + QLatin1Char('\t') + DefaultTermValues[i] + QLatin1Char('\t') + shares[i]);
-    EXPECT_EQ(lines.last(), QStringLiteral("Razem\t3362\t100,0"));
+    EXPECT_EQ(lines[12], QStringLiteral("Razem\t3362\t100,0"));
+    EXPECT_EQ(lines.mid(13), (QStringList{"", "Ciepło jawne\t3362\t100,0", "Ciepło utajone\t0\t0,0", "Współczynnik ciepła jawnego\t1,00"}));
 
     // A total of zero or below has no shares.
     RoomDescription cold;
@@ -141,6 +159,119 @@ TEST_F(Report, BreakdownForASpreadsheet)
     EXPECT_EQ(coldLines[12], QStringLiteral("Razem\t%1\t").arg(data.Result.TotalGain));
     EXPECT_TRUE(coldLines[10].startsWith(QStringLiteral("Wentylacja\t-"))) << coldLines[10].toStdString();
     EXPECT_TRUE(coldLines[10].endsWith(QLatin1Char('\t')));
+    ASSERT_GE(coldLines.size(), 17);
+    EXPECT_EQ(coldLines[14], QStringLiteral("Ciepło jawne\t%1\t").arg(data.Result.Details.Sensible));
+    EXPECT_EQ(coldLines[16], QStringLiteral("Współczynnik ciepła jawnego\t—"));
+}
+
+// The split and the hourly loads follow the breakdown, each after a blank line.
+TEST_F(Report, BreakdownCarriesTheSplitAndTheHourlyLoads)
+{
+    RoomDescription room = WestWindowsRoom();
+    room.Main.ActivityIndex = 0;
+    const ReportData data = Run(room, QString(), RunHours::Every);
+    const RoomRunResult &r = data.Result;
+    ASSERT_EQ(r.Details.Peak.PeakHour, 5);
+    ASSERT_EQ(r.Details.Hourly->LargestHour, 4);
+    const QStringList lines = BreakdownTsv(data).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 13 + 5 + 17);  // and the empty text after the last line feed
+    EXPECT_EQ(lines[12].section(QLatin1Char('\t'), 0, 1), QStringLiteral("Razem\t%1").arg(r.TotalGain));
+    EXPECT_EQ(lines[13], QString());
+    EXPECT_EQ(lines[14], QStringLiteral("Ciepło jawne\t%1\t%2").arg(r.Details.Sensible).arg(ShareText(r.Details.Sensible, r.TotalGain)));
+    EXPECT_EQ(lines[15], QStringLiteral("Ciepło utajone\t%1\t%2").arg(r.Details.Latent).arg(ShareText(r.Details.Latent, r.TotalGain)));
+    EXPECT_EQ(lines[16], QStringLiteral("Współczynnik ciepła jawnego\t%1").arg(SensibleHeatRatioText(r.Details.Sensible, r.TotalGain)));
+    EXPECT_GT(r.Details.Latent, 0);
+    EXPECT_EQ(lines[17], QString());
+    EXPECT_EQ(lines[18], QStringLiteral("Godzina\tObciążenie [W]\tUwagi"));
+    for (int hour = 1; hour <= 15; ++hour) {
+        const QString mark = hour == 5 ? QStringLiteral("szczyt nasłonecznienia, wynik")
+                           : hour == 4 ? QStringLiteral("największe obciążenie")
+                                       : QString();
+        EXPECT_EQ(lines[18 + hour], QStringLiteral("%1\t%2\t%3").arg(hour).arg(r.Details.Hourly->Total(hour)).arg(mark));
+    }
+    EXPECT_EQ(lines[18 + 5], QStringLiteral("5\t%1\tszczyt nasłonecznienia, wynik").arg(r.TotalGain));
+    EXPECT_EQ(lines[18 + 4], QStringLiteral("4\t%1\tnajwiększe obciążenie").arg(r.TotalGain + 80));
+    EXPECT_EQ(lines.last(), QString());
+
+    // Without the hourly loads the breakdown ends with the split.
+    const QStringList peakOnly = BreakdownTsv(Run(room)).split(QLatin1Char('\n'));
+    ASSERT_EQ(peakOnly.size(), 13 + 5);
+    EXPECT_TRUE(peakOnly[16].startsWith(QStringLiteral("Współczynnik ciepła jawnego\t")));
+}
+
+// Two decimals, rounded to nearest with ties to even, from whole watts exactly.
+TEST_F(Report, SensibleHeatRatio)
+{
+    const struct
+    {
+        std::int64_t Sensible, Total;
+        const char *Text;
+    } cases[] = {
+        {3488, 3544, "0,98"}, {3362, 3362, "1,00"}, {2, 3, "0,67"},
+        {1, 8, "0,12"}, {3, 8, "0,38"}, {5, 8, "0,62"},                   // ties to the even hundredth
+        {12345, 1000, "12,34"}, {12355, 1000, "12,36"},                   // above 1, with ties
+        {-1, 8, "-0,12"}, {-3, 8, "-0,38"}, {-5, 1000, "0,00"}, {-1250, 1000, "-1,25"},
+        {0, 0, "—"}, {10, 0, "—"}, {-20, -50, "—"}, {5, -7, "—"},        // no ratio of a total not above zero
+        {999999999999999, 1000000000000000, "1,00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SensibleHeatRatioText(c.Sensible, c.Total), QString::fromUtf8(c.Text)) << c.Sensible << " / " << c.Total;
+}
+
+// The report shows the load at each hour with both hours marked, says in words where the
+// largest load is, and gives the split beside the total.
+TEST_F(Report, HtmlHourlyLoadsMarkThePeakAndTheLargestLoad)
+{
+    const struct
+    {
+        const char *Name;
+        RoomDescription Room;
+        int Peak, Largest;
+    } cases[] = {
+        {"largest load before the peak sun", WestWindowsRoom(), 5, 4},
+        {"default room", RoomDescription{}, 5, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ReportData data = Run(c.Room, QString(), RunHours::Every);
+        const RoomRunResult &r = data.Result;
+        ASSERT_EQ(r.Details.Peak.PeakHour, c.Peak);
+        ASSERT_EQ(r.Details.Hourly->LargestHour, c.Largest);
+        const XhtmlContent doc = Read(Html(data, QDate(2026, 2, 1)));
+
+        const auto loads = doc.HourlyLoads();
+        ASSERT_EQ(loads.size(), 15);
+        for (int hour = 1; hour <= 15; ++hour) {
+            EXPECT_EQ(loads.value(hour).Load, QString::number(r.Details.Hourly->Total(hour))) << hour;
+            const QString mark = hour == c.Peak ? QStringLiteral("peak") : hour == c.Largest ? QStringLiteral("largest") : QStringLiteral("num");
+            EXPECT_EQ(loads.value(hour).Class, mark) << hour;
+        }
+        EXPECT_EQ(loads.value(c.Peak).Load, QString::number(r.TotalGain));
+        // The sun sums keep their own table, the peak marked as before.
+        EXPECT_TRUE(doc.Hours().value(c.Peak).Peak);
+
+        const QString sentence = QStringLiteral("Wynik %1 W dotyczy godziny 5, godziny szczytu nasłonecznienia, jak przewiduje "
+                                                "metoda obliczeń. Największe obciążenie godzinowe wynosi 6198 W, w godzinie 4.")
+                                     .arg(r.TotalGain);
+        EXPECT_EQ(doc.Texts.contains(sentence), c.Largest != c.Peak);
+        EXPECT_EQ(LargestLoadText(r), c.Largest != c.Peak ? sentence : QString());
+        EXPECT_EQ(doc.HasTextContaining(QStringLiteral("przypada na godzinę szczytu")), c.Largest == c.Peak);
+
+        const QList<QStringList> summary = doc.TableStartingWith(QStringLiteral("Na 1 m² podłogi"));
+        EXPECT_TRUE(summary.contains(QStringList{"Ciepło jawne", QStringLiteral("%1 W").arg(r.Details.Sensible)}));
+        EXPECT_TRUE(summary.contains(QStringList{"Ciepło utajone", QStringLiteral("%1 W").arg(r.Details.Latent)}));
+        EXPECT_TRUE(summary.contains(QStringList{"Współczynnik ciepła jawnego", SensibleHeatRatioText(r.Details.Sensible, r.TotalGain)}));
+    }
+
+    // Loads that could not be computed are said to be missing, with the reason; a report
+    // made without them has no such section.
+    ReportData missing = Run(WestWindowsRoom());
+    EXPECT_TRUE(Read(Html(missing, QDate(2026, 2, 1))).HourlyLoads().isEmpty());
+    EXPECT_FALSE(Read(Html(missing, QDate(2026, 2, 1))).Texts.contains(QStringLiteral("Obciążenie w godzinach")));
+    missing.HourlyError = QStringLiteral("godzina 1: 'x1' is not a valid floating point value");
+    const XhtmlContent doc = Read(Html(missing, QDate(2026, 2, 1)));
+    EXPECT_TRUE(doc.HourlyLoads().isEmpty());
+    EXPECT_TRUE(doc.Texts.contains(QStringLiteral("Obciążeń w pozostałych godzinach nie obliczono: godzina 1: 'x1' is not a valid floating point value")));
 }
 
 TEST_F(Report, WhereTheDesignTemperaturesCameFrom)

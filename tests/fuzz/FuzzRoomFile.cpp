@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         RoomRunResult result;
         try {
-            result = RunRoom(room.Room, tables);
+            result = RunRoom(room.Room, tables, RunHours::Every);
         } catch (const EngineError &e) {
             Fail("an accepted room computes", e.message().toUtf8() + "\n" + content);
         }
@@ -48,20 +48,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QJsonObject object = QJsonDocument::fromJson(json, &error).object();
         FUZZ_CHECK(error.error == QJsonParseError::NoError, json);
         FUZZ_CHECK(qint64(object[QStringLiteral("total")].toDouble()) == result.TotalGain, json);
+        // The load at the peak hour is the total, and the split adds up to it.
+        const QJsonArray hourly = object[QStringLiteral("hourlyTotals")].toArray();
+        const int peakHour = object[QStringLiteral("peakHour")].toInt();
+        FUZZ_CHECK(hourly.size() == 15 && peakHour >= 1 && peakHour <= 15
+                       && qint64(hourly[peakHour - 1].toDouble()) == result.TotalGain,
+                   json);
+        FUZZ_CHECK(qint64(object[QStringLiteral("sensible")].toDouble()) + qint64(object[QStringLiteral("latent")].toDouble())
+                       == result.TotalGain,
+                   json);
 
-        // The name, last, may hold commas and line breaks (quoted).
+        // The name, before the sensible and latent parts, may hold commas and line breaks (quoted).
         const QByteArray csv = Report::Csv(QStringLiteral("fuzz:%1").arg(line), room.Name, result);
         const QList<QByteArray> fields = csv.split(',');
         FUZZ_CHECK(csv.endsWith('\n') && fields.size() >= 3 + TermCount && fields[1] == total, csv);
 
-        // The total's line, then the notes (if any), as in --json.
+        // The total's line, its split in three lines, then the notes (if any), as in --json.
         const QByteArray text = Report::Text(QStringLiteral("fuzz"), room.Name, room.Room, result);
         const qsizetype totalLine = text.indexOf("\nRazem ");
         FUZZ_CHECK(totalLine >= 0 && text.endsWith('\n'), text);
         const QByteArray afterTotal = text.mid(totalLine + 1);
         const qsizetype notesCount = object[QStringLiteral("notes")].toArray().size();
         FUZZ_CHECK(afterTotal.startsWith("Razem ") && afterTotal.split('\n').first().endsWith(" " + total + " W")
-                       && afterTotal.count('\n') == (notesCount > 0 ? 2 + notesCount : 1),
+                       && afterTotal.contains(" " + total + " W\n  ciepło jawne ")
+                       && afterTotal.count('\n') == (notesCount > 0 ? 5 + notesCount : 4),
                    text);
     });
     return 0;

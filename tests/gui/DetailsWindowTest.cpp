@@ -271,6 +271,23 @@ private Q_SLOTS:
             QCOMPARE(w->HoursChart->PeakHour(), o["peakHour"].toInt());
             for (int h = 0; h < 15; ++h)
                 QCOMPARE(w->HoursChart->Sums()[h], Raw(sums[h]));
+
+            // The hourly loads, the split and its ratio as the command line gives them.
+            const QJsonArray loads = o["hourlyTotals"].toArray();
+            QCOMPARE(loads.size(), 15);
+            QVERIFY(w->LoadsChart);
+            for (int h = 0; h < 15; ++h) {
+                QCOMPARE(qint64(w->LoadsChart->Loads()[h]), loads[h].toInteger());
+                QCOMPARE(CellText(w->HourlyLoadsTable, 0, h), QString::number(loads[h].toInteger()));
+            }
+            QCOMPARE(w->LoadsChart->PeakHour(), o["peakHour"].toInt());
+            const qint64 sensible = o["sensible"].toInteger();
+            const qint64 latent = o["latent"].toInteger();
+            QVERIFY(latent > 0);
+            QCOMPARE(sensible + latent, o["total"].toInteger());
+            QCOMPARE(w->SensibleLabel->text(), QStringLiteral("%1 W").arg(sensible));
+            QCOMPARE(w->LatentLabel->text(), QStringLiteral("%1 W").arg(latent));
+            QCOMPARE(w->RatioLabel->text(), QString::number(double(sensible) / double(o["total"].toInteger()), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
         };
         s.ShowDetails();
         QVERIFY(s.Errors.isEmpty());
@@ -388,7 +405,7 @@ private Q_SLOTS:
             Click(w->KopiujButton);
             QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
             QCOMPARE(lines.takeLast(), QString());
-            QCOMPARE(lines.size(), 13);
+            QCOMPARE(lines.size(), 13 + 4 + 17);
             QCOMPARE(lines[0], QStringLiteral("Składnik\tZysk [W]\tUdział [%]"));
             for (int row = 0; row < 12; ++row) {
                 const QStringList shown{CellText(w->TermsTable, row, 0), CellText(w->TermsTable, row, 1), CellText(w->TermsTable, row, 2)};
@@ -396,6 +413,18 @@ private Q_SLOTS:
             }
             QCOMPARE(lines[9], QStringLiteral("Oświetlenie\t1200\t35,7"));
             QCOMPARE(lines[12], QStringLiteral("Razem\t3362\t100,0"));
+            // Then the split as shown beside the total, and the hourly loads as in their table.
+            QCOMPARE(lines[14], QStringLiteral("Ciepło jawne\t%1\t100,0").arg(w->SensibleLabel->text().chopped(2)));
+            QCOMPARE(lines[15], QStringLiteral("Ciepło utajone\t%1\t0,0").arg(w->LatentLabel->text().chopped(2)));
+            QCOMPARE(lines[16], QStringLiteral("Współczynnik ciepła jawnego\t") + w->RatioLabel->text());
+            QCOMPARE(lines[18], QStringLiteral("Godzina\tObciążenie [W]\tUwagi"));
+            for (int hour = 1; hour <= 15; ++hour) {
+                const QStringList fields = lines[18 + hour].split(QLatin1Char('\t'));
+                QCOMPARE(fields.value(0), QString::number(hour));
+                QCOMPARE(fields.value(1), CellText(w->HourlyLoadsTable, 0, hour - 1));
+                // The default room's largest load is at the peak hour: both said of that hour.
+                QCOMPARE(fields.value(2), hour == 5 ? QStringLiteral("szczyt nasłonecznienia, wynik; największe obciążenie") : QString());
+            }
 
             // A note beside the buttons says it was copied, for a moment.
             QVERIFY(w->CopyStatus->isVisible());
@@ -686,6 +715,18 @@ private Q_SLOTS:
                 QCOMPARE(c, hour == peak ? THoursChart::PeakColour() : THoursChart::BarColour());
             }
 
+            // The loads chart of the default room: its largest load is at the peak hour,
+            // which alone is marked, and nothing is said under the chart.
+            QVERIFY(w->LoadsChart);
+            const QImage loads = w->LoadsChart->grab().toImage();
+            QCOMPARE(w->LoadsChart->PeakHour(), 5);
+            QCOMPARE(w->LoadsChart->LargestHour(), 5);
+            for (int hour = 1; hour <= 15; ++hour) {
+                const QColor c = loads.pixelColor(w->LoadsChart->ColumnCentre(hour), w->LoadsChart->ZeroLine() - 3);
+                QCOMPARE(c, hour == peak ? THourlyLoadsChart::PeakColour() : THourlyLoadsChart::BarColour());
+            }
+            QVERIFY(!w->LargestLoadLabel->isVisibleTo(w));
+
             // A bar on exactly the rows of the terms that are not zero.
             const QImage terms = w->TermsChart->grab().toImage();
             for (int row = 0; row < TermCount; ++row) {
@@ -696,6 +737,139 @@ private Q_SLOTS:
             }
         };
         s.ShowDetails();
+    }
+
+    // A room whose load is largest at another hour than the peak sun, opened from a file:
+    // the details mark both hours in the chart and the table and say so under the chart;
+    // "Kopiuj" and the PDF report carry the same.
+    void largestLoadAtAnotherHourIsMarkedAndSaid()
+    {
+        Session s;
+        ReportHooks hooks;
+        const QByteArray roomJson = "{\"orientation\": 5, \"walls\": [{\"situation\": 1, \"window\": {\"count\": 2, "
+                                    "\"width\": 2.5, \"height\": 2, \"frame\": 0, \"shading\": 0}}, {\"situation\": 3}, "
+                                    "{\"situation\": 0}, {\"situation\": 3}]}";
+        const QString room = s.TmpDir() + QStringLiteral("/zachod.json");
+        QFile f(room);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(roomJson);
+        f.close();
+        s.FilesToChoose << room;
+        PressKey(Qt::Key_O, Qt::ControlModifier);  // "Otwórz…"
+        QCOMPARE(Form1->mxFlatComboBox3->ItemIndex(), -1);
+        const QJsonObject o = CalcJson(s.TmpDir(), roomJson);
+        QCOMPARE(o["total"].toInt(), 6118);
+        QCOMPARE(o["peakHour"].toInt(), 5);
+
+        const QString pdf = s.TmpDir() + QStringLiteral("/zachod.pdf");
+        SetChooseReportPdfFileHook([&](const QString &) { return pdf; });
+        const QString sentence = QStringLiteral("Wynik 6118 W dotyczy godziny 5, godziny szczytu nasłonecznienia, jak przewiduje "
+                                                "metoda obliczeń. Największe obciążenie godzinowe wynosi 6198 W, w godzinie 4.");
+        s.Inspect = [&](TDetailsWindow *w) {
+            w->resize(1000, 900);
+            QApplication::processEvents();
+            QCOMPARE(w->TotalLabel->text(), QStringLiteral("6118 W"));
+            QVERIFY(w->LoadsChart);
+            QCOMPARE(w->LoadsChart->PeakHour(), 5);
+            QCOMPARE(w->LoadsChart->LargestHour(), 4);
+            const QJsonArray loads = o["hourlyTotals"].toArray();
+            for (int h = 0; h < 15; ++h)
+                QCOMPARE(qint64(w->LoadsChart->Loads()[h]), loads[h].toInteger());
+            QCOMPARE(qint64(w->LoadsChart->Loads()[3]), qint64(6198));
+
+            // Both columns in their colours, every other one plain; the sun chart still
+            // marks its peak alone, its hours straight above those of the loads.
+            const QImage chart = w->LoadsChart->grab().toImage();
+            for (int hour = 1; hour <= 15; ++hour) {
+                const QColor expected = hour == 5 ? THourlyLoadsChart::PeakColour()
+                                      : hour == 4 ? THourlyLoadsChart::LargestColour()
+                                                  : THourlyLoadsChart::BarColour();
+                QCOMPARE(chart.pixelColor(w->LoadsChart->ColumnCentre(hour), w->LoadsChart->ZeroLine() - 3), expected);
+                QCOMPARE(w->LoadsChart->mapTo(w, QPoint(w->LoadsChart->ColumnCentre(hour), 0)).x(),
+                         w->HoursChart->mapTo(w, QPoint(w->HoursChart->ColumnCentre(hour), 0)).x());
+            }
+            QCOMPARE(w->HoursChart->PeakHour(), 5);
+
+            QVERIFY(w->LargestLoadLabel->isVisibleTo(w));
+            QCOMPARE(w->LargestLoadLabel->text(), sentence);
+            // In the table the two hours stand out.
+            for (int hour = 1; hour <= 15; ++hour) {
+                const QTableWidgetItem *item = w->HourlyLoadsTable->item(0, hour - 1);
+                QCOMPARE(item->font().bold(), hour == 4 || hour == 5);
+            }
+            QCOMPARE(CellText(w->HourlyLoadsTable, 0, 3), QStringLiteral("6198"));
+            QCOMPARE(CellText(w->HourlyLoadsTable, 0, 4), QStringLiteral("6118"));
+
+            // No activity chosen: the people give no latent heat, nor does moisture.
+            QCOMPARE(w->SensibleLabel->text(), QStringLiteral("6118 W"));
+            QCOMPARE(w->LatentLabel->text(), QStringLiteral("0 W"));
+            QCOMPARE(w->RatioLabel->text(), QStringLiteral("1,00"));
+
+            QGuiApplication::clipboard()->clear();
+            Click(w->KopiujButton);
+            const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+            QVERIFY(lines.contains(QStringLiteral("4\t6198\tnajwiększe obciążenie")));
+            QVERIFY(lines.contains(QStringLiteral("5\t6118\tszczyt nasłonecznienia, wynik")));
+
+            Click(w->ZapiszPdfButton);
+        };
+        s.ShowDetails();
+        QVERIFY(s.Errors.isEmpty());
+        const QString text = PdfText(pdf).simplified();
+        QVERIFY2(text.contains(sentence), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Obciążenie w godzinach")), qPrintable(text));
+    }
+
+    // A table value that only another hour than the peak reads stops the hourly loads,
+    // not the result: the total is as before, no error box, and the details say why the
+    // loads are missing.
+    void hourlyLoadsThatCannotBeComputedLeaveTheResult()
+    {
+        Session s;
+        const QByteArray roomJson = "{\"ceiling\": {\"situation\": 3}}";  // below an unconditioned room
+        const QJsonObject o = CalcJson(s.TmpDir(), roomJson);
+        QVERIFY(!o.isEmpty());
+        QVERIFY(o["peakHour"].toInt() != 1);
+
+        // Hour 1 of the roof line that such a ceiling reads.
+        QFile table(s.TempFolder() + QStringLiteral("/wspolczynnik_ic.ini"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QByteArray bytes = table.readAll();
+        table.close();
+        const qsizetype at = bytes.indexOf("DACH;4;");
+        QVERIFY(at >= 0);
+        bytes.replace(at + 7, bytes.indexOf(';', at + 7) - (at + 7), "x1");
+        QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        table.write(bytes);
+        table.close();
+
+        const QString room = s.TmpDir() + QStringLiteral("/strych.json");
+        QFile f(room);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(roomJson);
+        f.close();
+        s.FilesToChoose << room;
+        PressKey(Qt::Key_O, Qt::ControlModifier);  // "Otwórz…"
+
+        bool inspected = false;
+        s.Inspect = [&](TDetailsWindow *w) {
+            inspected = true;
+            QCOMPARE(w->TotalLabel->text(), QStringLiteral("%1 W").arg(o["total"].toInt()));
+            QCOMPARE(w->SensibleLabel->text(), QStringLiteral("%1 W").arg(o["sensible"].toInt()));
+            QVERIFY(!w->LoadsChart);
+            QVERIFY(!w->HourlyLoadsTable);
+            QVERIFY(w->HourlyErrorLabel);
+            QCOMPARE(w->HourlyErrorLabel->text(),
+                     QStringLiteral("Obciążeń w pozostałych godzinach nie obliczono: 'x1' is not a valid floating point value"));
+            // The sun sums still show, and "Kopiuj" gives the breakdown and the split.
+            QCOMPARE(w->HoursChart->PeakHour(), o["peakHour"].toInt());
+            QGuiApplication::clipboard()->clear();
+            Click(w->KopiujButton);
+            QCOMPARE(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 13 + 4);
+        };
+        s.ShowDetails();
+        QVERIFY(inspected);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
     }
 };
 

@@ -47,6 +47,29 @@ struct XhtmlContent
         return hours;
     }
 
+    // The report's table of hourly loads (header "Godzina", pairs of rows: hours, then
+    // "Obciążenie [W]" and their loads): each hour's load and the class of its cell
+    // ("peak" for the hour of peak sun, "largest" for that of the largest load, else "num").
+    struct LoadCell
+    {
+        QString Load;
+        QString Class;
+    };
+    QMap<int, LoadCell> HourlyLoads() const
+    {
+        QMap<int, LoadCell> hours;
+        for (qsizetype t = 0; t < Tables.size(); ++t) {
+            const QList<QStringList> &rows = Tables[t];
+            if (rows.size() < 2 || rows[0].value(0) != QStringLiteral("Godzina") || rows[1].value(0) != QStringLiteral("Obciążenie [W]"))
+                continue;
+            for (qsizetype r = 0; r + 1 < rows.size(); r += 2) {
+                for (qsizetype c = 1; c < rows[r].size(); ++c)
+                    hours[rows[r][c].toInt()] = {rows[r + 1].value(c), Classes[t][r + 1].value(c)};
+            }
+        }
+        return hours;
+    }
+
     bool HasTextContaining(const QString &part) const
     {
         for (const QString &t : Texts) {
