@@ -91,7 +91,7 @@ ParsedProject ParseProjectText(QByteArrayView text, const ParsedTables &tables)
 ParsedProject ReadProjectFile(const QString &path, TableSet &tables)
 {
     QString problem;
-    const int fd = RoomFile::OpenRoomFile(path, problem);
+    const int fd = RoomFile::OpenRoomFile(path, problem, RoomFile::FileKinds::RegularOnly);
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ParsedProject result;

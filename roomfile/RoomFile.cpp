@@ -1034,14 +1034,13 @@ QByteArray ExampleRoom()
 
 QString MalformedText(QByteArrayView text, qint64 line, qint64 column)
 {
-    QJsonParseError error;
-    QJsonDocument::fromJson(text.toByteArray(), &error);
-    if (error.error == QJsonParseError::NoError)
-        error = {0, QJsonParseError::DeepNesting};
-    const auto [inLine, inColumn] = LineColumn(text, error.offset);
+    // The same reader and words as a room file's own message, placed in the whole file.
+    Json::Document doc;
+    const bool parsed = doc.Parse(text);
+    const auto [inLine, inColumn] = LineColumn(text, parsed ? 0 : doc.ErrorOffset());
     const qint64 at = inLine == 1 ? column + inColumn - 1 : inColumn;
     return QStringLiteral("błędny JSON: %1 (wiersz %2, kolumna %3)")
-        .arg(QString::fromUtf8(ParseErrorText(error.error)))
+        .arg(parsed ? QStringLiteral("za głębokie zagnieżdżenie") : doc.ErrorText())
         .arg(line + inLine - 1)
         .arg(at);
 }
