@@ -248,6 +248,20 @@ bool TRoomDocument::MayDiscardChanges()
     return false;
 }
 
+bool TRoomDocument::MayClose()
+{
+    // One close of the window may reach it as more than one close event (Alt+F4 under
+    // some window managers does so). Once the user has answered
+    // for this room, a further one must not ask again: a second question would offer
+    // "Zapisz" as its default for changes the user has just chosen not to save.
+    if (m_closeAgreed && *m_closeAgreed == RoomFile::WriteRoom(RoomFromWindows(), m_name))
+        return true;
+    if (!MayDiscardChanges())
+        return false;
+    m_closeAgreed = RoomFile::WriteRoom(RoomFromWindows(), m_name);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // The room on screen
 
@@ -354,7 +368,7 @@ bool TRoomDocument::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Close:
         if (watched == m_form1) {
             bool mayClose = false;
-            RunGuarded([&] { mayClose = MayDiscardChanges(); });
+            RunGuarded([&] { mayClose = MayClose(); });
             if (!mayClose) {
                 event->ignore();
                 return true;
@@ -362,6 +376,8 @@ bool TRoomDocument::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Show:
+        if (watched == m_form1)
+            m_closeAgreed.reset();
         // The first showing refreshes the town's temperatures from the tables; that is
         // still the new room, not a change to it.
         if (watched == m_form1 && m_path.isEmpty() && !m_shown) {

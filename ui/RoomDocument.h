@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QAction;
 class QMenu;
 class TForm1;
@@ -58,6 +60,9 @@ private:
     bool SaveTo(const QString &path);
     // Asks about unsaved changes; true when the caller may go on.
     bool MayDiscardChanges();
+    // The same for closing the main window, asked once per close however many close
+    // events deliver it.
+    bool MayClose();
 
     void ApplyRoom(const RoomDescription &room, bool fromFile);
     void TakeAsSaved(const QString &path, const QString &name);
@@ -80,6 +85,9 @@ private:
     bool m_titlePending = false;
     bool m_applying = false;
     bool m_shown = false;  // the main window has been shown once
+    // The room, in file form, that the user agreed to close the window on (saved or
+    // left unsaved); cleared when the window is shown again.
+    std::optional<QByteArray> m_closeAgreed;
 };
 
 // The one document of the program, created with the windows.

@@ -20,12 +20,14 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -544,6 +546,77 @@ private Q_SLOTS:
             QTRY_COMPARE(Title(), titleAfter);
         QCOMPARE(Form1->mxFlatFloatEdit30->text(), peopleAfter);
         QCOMPARE(QJsonDocument::fromJson(ReadFile(start)).object().value(QStringLiteral("people")).toInt(), savedPeople.toInt());
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    // One close asks at most once, whatever delivers it and however many close events
+    // it takes: a close event delivered again after the answer neither asks again nor
+    // saves what "Nie zapisuj" left. The real
+    // question is answered with the mouse; any further one with Enter, as a user who
+    // takes it for the first one still open does.
+    void oneCloseAsksOnce_data()
+    {
+        QTest::addColumn<QString>("firstClose");  // window: the window system's close; exit: "Wyjście"
+        QTest::addColumn<QString>("answer");      // the button clicked in the first question
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("savedPeople");
+        QTest::newRow("window, Nie zapisuj") << "window" << "Nie zapisuj" << 1 << 6;
+        QTest::newRow("Wyjście, Nie zapisuj") << "exit" << "Nie zapisuj" << 1 << 6;
+        QTest::newRow("window, Zapisz") << "window" << "Zapisz" << 1 << 7;
+        // A cancelled close is over: the next one is a new close and asks (Enter: "Zapisz").
+        QTest::newRow("window, Anuluj") << "window" << "Anuluj" << 2 << 7;
+    }
+    void oneCloseAsksOnce()
+    {
+        QFETCH(QString, firstClose);
+        QFETCH(QString, answer);
+        QFETCH(int, questions);
+        QFETCH(int, savedPeople);
+        GuiSession s;
+        s.Start();
+        SetUnsavedChangesHook({});  // the real question
+        const QString path = WriteFile(s, QStringLiteral("biuro.json"), R"({"people": 6})");
+        OpenWithKeys(s, path);
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("7"));
+        QTRY_COMPARE(Title(), QStringLiteral("biuro.json* — Ternovia"));
+
+        QStringList asked;
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            asked << box->text();
+            if (asked.size() > 1) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == answer)
+                    Click(button);
+            }
+        });
+        answering.start();
+
+        // A close event as the window system delivers one to the window.
+        const auto windowClose = [] {
+            QCloseEvent close;
+            QApplication::sendEvent(Form1->windowHandle(), &close);
+            QApplication::processEvents();
+        };
+        if (firstClose == QLatin1String("window"))
+            windowClose();
+        else
+            QCOMPARE(ChooseFromFileMenu(QStringLiteral("Wyjcie1")), MenuChoice::Chosen);
+        windowClose();
+        answering.stop();
+
+        QCOMPARE(asked.size(), questions);
+        QCOMPARE(asked.first(), QStringLiteral("Pokój w pliku „biuro.json” ma niezapisane zmiany. Zapisać je?"));
+        QVERIFY(!Form1->isVisible());
+        QCOMPARE(QJsonDocument::fromJson(ReadFile(path)).object().value(QStringLiteral("people")).toInt(), savedPeople);
         QVERIFY(s.Errors.isEmpty());
     }
 
