@@ -343,11 +343,15 @@ void TRoomDocument::ScheduleTitle()
 void TRoomDocument::UpdateTitle()
 {
     QString title = QStringLiteral("Ternovia");
+    const bool modified = IsModified();
     if (!m_path.isEmpty()) {
-        QString document = QFileInfo(m_path).fileName() + (IsModified() ? QStringLiteral("*") : QString());
+        QString document = QFileInfo(m_path).fileName() + (modified ? QStringLiteral("*") : QString());
         if (!m_name.isEmpty())
             document += QStringLiteral(" — ") + m_name.simplified();
         title = document + QStringLiteral(" — Ternovia");
+    } else if (modified) {
+        // A room never saved that has changes: they would be asked about, so show them.
+        title = QStringLiteral("Bez nazwy* — Ternovia");
     }
     m_form1->setWindowTitle(title);
 }

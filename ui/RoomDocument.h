@@ -17,7 +17,8 @@ class TForm1;
 // Adds "Nowy", "Otwórz…", "Zapisz", "Zapisz jako…" and the last five files to the main
 // window's "Plik" menu, before "Wyjście", and keeps the window's title: the file's name
 // (and the room's name, when the file gives one), marked with "*" while the room on
-// screen differs from what was last opened or saved. "Ternovia" alone for a new room.
+// screen differs from what was last opened or saved. "Ternovia" alone for a new room,
+// "Bez nazwy* — Ternovia" once it has changes.
 // Before a new room, another file or closing, unsaved changes are asked about.
 // A room file dropped on the main window is opened.
 //

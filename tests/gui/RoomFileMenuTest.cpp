@@ -430,7 +430,7 @@ private Q_SLOTS:
         QCOMPARE(s.Errors.size(), 1);
         QVERIFY2(s.Errors.first().contains(QStringLiteral("• indoor: wartość 30 jest wyższa od summer (28)")), qPrintable(s.Errors.first()));
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(Title(), QStringLiteral("Ternovia"));
+        QTRY_COMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
     }
 
     // Ctrl+S and "Zapisz raport PDF…" leave the focus where it is: the field being
@@ -618,6 +618,40 @@ private Q_SLOTS:
         QVERIFY(!Form1->isVisible());
         QCOMPARE(QJsonDocument::fromJson(ReadFile(path)).object().value(QStringLiteral("people")).toInt(), savedPeople);
         QVERIFY(s.Errors.isEmpty());
+    }
+
+    // A room never saved is "Bez nazwy" once it has changes that would be asked about,
+    // and "Ternovia" alone while it has none.
+    void neverSavedRoomWithChangesIsMarked()
+    {
+        GuiSession s;
+        s.Start();
+        QCOMPARE(Title(), QStringLiteral("Ternovia"));
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("5"));
+        QTRY_COMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
+        // The question agrees with the mark.
+        PressKey(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(s.Questions, QStringList{QStringLiteral("Pokój ma niezapisane zmiany. Zapisać je?")});
+        QCOMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("2"));
+        QTRY_COMPARE(Title(), QStringLiteral("Ternovia"));
+        // A change in the room data dialog counts as well.
+        s.OnModal = [](QDialog *d) {
+            QTimer::singleShot(0, d, [] {
+                Click(Form2->mxFlatRadioGroup5->Button(5));
+                Click(Form2->JvXPButton2);
+            });
+            return d->exec();
+        };
+        Click(Form1->JvXPButton2);
+        QVERIFY(Activate(Form1));
+        QTRY_COMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
+        SaveAsWithKeys(s, s.TmpDir() + QStringLiteral("/nowy.json"));
+        QCOMPARE(Title(), QStringLiteral("nowy.json — Ternovia"));
+        s.Answer = UnsavedAnswer::Discard;
+        PressKey(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(Title(), QStringLiteral("Ternovia"));
+        QCOMPARE(s.Questions.size(), 1);
     }
 
     void newRoomIsTheStartState()
