@@ -324,6 +324,12 @@ void TForm1::UpdateRoomState()
 
 void TForm1::mxFlatFloatEdit1Change()
 {
+    // A text the field refuses is not its value: area and volume keep showing what the
+    // last accepted dimensions give until it is corrected or restored.
+    for (const TmxFlatFloatEdit *dimension : {mxFlatFloatEdit1, mxFlatFloatEdit2, mxFlatFloatEdit3}) {
+        if (!dimension->HasValidText())
+            return;
+    }
     const double length = mxFlatFloatEdit1->Value();
     const double width = mxFlatFloatEdit2->Value();
     const double height = mxFlatFloatEdit3->Value();

@@ -376,6 +376,43 @@ private Q_SLOTS:
         QCOMPARE(Edit("mxFlatFloatEdit5")->text(), QStringLiteral("156,25"));
     }
 
+    // Area and volume follow what the dimension fields accept: typed key by key, the
+    // last text a field took stands while it holds one it refuses, and Esc brings back
+    // the values from before the entry.
+    void areaAndVolumeIgnoreRefusedText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("volume");
+        QTest::newRow("length over 100") << "mxFlatFloatEdit1" << "120" << "60,00" << "150,00";
+        QTest::newRow("width over 100") << "mxFlatFloatEdit2" << "101" << "80,00" << "200,00";
+        QTest::newRow("height over 50") << "mxFlatFloatEdit3" << "51" << "40,00" << "200,00";
+    }
+    void areaAndVolumeIgnoreRefusedText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, area);
+        QFETCH(QString, volume);
+        GuiSession s;
+        s.Start();
+        auto *field = Edit(name.toLatin1().constData());
+        TypeInto(field, typed);
+        QCOMPARE(field->text(), typed);
+        QVERIFY(!field->HasValidText());
+        QCOMPARE(Edit("mxFlatFloatEdit4")->text(), area);
+        QCOMPARE(Edit("mxFlatFloatEdit5")->text(), volume);
+        // Refused when left: the focus comes back and nothing changes.
+        LeaveField(Edit("mxFlatFloatEdit31"));
+        QCOMPARE(FocusWidget(), static_cast<QWidget *>(field));
+        QCOMPARE(Edit("mxFlatFloatEdit4")->text(), area);
+        QCOMPARE(Edit("mxFlatFloatEdit5")->text(), volume);
+        PressKey(Qt::Key_Escape);
+        QCOMPARE(Edit("mxFlatFloatEdit4")->text(), QStringLiteral("40,00"));
+        QCOMPARE(Edit("mxFlatFloatEdit5")->text(), QStringLiteral("100,00"));
+    }
+
     void obliczEnabledOnlyAfterRoomDataClosed()
     {
         GuiSession s;
