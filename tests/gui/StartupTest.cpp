@@ -104,7 +104,72 @@ private Q_SLOTS:
         QCOMPARE(rest, ignored);
     }
 
+    // Qt's own options, with one dash or two, and a value given apart or after "=",
+    // pass on to QApplication; so does a file name after "--".
+    void qtOptionsAreLeftToQApplication_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("none") << QStringList{"ternovia"};
+        QTest::newRow("platform and a file") << QStringList{"ternovia", "-platform", "offscreen", "pokoj.json"};
+        QTest::newRow("two dashes, =value") << QStringList{"ternovia", "--style=fusion", "-reverse"};
+        QTest::newRow("X11's") << QStringList{"ternovia", "-display", ":0", "-nograb", "-geometry", "800x600"};
+        QTest::newRow("a name that looks like an option") << QStringList{"ternovia", "--", "--bogus.json"};
+    }
+    void qtOptionsAreLeftToQApplication()
+    {
+        QFETCH(QStringList, arguments);
+        std::vector<QByteArray> bytes;
+        for (const QString &a : arguments)
+            bytes.push_back(a.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        QCOMPARE(AnswerInfoOptions(int(bytes.size()), argv.data()), std::nullopt);
+    }
+
 #ifdef TERNOVIA_PROGRAM
+    // An option that neither the program nor Qt takes: the error and a usage line on
+    // standard error, status 2, before any window, with a display or without one.
+    void unknownOptionIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("--bogus, no display") << QStringList{"--bogus"} << false << "nieznana opcja --bogus";
+        QTest::newRow("--bogus, offscreen") << QStringList{"--bogus"} << true << "nieznana opcja --bogus";
+        QTest::newRow("one dash, after a file") << QStringList{"pokoj.json", "-x=1"} << true << "nieznana opcja -x";
+        QTest::newRow("after Qt's own") << QStringList{"-platform", "offscreen", "--fullscreen"} << true
+                                        << "nieznana opcja --fullscreen";
+        QTest::newRow("Qt's option without its value") << QStringList{"-style"} << false << "opcja -style wymaga wartości";
+    }
+    void unknownOptionIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, display);
+        QFETCH(QString, error);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (display)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TERNOVIA_PROGRAM), arguments);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            QFAIL("the program started instead of refusing the option");
+        }
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("ternovia: ") + error +
+                     QStringLiteral("\nUżycie: ternovia [opcje] [POKÓJ.json] (ternovia --help wyświetla pomoc)\n"));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
     // No display named, or one named that cannot be reached (over ssh, say): a plain
     // hint that names ternovia-calc where it stands, and status 1.
     void withoutDisplayTheProgramSaysSo_data()
