@@ -80,10 +80,10 @@ TRoomDocument::TRoomDocument(TForm1 *form1) : QObject(form1), m_form1(form1)
         action->setShortcut(keys);
         return action;
     };
-    Nowy1 = makeAction(QStringLiteral("Nowy"), "Nowy1", QKeySequence(Qt::CTRL | Qt::Key_N));
-    Otworz1 = makeAction(QStringLiteral("Otwórz…"), "Otworz1", QKeySequence(Qt::CTRL | Qt::Key_O));
-    Zapisz1 = makeAction(QStringLiteral("Zapisz"), "Zapisz1", QKeySequence(Qt::CTRL | Qt::Key_S));
-    ZapiszJako1 = makeAction(QStringLiteral("Zapisz jako…"), "ZapiszJako1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Nowy1 = makeAction(QStringLiteral("&Nowy"), "Nowy1", QKeySequence(Qt::CTRL | Qt::Key_N));
+    Otworz1 = makeAction(QStringLiteral("&Otwórz…"), "Otworz1", QKeySequence(Qt::CTRL | Qt::Key_O));
+    Zapisz1 = makeAction(QStringLiteral("&Zapisz"), "Zapisz1", QKeySequence(Qt::CTRL | Qt::Key_S));
+    ZapiszJako1 = makeAction(QStringLiteral("Zapisz &jako…"), "ZapiszJako1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_fileMenu->insertActions(form1->ZapiszRaport1, {Nowy1, Otworz1, Zapisz1, ZapiszJako1});
     m_fileMenu->insertSeparator(form1->ZapiszRaport1);
     m_recentSeparator = m_fileMenu->insertSeparator(form1->Wyjcie1);

@@ -92,20 +92,21 @@ TForm1::TForm1(QWidget *parent)
 
 void TForm1::BuildMenu()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("Plik"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Plik"));
     file->setObjectName(QStringLiteral("Plik1"));
-    ZapiszRaport1 = file->addAction(QStringLiteral("Zapisz raport PDF…"));
+    ZapiszRaport1 = file->addAction(QStringLiteral("Zapisz &raport PDF…"));
     ZapiszRaport1->setObjectName(QStringLiteral("ZapiszRaport1"));
     // A report needs what "Oblicz" needs.
     connect(file, &QMenu::aboutToShow, this, [this] { ZapiszRaport1->setEnabled(JvXPButton3->isEnabled()); });
     file->addSeparator();
-    Wyjcie1 = file->addAction(QStringLiteral("Wyjście"));
+    Wyjcie1 = file->addAction(QStringLiteral("&Wyjście"));
     Wyjcie1->setObjectName(QStringLiteral("Wyjcie1"));
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Pomoc"));
+    Wyjcie1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Po&moc"));
     help->setObjectName(QStringLiteral("Pomoc1"));
-    Ofirmie1 = help->addAction(QStringLiteral("O firmie"));
+    Ofirmie1 = help->addAction(QStringLiteral("O &firmie"));
     Ofirmie1->setObjectName(QStringLiteral("Ofirmie1"));
-    Oprogramie1 = help->addAction(QStringLiteral("O programie"));
+    Oprogramie1 = help->addAction(QStringLiteral("O &programie"));
     Oprogramie1->setObjectName(QStringLiteral("Oprogramie1"));
 }
 

@@ -617,6 +617,48 @@ private Q_SLOTS:
         QCOMPARE(opened, (QList<QUrl>{QUrl(url), QUrl(url)}));
     }
 
+    // The menus and their entries open from the keyboard: Alt and the underlined letter
+    // of a menu, then the letter of an entry; Ctrl+Q is "Wyjście".
+    void menusAnswerTheirLetters_data()
+    {
+        QTest::addColumn<QString>("keys");     // "alt+p w": Alt+P, then W
+        QTest::addColumn<QString>("outcome");  // closed, or what was shown or asked for
+        QTest::newRow("Alt+P, W: Wyjście") << "alt+p w" << "closed";
+        QTest::newRow("Ctrl+Q") << "ctrl+q" << "closed";
+        QTest::newRow("Alt+P, O: Otwórz…") << "alt+p o" << "open dialog";
+        QTest::newRow("Alt+P, J: Zapisz jako…") << "alt+p j" << "save dialog";
+        QTest::newRow("Alt+M, F: O firmie") << "alt+m f" << "Form4";
+        QTest::newRow("Alt+M, P: O programie") << "alt+m p" << "Form5";
+    }
+    void menusAnswerTheirLetters()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, outcome);
+        GuiSession s;
+        s.Start();
+        Click(Edit("mxFlatFloatEdit27"));
+        for (const QString &key : keys.split(QLatin1Char(' '))) {
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+            if (key.startsWith(QLatin1String("alt+")))
+                modifiers = Qt::AltModifier;
+            else if (key.startsWith(QLatin1String("ctrl+")))
+                modifiers = Qt::ControlModifier;
+            const QChar letter = key.back().toUpper();
+            PressKey(Qt::Key_A + (letter.unicode() - 'A'), modifiers);
+        }
+        if (outcome == QLatin1String("closed")) {
+            QVERIFY(!Form1->isVisible());
+        } else if (outcome.endsWith(QLatin1String("dialog"))) {
+            QCOMPARE(s.FileDialogs, QList<RoomFileChoice>{outcome.startsWith(QLatin1String("open")) ? RoomFileChoice::Open
+                                                                                                    : RoomFileChoice::Save});
+            QVERIFY(Form1->isVisible());
+        } else {
+            QCOMPARE(s.ShownModal.size(), 1);
+            QCOMPARE(s.ShownModal.first()->objectName(), outcome);
+        }
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
     void exitMenuClosesMainWindow()
     {
         GuiSession s;

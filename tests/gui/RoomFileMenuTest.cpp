@@ -184,8 +184,8 @@ private Q_SLOTS:
         QStringList entries;
         for (QAction *a : file->actions())
             entries << (a->isSeparator() ? QStringLiteral("--") : a->text() + QLatin1Char(' ') + a->shortcut().toString());
-        QCOMPARE(entries, (QStringList{"Nowy Ctrl+N", "Otwórz… Ctrl+O", "Zapisz Ctrl+S", "Zapisz jako… Ctrl+Shift+S",
-                                       "--", "Zapisz raport PDF… ", "--", "--", "Wyjście "}));
+        QCOMPARE(entries, (QStringList{"&Nowy Ctrl+N", "&Otwórz… Ctrl+O", "&Zapisz Ctrl+S", "Zapisz &jako… Ctrl+Shift+S",
+                                       "--", "Zapisz &raport PDF… ", "--", "--", "&Wyjście Ctrl+Q"}));
         QCOMPARE(Title(), QStringLiteral("Ternovia"));
     }
 

@@ -207,6 +207,7 @@ MenuChoice ChooseFromMenu(QMenuBar *bar, QMenu *menu, QAction *entry)
     if (QTest::qWaitFor([menu] { return !menu->isVisible(); }, enabled ? 2000 : 100))
         return MenuChoice::Chosen;
     PressKey(Qt::Key_Escape);
-    QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000);
+    if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000))
+        qFatal("the menu %s stayed open after Escape", qPrintable(menu->objectName()));
     return MenuChoice::EntryDisabled;
 }
