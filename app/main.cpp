@@ -1,5 +1,6 @@
 // The desktop program's entry: checks for a display, creates the windows in order and runs the loop.
 #include "app/CommandLine.h"
+#include "app/FirstPaintProbe.h"
 #include "ui/Application.h"
 #include "ui/ErrorReporting.h"
 #include "ui/Globals.h"
@@ -124,6 +125,7 @@ int main(int argc, char *argv[])
     ReleaseHeldMessages();
     QApplication::setApplicationName(QStringLiteral("Ternovia"));
     TernoviaCreateForms();
+    WatchFirstPaint(Form1);
     Form1->show();
     // "ternovia pokoj.json" (the desktop's "open with") opens the room once the window is up.
     QStringList ignored;
