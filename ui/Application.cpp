@@ -14,9 +14,35 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+
+bool InstallQtTranslations(const QString &folder)
+{
+    const QString name = QStringLiteral("QtTranslations");
+    if (QCoreApplication::instance()->findChild<QTranslator *>(name))
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    translator->setObjectName(name);
+    // Polish whatever the user's locale: the program itself speaks nothing else.
+    if (!translator->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        delete translator;
+        std::fprintf(stderr,
+                     "ternovia: brak tłumaczeń Qt (qtbase_pl.qm) w %s; okna wyboru plików i drukowania będą po "
+                     "angielsku (pakiet qt6-translations-l10n)\n",
+                     qPrintable(folder));
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 void TernoviaCreateForms()
 {
+    InstallQtTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     ApplyTernoviaLook();
     // Every window carries the program's icon; on Wayland the desktop entry's id is what
     // the compositor matches to find it.

@@ -2,6 +2,7 @@
 #include "GuiSession.h"
 #include "UserInput.h"
 
+#include "ui/FileDialogs.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/Settings.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -657,6 +659,47 @@ private Q_SLOTS:
             QCOMPARE(s.ShownModal.first()->objectName(), outcome);
         }
         QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // Qt's own windows and menus speak Polish: the file dialog of "Otwórz…" and the
+    // context menu of a field, each opened and closed with real input.
+    void qtsOwnTextsArePolish()
+    {
+        GuiSession s;
+        s.Start();
+        SetChooseRoomFileHook({});  // the real file dialog
+        QStringList dialogTexts;
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible() || !dialogTexts.isEmpty())
+                return;
+            for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                dialogTexts << Find<QLabel>(dialog, name)->text();
+            for (QAbstractButton *button : Find<QDialogButtonBox>(dialog, "buttonBox")->buttons())
+                dialogTexts << button->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        answering.start();
+        PressKey(Qt::Key_O, Qt::ControlModifier);
+        answering.stop();
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(dialogTexts, (QStringList{"Szukaj w:", "Nazwa &pliku:", "Pliki rodzaju:", "&Otwórz", "Anuluj"}));
+
+        auto *field = Edit("mxFlatFloatEdit27");
+        Click(field);
+        QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          field->mapTo(Form1, field->rect().center()));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QStringList entries;
+        for (QAction *a : QApplication::activePopupWidget()->actions()) {
+            if (!a->isSeparator())
+                entries << a->text().section(QLatin1Char('\t'), 0, 0);
+        }
+        PressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(entries, (QStringList{"&Cofnij", "&Przywróć", "W&ytnij", "S&kopiuj", "&Wklej", "Usuń", "Zaznacz wszystko"}));
     }
 
     void exitMenuClosesMainWindow()

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
 
@@ -168,6 +170,35 @@ private Q_SLOTS:
                  QStringLiteral("ternovia: ") + error +
                      QStringLiteral("\nUżycie: ternovia [opcje] [POKÓJ.json] (ternovia --help wyświetla pomoc)\n"));
         QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
+    // Qt's translations missing (a qt.conf beside a copy of the program points Qt
+    // elsewhere for them): the program says so and its window still comes up.
+    void startsWithoutQtsTranslations()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("ternovia"));
+        QVERIFY(QFile::copy(QStringLiteral(TERNOVIA_PROGRAM), program));
+        QFile conf(dir.filePath(QStringLiteral("qt.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%2\nTranslations=%3\n")
+                       .arg(QLibraryInfo::path(QLibraryInfo::PrefixPath), QLibraryInfo::path(QLibraryInfo::PluginsPath),
+                            dir.filePath(QStringLiteral("brak")))
+                       .toUtf8());
+        conf.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TMPDIR"), dir.path());
+        env.insert(QStringLiteral("TERNOVIA_FIRST_PAINT_PROBE"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(program, QStringList{});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().startsWith("first-paint "));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("ternovia: brak tłumaczeń Qt (qtbase_pl.qm) w %1;").arg(dir.filePath(QStringLiteral("brak")))),
+                 qPrintable(err));
     }
 
     // No display named, or one named that cannot be reached (over ssh, say): a plain
