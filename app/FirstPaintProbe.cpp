@@ -3,7 +3,7 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QTimer>
+#include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -20,13 +20,15 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The window paints its content while it handles its first expose; the report
-        // comes once that has returned.
-        if (event->type() == QEvent::Expose && !m_reported && static_cast<QWindow *>(watched)->isExposed()) {
-            m_reported = true;
-            QTimer::singleShot(0, this, [this] { Report(); });
-        }
-        return QObject::eventFilter(watched, event);
+        // The window paints its content and hands it to the display while it handles
+        // its first expose: that is delivered here, and the report follows at once,
+        // before anything the program does after it.
+        if (event->type() != QEvent::Expose || m_reported || !static_cast<QWindow *>(watched)->isExposed())
+            return QObject::eventFilter(watched, event);
+        m_reported = true;
+        QCoreApplication::sendEvent(watched, event);
+        Report();
+        return true;
     }
 
 private:
@@ -53,6 +55,8 @@ void WatchFirstPaint(QWidget *window)
 {
     if (qEnvironmentVariableIsEmpty("TERNOVIA_FIRST_PAINT_PROBE"))
         return;
-    window->winId();  // the window of the window system, to be watched from its first expose
+    // The window of the window system, watched from its first expose on; installed
+    // last, the probe sees that expose before any other watcher.
+    window->winId();
     window->windowHandle()->installEventFilter(new Probe(window));
 }

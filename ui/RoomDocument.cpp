@@ -100,6 +100,8 @@ TRoomDocument::TRoomDocument(TForm1 *form1) : QObject(form1), m_form1(form1)
         edit->installEventFilter(this);
 
     WatchControls();
+    // Made once the main window is on screen, the document starts from the room shown.
+    m_shown = form1->isVisible();
     m_saved = RoomFile::WriteRoom(RoomFromWindows());
     RebuildRecentMenu();
     UpdateTitle();

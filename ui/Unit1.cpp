@@ -13,6 +13,7 @@
 #include "model/DesignClimate.h"
 #include "model/RoomDataInputs.h"
 #include "model/RoomRecords.h"
+#include "ui/Application.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
@@ -314,6 +315,11 @@ void TForm1::UpdateRoomState()
     Label13->setText(names[2]);
     Label14->setText(names[3]);
 
+    UpdateSurfaceRecords();
+}
+
+void TForm1::UpdateSurfaceRecords()
+{
     RoomDataInputs in;
     in.RoomLength = mxFlatFloatEdit1->Value();
     in.RoomWidth = mxFlatFloatEdit2->Value();
@@ -391,6 +397,7 @@ void TForm1::JvXPButton2Click()
     // from a refused one.
     if (RefusedFieldTakesFocus())
         return;
+    TernoviaCreateOtherWindows();
     ShowModalWindow(Form2);
     UpdateRoomState();
 }
@@ -403,6 +410,7 @@ void TForm1::JvXPButton3Click()
 
 bool TForm1::RunCalculation()
 {
+    TernoviaCreateOtherWindows();
     // Nothing is calculated on a refused text.
     if (RefusedFieldTakesFocus())
         return false;
@@ -458,6 +466,14 @@ void TForm1::ZapiszRaport1Click()
 
 void TForm1::Wyjcie1Click() { close(); }
 
-void TForm1::Ofirmie1Click() { ShowModalWindow(Form4); }
+void TForm1::Ofirmie1Click()
+{
+    TernoviaCreateOtherWindows();
+    ShowModalWindow(Form4);
+}
 
-void TForm1::Oprogramie1Click() { ShowModalWindow(Form5); }
+void TForm1::Oprogramie1Click()
+{
+    TernoviaCreateOtherWindows();
+    ShowModalWindow(Form5);
+}

@@ -26,6 +26,9 @@ public:
     // Refreshes the area and volume, the town's temperatures, "Oblicz", the wall names
     // and the six surface records. Raises EngineError when a table cannot be read.
     void UpdateRoomState();
+    // Only the six surface records, from the fields and the room data dialog (which may
+    // not exist yet: then from its start values).
+    void UpdateSurfaceRecords();
 
     // Handlers. Each may raise; the window runs them through the default error handling.
     void FormCreate();
