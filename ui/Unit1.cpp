@@ -26,11 +26,17 @@
 #include "ui/Unit5.h"
 #include "ui/WindowServices.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -113,10 +119,25 @@ void TForm1::BuildMenu()
 
 void TForm1::BuildControls()
 {
-    auto *client = new QWidget(this);
+    // The controls keep their places on a client area of fixed size; on a screen too
+    // small for it the window gets smaller and the area scrolls.
+    auto *client = new QWidget;
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(ClientWidth, ClientHeight);
-    setCentralWidget(client);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ClientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // not a stop of its own between the controls
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
+    // The control that takes the focus comes wholly into view (a field, not only its
+    // text cursor as the scroll area itself would have it).
+    connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget *, QWidget *now) {
+        if (!now || !scroll->widget()->isAncestorOf(now))
+            return;
+        const QRect area(now->mapTo(scroll->widget(), QPoint(0, 0)), now->size());
+        scroll->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + 8, area.height() / 2 + 8);
+    });
 
     // Room dimensions.
     auto *dims = MakeGroup(client, QStringLiteral("GroupBoxWymiary"), QStringLiteral("Wymiary pomieszczenia"), {8, 8, 217, 153});
@@ -286,9 +307,40 @@ void TForm1::showEvent(QShowEvent *event)
         return;
     if (!m_centred) {
         m_centred = true;
-        CenterOnScreen(this);
+        if (!FitToScreen())
+            CenterOnScreen(this);
     }
     RunGuarded([this] { FormShow(); });
+}
+
+bool TForm1::FitToScreen()
+{
+    QScreen *screen = this->screen();
+    if (!screen)
+        return false;
+    const QRect desk = screen->availableGeometry();
+    // The title bar and border, as the window system gave them at an earlier showing;
+    // before the first, a title bar's worth.
+    const QSize frame = frameGeometry().height() > height()
+                            ? frameGeometry().size() - size()
+                            : QSize(8, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8);
+    const QSize design(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    if (design.width() + frame.width() <= desk.width() && design.height() + frame.height() <= desk.height()) {
+        setFixedSize(design);
+        return false;
+    }
+    // What there is, with room for the scroll bar the area then shows.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QSize fitted = design;
+    if (fitted.height() + frame.height() > desk.height())
+        fitted = QSize(fitted.width() + bar, desk.height() - frame.height());
+    if (fitted.width() + frame.width() > desk.width())
+        fitted = QSize(desk.width() - frame.width(), std::min(fitted.height() + bar, desk.height() - frame.height()));
+    setFixedSize(fitted);
+    // With the title bar on the screen.
+    move(desk.left() + std::max(0, (desk.width() - fitted.width() - frame.width()) / 2),
+         desk.top() + std::max(0, (desk.height() - fitted.height() - frame.height()) / 2));
+    return true;
 }
 
 // ---------------------------------------------------------------------------

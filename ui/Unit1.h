@@ -99,6 +99,10 @@ private:
     void BuildControls();
     void BuildMenu();
     void ConnectHandlers();
+    // Fits the window to the screen it opens on: as designed where it fits, else as
+    // large as the screen's free area allows, its content scrolling, placed with the
+    // title bar on the screen. False when it kept its designed size.
+    bool FitToScreen();
     RoomState m_state;
     ClimateLookupResult m_climate;  // the town's last lookup: which temperatures it gave
     bool m_centred = false;

@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QToolTip>
 #include <QTest>
@@ -74,6 +77,7 @@ private Q_SLOTS:
         GuiSession s;
         s.Start();
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Ternovia"));
+        QCOMPARE(Find<QWidget>(Form1, "ClientArea")->size(), QSize(751, 597));
         QCOMPARE(Form1->centralWidget()->size(), QSize(751, 597));
         QCOMPARE(Edit("mxFlatFloatEdit1")->text(), QStringLiteral("8,00"));
         QCOMPARE(Edit("mxFlatFloatEdit2")->text(), QStringLiteral("5,00"));
@@ -104,6 +108,52 @@ private Q_SLOTS:
         QCOMPARE(Form1->State().Walls[1].Orientation, QStringLiteral("Pd-Wsch"));
         QCOMPARE(Form1->State().Roof.Width, 50000);
         QVERIFY(s.Errors.isEmpty());
+    }
+
+    // The main window keeps its layout on any screen. On one lower than the window it
+    // takes the screen's free area and its content scrolls: the title bar stays on the
+    // screen, and Tab brings every control into view, where the mouse reaches it.
+    // (Run as well on 1366 x 768 at 125 % and on a 640 x 480 screen.)
+    void mainWindowFitsTheScreen()
+    {
+        GuiSession s;
+        s.Start();
+        const QRect screen = Form1->screen()->availableGeometry();
+        QVERIFY2(screen.contains(Form1->frameGeometry()), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(
+            Form1->frameGeometry().x()).arg(Form1->frameGeometry().y()).arg(Form1->frameGeometry().width()).arg(Form1->frameGeometry().height())));
+        QCOMPARE(Find<QWidget>(Form1, "ClientArea")->size(), QSize(751, 597));
+        auto *scroll = Find<QScrollArea>(Form1, "ClientScroll");
+        const QSize designed(751, 597 + Form1->menuBar()->height());
+        const QSize frame = Form1->frameGeometry().size() - Form1->size();
+        if (screen.height() >= designed.height() + frame.height() + 40) {
+            QCOMPARE(Form1->size(), designed);
+            QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        } else {
+            QVERIFY(Form1->height() < designed.height());
+            QVERIFY(scroll->verticalScrollBar()->isVisible());
+            QCOMPARE(scroll->horizontalScrollBar()->isVisible(), screen.width() < designed.width() + frame.width());
+        }
+
+        Click(Edit("mxFlatFloatEdit1"));
+        QWidget *first = FocusWidget();
+        QStringList reached;
+        do {
+            PressKey(Qt::Key_Tab);
+            QWidget *w = FocusWidget();
+            QVERIFY2(w && scroll->viewport()->isAncestorOf(w), w ? qPrintable(w->objectName()) : "no focus");
+            const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(w->objectName()));
+            reached << w->objectName();
+        } while (FocusWidget() != first && reached.size() < 100);
+        QVERIFY(reached.contains(QStringLiteral("JvXPButton2")));
+        // The buttons at the foot, brought into view with the keyboard, answer the mouse.
+        QVERIFY(TabTo(Find<QWidget>(Form1, "JvXPButton2")));
+        Click(Find<QWidget>(Form1, "JvXPButton2"));
+        QCOMPARE(s.ShownModal, QList<QDialog *>{Form2});
+        QVERIFY(Activate(Form1));
+        QVERIFY(TabTo(Find<QWidget>(Form1, "JvXPButton3")));
+        Click(Find<QWidget>(Form1, "JvXPButton3"));
+        QCOMPARE(s.Results, QStringList{"3362"});
     }
 
     void townTemperaturesWrittenAgain_data()
