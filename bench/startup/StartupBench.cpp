@@ -130,8 +130,10 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+            program = argv[++i];  // another build of ternovia, to compare
         } else {
-            std::fprintf(stderr, "Usage: %s [--runs N]\n", argv[0]);
+            std::fprintf(stderr, "Usage: %s [--runs N] [--program PATH]\n", argv[0]);
             return 2;
         }
     }
@@ -154,8 +156,9 @@ int main(int argc, char *argv[])
         }
     }
     const Summary m = Summarise(main), b = Summarise(blank);
-    std::printf("first paint, %d starts each, window %s (medians; wall range in brackets)\n", runs, size.c_str());
-    std::printf("  %-14s wall %7.1f ms [%.1f-%.1f]  CPU %6.1f ms  threads %d\n", "ternovia", m.Wall, m.WallMin,
+    std::printf("first paint of %s and of an empty window, %d starts each, window %s\n"
+                "(medians; wall range in brackets)\n", program.c_str(), runs, size.c_str());
+    std::printf("  %-14s wall %7.1f ms [%.1f-%.1f]  CPU %6.1f ms  threads %d\n", "the program", m.Wall, m.WallMin,
                 m.WallMax, m.Cpu, m.Threads);
     std::printf("  %-14s wall %7.1f ms [%.1f-%.1f]  CPU %6.1f ms  threads %d\n", "empty window", b.Wall, b.WallMin,
                 b.WallMax, b.Cpu, b.Threads);
