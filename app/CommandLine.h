@@ -6,9 +6,10 @@
 #include <optional>
 
 // Answers --help and --version on standard output, without a display or a
-// QApplication. Returns the exit status when the program should stop there, and
-// nothing when it should go on; every other argument is left to QApplication (Qt's
-// own options such as -platform or -reverse) and to the program.
+// QApplication, and refuses an option that neither the program nor Qt takes (Qt's own
+// options such as -platform or -reverse are left to QApplication): the error and a
+// usage line on standard error, status 2. Returns the exit status when the program
+// should stop there, and nothing when it should go on.
 std::optional<int> AnswerInfoOptions(int argc, char *argv[]);
 
 // The room file to open at start, from the program's arguments once QApplication has

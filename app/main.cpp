@@ -1,5 +1,6 @@
 // The desktop program's entry: checks for a display, creates the windows in order and runs the loop.
 #include "app/CommandLine.h"
+#include "app/FirstPaintProbe.h"
 #include "ui/Application.h"
 #include "ui/ErrorReporting.h"
 #include "ui/Globals.h"
@@ -7,7 +8,6 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -123,15 +123,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     ReleaseHeldMessages();
     QApplication::setApplicationName(QStringLiteral("Ternovia"));
-    TernoviaCreateForms();
-    Form1->show();
     // "ternovia pokoj.json" (the desktop's "open with") opens the room once the window is up.
     QStringList ignored;
     const QString roomFile = RoomFileArgument(QCoreApplication::arguments(), &ignored);
     for (const QString &other : ignored)
         std::fprintf(stderr, "ternovia: otwiera się jeden plik pokoju; pominięto %s\n", qPrintable(other));
-    if (!roomFile.isEmpty())
-        QTimer::singleShot(0, Form1, [roomFile] { RunGuarded([&roomFile] { RoomDocument->OpenFile(roomFile); }); });
+    TernoviaStart([roomFile] {
+        if (!roomFile.isEmpty())
+            RunGuarded([&roomFile] { RoomDocument->OpenFile(roomFile); });
+    });
+    WatchFirstPaint(Form1);
     const int rc = app.exec();
     TernoviaDestroyForms();
     return rc;

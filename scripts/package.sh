@@ -6,3 +6,5 @@ bash scripts/setup.sh
 bash scripts/build.sh
 cd build
 cpack -G DEB
+# Debian's own check of the package: what it finds is shown.
+lintian ternovia_*.deb

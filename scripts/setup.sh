@@ -4,9 +4,11 @@ set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev googletest libbenchmark-dev fonts-dejavu-core)
+# Qt's own dialogs and menus in Polish: the qtbase translations the program loads.
+packages+=(qt6-translations-l10n)
 # Installing and packaging: the icon's rendering, the checks of the installed desktop
-# entry, metainfo and man pages, and the Debian package's dependency scan.
-packages+=(librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file)
+# entry, metainfo and man pages, the Debian package's dependency scan and its check.
+packages+=(librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian)
 # The report tests read the text of the PDF files back as a reader sees it.
 packages+=(poppler-utils)
 # Fuzzing (bash scripts/setup.sh --fuzz, as scripts/fuzz.sh calls it): clang with its

@@ -99,10 +99,10 @@ TRoomDocument::TRoomDocument(TForm1 *form1) : QObject(form1), m_form1(form1)
         action->setShortcut(keys);
         return action;
     };
-    Nowy1 = makeAction(QStringLiteral("Nowy"), "Nowy1", QKeySequence(Qt::CTRL | Qt::Key_N));
-    Otworz1 = makeAction(QStringLiteral("Otwórz…"), "Otworz1", QKeySequence(Qt::CTRL | Qt::Key_O));
-    Zapisz1 = makeAction(QStringLiteral("Zapisz"), "Zapisz1", QKeySequence(Qt::CTRL | Qt::Key_S));
-    ZapiszJako1 = makeAction(QStringLiteral("Zapisz jako…"), "ZapiszJako1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Nowy1 = makeAction(QStringLiteral("&Nowy"), "Nowy1", QKeySequence(Qt::CTRL | Qt::Key_N));
+    Otworz1 = makeAction(QStringLiteral("&Otwórz…"), "Otworz1", QKeySequence(Qt::CTRL | Qt::Key_O));
+    Zapisz1 = makeAction(QStringLiteral("&Zapisz"), "Zapisz1", QKeySequence(Qt::CTRL | Qt::Key_S));
+    ZapiszJako1 = makeAction(QStringLiteral("Zapisz &jako…"), "ZapiszJako1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_fileMenu->insertActions(form1->ZapiszRaport1, {Nowy1, Otworz1, Zapisz1, ZapiszJako1});
     m_fileMenu->insertSeparator(form1->ZapiszRaport1);
     m_recentSeparator = m_fileMenu->insertSeparator(form1->Wyjcie1);
@@ -119,6 +119,8 @@ TRoomDocument::TRoomDocument(TForm1 *form1) : QObject(form1), m_form1(form1)
         edit->installEventFilter(this);
 
     WatchControls();
+    // Made once the main window is on screen, the document starts from the room shown.
+    m_shown = form1->isVisible();
     m_saved = RoomFile::WriteRoom(RoomFromWindows());
     RebuildRecentMenu();
     UpdateTitle();
@@ -267,6 +269,20 @@ bool TRoomDocument::MayDiscardChanges()
     return false;
 }
 
+bool TRoomDocument::MayClose()
+{
+    // One close of the window may reach it as more than one close event (Alt+F4 under
+    // some window managers does so). Once the user has answered
+    // for this room, a further one must not ask again: a second question would offer
+    // "Zapisz" as its default for changes the user has just chosen not to save.
+    if (m_closeAgreed && *m_closeAgreed == RoomFile::WriteRoom(RoomFromWindows(), m_name))
+        return true;
+    if (!MayDiscardChanges())
+        return false;
+    m_closeAgreed = RoomFile::WriteRoom(RoomFromWindows(), m_name);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // The room on screen
 
@@ -348,11 +364,15 @@ void TRoomDocument::ScheduleTitle()
 void TRoomDocument::UpdateTitle()
 {
     QString title = QStringLiteral("Ternovia");
+    const bool modified = IsModified();
     if (!m_path.isEmpty()) {
-        QString document = QFileInfo(m_path).fileName() + (IsModified() ? QStringLiteral("*") : QString());
+        QString document = QFileInfo(m_path).fileName() + (modified ? QStringLiteral("*") : QString());
         if (!m_name.isEmpty())
             document += QStringLiteral(" — ") + m_name.simplified();
         title = document + QStringLiteral(" — Ternovia");
+    } else if (modified) {
+        // A room never saved that has changes: they would be asked about, so show them.
+        title = QStringLiteral("Bez nazwy* — Ternovia");
     }
     m_form1->setWindowTitle(title);
 }
@@ -373,7 +393,7 @@ bool TRoomDocument::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Close:
         if (watched == m_form1) {
             bool mayClose = false;
-            RunGuarded([&] { mayClose = MayDiscardChanges(); });
+            RunGuarded([&] { mayClose = MayClose(); });
             if (!mayClose) {
                 event->ignore();
                 return true;
@@ -381,6 +401,8 @@ bool TRoomDocument::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Show:
+        if (watched == m_form1)
+            m_closeAgreed.reset();
         // The first showing refreshes the town's temperatures from the tables; that is
         // still the new room, not a change to it.
         if (watched == m_form1 && m_path.isEmpty() && !m_shown) {

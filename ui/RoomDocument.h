@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QAction;
 class QMenu;
 class TForm1;
@@ -15,7 +17,8 @@ class TForm1;
 // Adds "Nowy", "Otwórz…", "Zapisz", "Zapisz jako…" and the last five files to the main
 // window's "Plik" menu, before "Wyjście", and keeps the window's title: the file's name
 // (and the room's name, when the file gives one), marked with "*" while the room on
-// screen differs from what was last opened or saved. "Ternovia" alone for a new room.
+// screen differs from what was last opened or saved. "Ternovia" alone for a new room,
+// "Bez nazwy* — Ternovia" once it has changes.
 // Before a new room, another file or closing, unsaved changes are asked about.
 // A room file dropped on the main window is opened.
 //
@@ -58,6 +61,9 @@ private:
     bool SaveTo(const QString &path);
     // Asks about unsaved changes; true when the caller may go on.
     bool MayDiscardChanges();
+    // The same for closing the main window, asked once per close however many close
+    // events deliver it.
+    bool MayClose();
 
     void ApplyRoom(const RoomDescription &room, bool fromFile);
     void TakeAsSaved(const QString &path, const QString &name);
@@ -80,6 +86,9 @@ private:
     bool m_titlePending = false;
     bool m_applying = false;
     bool m_shown = false;  // the main window has been shown once
+    // The room, in file form, that the user agreed to close the window on (saved or
+    // left unsaved); cleared when the window is shown again.
+    std::optional<QByteArray> m_closeAgreed;
 };
 
 // The one document of the program, created with the windows.

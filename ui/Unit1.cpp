@@ -14,6 +14,7 @@
 #include "model/DesignClimate.h"
 #include "model/RoomDataInputs.h"
 #include "model/RoomRecords.h"
+#include "ui/Application.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
@@ -26,11 +27,17 @@
 #include "ui/Unit5.h"
 #include "ui/WindowServices.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -93,29 +100,45 @@ TForm1::TForm1(QWidget *parent)
 
 void TForm1::BuildMenu()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("Plik"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Plik"));
     file->setObjectName(QStringLiteral("Plik1"));
-    ZapiszRaport1 = file->addAction(QStringLiteral("Zapisz raport PDF…"));
+    ZapiszRaport1 = file->addAction(QStringLiteral("Zapisz &raport PDF…"));
     ZapiszRaport1->setObjectName(QStringLiteral("ZapiszRaport1"));
     // A report needs what "Oblicz" needs.
     connect(file, &QMenu::aboutToShow, this, [this] { ZapiszRaport1->setEnabled(JvXPButton3->isEnabled()); });
     file->addSeparator();
-    Wyjcie1 = file->addAction(QStringLiteral("Wyjście"));
+    Wyjcie1 = file->addAction(QStringLiteral("&Wyjście"));
     Wyjcie1->setObjectName(QStringLiteral("Wyjcie1"));
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Pomoc"));
+    Wyjcie1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Po&moc"));
     help->setObjectName(QStringLiteral("Pomoc1"));
-    Ofirmie1 = help->addAction(QStringLiteral("O firmie"));
+    Ofirmie1 = help->addAction(QStringLiteral("O &firmie"));
     Ofirmie1->setObjectName(QStringLiteral("Ofirmie1"));
-    Oprogramie1 = help->addAction(QStringLiteral("O programie"));
+    Oprogramie1 = help->addAction(QStringLiteral("O &programie"));
     Oprogramie1->setObjectName(QStringLiteral("Oprogramie1"));
 }
 
 void TForm1::BuildControls()
 {
-    auto *client = new QWidget(this);
+    // The controls keep their places on a client area of fixed size; on a screen too
+    // small for it the window gets smaller and the area scrolls.
+    auto *client = new QWidget;
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(ClientWidth, ClientHeight);
-    setCentralWidget(client);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ClientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // not a stop of its own between the controls
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
+    // The control that takes the focus comes wholly into view (a field, not only its
+    // text cursor as the scroll area itself would have it).
+    connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget *, QWidget *now) {
+        if (!now || !scroll->widget()->isAncestorOf(now))
+            return;
+        const QRect area(now->mapTo(scroll->widget(), QPoint(0, 0)), now->size());
+        scroll->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + 8, area.height() / 2 + 8);
+    });
 
     // Room dimensions.
     auto *dims = MakeGroup(client, QStringLiteral("GroupBoxWymiary"), QStringLiteral("Wymiary pomieszczenia"), {8, 8, 217, 153});
@@ -285,9 +308,40 @@ void TForm1::showEvent(QShowEvent *event)
         return;
     if (!m_centred) {
         m_centred = true;
-        CenterOnScreen(this);
+        if (!FitToScreen())
+            CenterOnScreen(this);
     }
     RunGuarded([this] { FormShow(); });
+}
+
+bool TForm1::FitToScreen()
+{
+    QScreen *screen = this->screen();
+    if (!screen)
+        return false;
+    const QRect desk = screen->availableGeometry();
+    // The title bar and border, as the window system gave them at an earlier showing;
+    // before the first, a title bar's worth.
+    const QSize frame = frameGeometry().height() > height()
+                            ? frameGeometry().size() - size()
+                            : QSize(8, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8);
+    const QSize design(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    if (design.width() + frame.width() <= desk.width() && design.height() + frame.height() <= desk.height()) {
+        setFixedSize(design);
+        return false;
+    }
+    // What there is, with room for the scroll bar the area then shows.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QSize fitted = design;
+    if (fitted.height() + frame.height() > desk.height())
+        fitted = QSize(fitted.width() + bar, desk.height() - frame.height());
+    if (fitted.width() + frame.width() > desk.width())
+        fitted = QSize(desk.width() - frame.width(), std::min(fitted.height() + bar, desk.height() - frame.height()));
+    setFixedSize(fitted);
+    // With the title bar on the screen.
+    move(desk.left() + std::max(0, (desk.width() - fitted.width() - frame.width()) / 2),
+         desk.top() + std::max(0, (desk.height() - fitted.height() - frame.height()) / 2));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -314,6 +368,11 @@ void TForm1::UpdateRoomState()
     Label13->setText(names[2]);
     Label14->setText(names[3]);
 
+    UpdateSurfaceRecords();
+}
+
+void TForm1::UpdateSurfaceRecords()
+{
     RoomDataInputs in;
     in.RoomLength = mxFlatFloatEdit1->Value();
     in.RoomWidth = mxFlatFloatEdit2->Value();
@@ -325,6 +384,12 @@ void TForm1::UpdateRoomState()
 
 void TForm1::mxFlatFloatEdit1Change()
 {
+    // A text the field refuses is not its value: area and volume keep showing what the
+    // last accepted dimensions give until it is corrected or restored.
+    for (const TmxFlatFloatEdit *dimension : {mxFlatFloatEdit1, mxFlatFloatEdit2, mxFlatFloatEdit3}) {
+        if (!dimension->HasValidText())
+            return;
+    }
     const double length = mxFlatFloatEdit1->Value();
     const double width = mxFlatFloatEdit2->Value();
     const double height = mxFlatFloatEdit3->Value();
@@ -385,6 +450,7 @@ void TForm1::JvXPButton2Click()
     // from a refused one.
     if (RefusedFieldTakesFocus())
         return;
+    TernoviaCreateOtherWindows();
     ShowModalWindow(Form2);
     UpdateRoomState();
 }
@@ -397,6 +463,7 @@ void TForm1::JvXPButton3Click()
 
 bool TForm1::RunCalculation()
 {
+    TernoviaCreateOtherWindows();
     // Nothing is calculated on a refused text.
     if (RefusedFieldTakesFocus())
         return false;
@@ -459,6 +526,14 @@ void TForm1::ZapiszRaport1Click()
 
 void TForm1::Wyjcie1Click() { close(); }
 
-void TForm1::Ofirmie1Click() { ShowModalWindow(Form4); }
+void TForm1::Ofirmie1Click()
+{
+    TernoviaCreateOtherWindows();
+    ShowModalWindow(Form4);
+}
 
-void TForm1::Oprogramie1Click() { ShowModalWindow(Form5); }
+void TForm1::Oprogramie1Click()
+{
+    TernoviaCreateOtherWindows();
+    ShowModalWindow(Form5);
+}

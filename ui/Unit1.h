@@ -26,6 +26,9 @@ public:
     // Refreshes the area and volume, the town's temperatures, "Oblicz", the wall names
     // and the six surface records. Raises EngineError when a table cannot be read.
     void UpdateRoomState();
+    // Only the six surface records, from the fields and the room data dialog (which may
+    // not exist yet: then from its start values).
+    void UpdateSurfaceRecords();
 
     // Handlers. Each may raise; the window runs them through the default error handling.
     void FormCreate();
@@ -96,6 +99,10 @@ private:
     void BuildControls();
     void BuildMenu();
     void ConnectHandlers();
+    // Fits the window to the screen it opens on: as designed where it fits, else as
+    // large as the screen's free area allows, its content scrolling, placed with the
+    // title bar on the screen. False when it kept its designed size.
+    bool FitToScreen();
     RoomState m_state;
     ClimateLookupResult m_climate;  // the town's last lookup: which temperatures it gave
     bool m_centred = false;

@@ -6,6 +6,7 @@
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
+#include "ui/RoomDocument.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -71,13 +72,17 @@ GuiSession::~GuiSession()
 
 void GuiSession::Start(bool show)
 {
-    TernoviaCreateForms();
     m_started = true;
-    if (show) {
-        Form1->show();
-        if (!Activate(Form1))
-            qWarning("Form1 did not become active");
+    if (!show) {
+        TernoviaCreateForms();
+        return;
     }
+    // As the program starts: the main window first, the rest once it is painted.
+    TernoviaStart();
+    if (!QTest::qWaitFor([] { return RoomDocument != nullptr; }, 5000))
+        qFatal("the windows after the main window's first paint were not created");
+    if (!Activate(Form1))
+        qWarning("Form1 did not become active");
 }
 
 void GuiSession::CloseRoomDataDialogOnce()

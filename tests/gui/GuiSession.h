@@ -22,8 +22,9 @@ public:
     GuiSession();
     ~GuiSession();
 
-    // Creates the forms (start-up) and, when show is true, shows Form1 and waits
-    // until it is the active window.
+    // Creates the forms (start-up) and, when show is true, starts as the program does:
+    // shows Form1, waits until the other windows have been created after its first
+    // paint and until it is the active window.
     void Start(bool show = true);
 
     // Opens the room data dialog from the main window and closes it with "Zamknij".

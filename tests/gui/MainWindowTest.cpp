@@ -2,6 +2,7 @@
 #include "GuiSession.h"
 #include "UserInput.h"
 
+#include "ui/FileDialogs.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/Settings.h"
@@ -15,10 +16,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QToolTip>
 #include <QTest>
@@ -72,6 +77,7 @@ private Q_SLOTS:
         GuiSession s;
         s.Start();
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Ternovia"));
+        QCOMPARE(Find<QWidget>(Form1, "ClientArea")->size(), QSize(751, 597));
         QCOMPARE(Form1->centralWidget()->size(), QSize(751, 597));
         QCOMPARE(Edit("mxFlatFloatEdit1")->text(), QStringLiteral("8,00"));
         QCOMPARE(Edit("mxFlatFloatEdit2")->text(), QStringLiteral("5,00"));
@@ -102,6 +108,52 @@ private Q_SLOTS:
         QCOMPARE(Form1->State().Walls[1].Orientation, QStringLiteral("Pd-Wsch"));
         QCOMPARE(Form1->State().Roof.Width, 50000);
         QVERIFY(s.Errors.isEmpty());
+    }
+
+    // The main window keeps its layout on any screen. On one lower than the window it
+    // takes the screen's free area and its content scrolls: the title bar stays on the
+    // screen, and Tab brings every control into view, where the mouse reaches it.
+    // (Run as well on 1366 x 768 at 125 % and on a 640 x 480 screen.)
+    void mainWindowFitsTheScreen()
+    {
+        GuiSession s;
+        s.Start();
+        const QRect screen = Form1->screen()->availableGeometry();
+        QVERIFY2(screen.contains(Form1->frameGeometry()), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(
+            Form1->frameGeometry().x()).arg(Form1->frameGeometry().y()).arg(Form1->frameGeometry().width()).arg(Form1->frameGeometry().height())));
+        QCOMPARE(Find<QWidget>(Form1, "ClientArea")->size(), QSize(751, 597));
+        auto *scroll = Find<QScrollArea>(Form1, "ClientScroll");
+        const QSize designed(751, 597 + Form1->menuBar()->height());
+        const QSize frame = Form1->frameGeometry().size() - Form1->size();
+        if (screen.height() >= designed.height() + frame.height() + 40) {
+            QCOMPARE(Form1->size(), designed);
+            QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        } else {
+            QVERIFY(Form1->height() < designed.height());
+            QVERIFY(scroll->verticalScrollBar()->isVisible());
+            QCOMPARE(scroll->horizontalScrollBar()->isVisible(), screen.width() < designed.width() + frame.width());
+        }
+
+        Click(Edit("mxFlatFloatEdit1"));
+        QWidget *first = FocusWidget();
+        QStringList reached;
+        do {
+            PressKey(Qt::Key_Tab);
+            QWidget *w = FocusWidget();
+            QVERIFY2(w && scroll->viewport()->isAncestorOf(w), w ? qPrintable(w->objectName()) : "no focus");
+            const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(w->objectName()));
+            reached << w->objectName();
+        } while (FocusWidget() != first && reached.size() < 100);
+        QVERIFY(reached.contains(QStringLiteral("JvXPButton2")));
+        // The buttons at the foot, brought into view with the keyboard, answer the mouse.
+        QVERIFY(TabTo(Find<QWidget>(Form1, "JvXPButton2")));
+        Click(Find<QWidget>(Form1, "JvXPButton2"));
+        QCOMPARE(s.ShownModal, QList<QDialog *>{Form2});
+        QVERIFY(Activate(Form1));
+        QVERIFY(TabTo(Find<QWidget>(Form1, "JvXPButton3")));
+        Click(Find<QWidget>(Form1, "JvXPButton3"));
+        QCOMPARE(s.Results, QStringList{"3362"});
     }
 
     void townTemperaturesWrittenAgain_data()
@@ -376,6 +428,43 @@ private Q_SLOTS:
         QCOMPARE(Edit("mxFlatFloatEdit5")->text(), QStringLiteral("156,25"));
     }
 
+    // Area and volume follow what the dimension fields accept: typed key by key, the
+    // last text a field took stands while it holds one it refuses, and Esc brings back
+    // the values from before the entry.
+    void areaAndVolumeIgnoreRefusedText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("volume");
+        QTest::newRow("length over 100") << "mxFlatFloatEdit1" << "120" << "60,00" << "150,00";
+        QTest::newRow("width over 100") << "mxFlatFloatEdit2" << "101" << "80,00" << "200,00";
+        QTest::newRow("height over 50") << "mxFlatFloatEdit3" << "51" << "40,00" << "200,00";
+    }
+    void areaAndVolumeIgnoreRefusedText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, area);
+        QFETCH(QString, volume);
+        GuiSession s;
+        s.Start();
+        auto *field = Edit(name.toLatin1().constData());
+        TypeInto(field, typed);
+        QCOMPARE(field->text(), typed);
+        QVERIFY(!field->HasValidText());
+        QCOMPARE(Edit("mxFlatFloatEdit4")->text(), area);
+        QCOMPARE(Edit("mxFlatFloatEdit5")->text(), volume);
+        // Refused when left: the focus comes back and nothing changes.
+        LeaveField(Edit("mxFlatFloatEdit31"));
+        QCOMPARE(FocusWidget(), static_cast<QWidget *>(field));
+        QCOMPARE(Edit("mxFlatFloatEdit4")->text(), area);
+        QCOMPARE(Edit("mxFlatFloatEdit5")->text(), volume);
+        PressKey(Qt::Key_Escape);
+        QCOMPARE(Edit("mxFlatFloatEdit4")->text(), QStringLiteral("40,00"));
+        QCOMPARE(Edit("mxFlatFloatEdit5")->text(), QStringLiteral("100,00"));
+    }
+
     void obliczEnabledOnlyAfterRoomDataClosed()
     {
         GuiSession s;
@@ -578,6 +667,89 @@ private Q_SLOTS:
                  action == QLatin1String("Ofirmie1") ? QStringLiteral("O firmie") : QStringLiteral("O programie"));
         QVERIFY(stayedOpen);
         QCOMPARE(opened, (QList<QUrl>{QUrl(url), QUrl(url)}));
+    }
+
+    // The menus and their entries open from the keyboard: Alt and the underlined letter
+    // of a menu, then the letter of an entry; Ctrl+Q is "Wyjście".
+    void menusAnswerTheirLetters_data()
+    {
+        QTest::addColumn<QString>("keys");     // "alt+p w": Alt+P, then W
+        QTest::addColumn<QString>("outcome");  // closed, or what was shown or asked for
+        QTest::newRow("Alt+P, W: Wyjście") << "alt+p w" << "closed";
+        QTest::newRow("Ctrl+Q") << "ctrl+q" << "closed";
+        QTest::newRow("Alt+P, O: Otwórz…") << "alt+p o" << "open dialog";
+        QTest::newRow("Alt+P, J: Zapisz jako…") << "alt+p j" << "save dialog";
+        QTest::newRow("Alt+M, F: O firmie") << "alt+m f" << "Form4";
+        QTest::newRow("Alt+M, P: O programie") << "alt+m p" << "Form5";
+    }
+    void menusAnswerTheirLetters()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, outcome);
+        GuiSession s;
+        s.Start();
+        Click(Edit("mxFlatFloatEdit27"));
+        for (const QString &key : keys.split(QLatin1Char(' '))) {
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+            if (key.startsWith(QLatin1String("alt+")))
+                modifiers = Qt::AltModifier;
+            else if (key.startsWith(QLatin1String("ctrl+")))
+                modifiers = Qt::ControlModifier;
+            const QChar letter = key.back().toUpper();
+            PressKey(Qt::Key_A + (letter.unicode() - 'A'), modifiers);
+        }
+        if (outcome == QLatin1String("closed")) {
+            QVERIFY(!Form1->isVisible());
+        } else if (outcome.endsWith(QLatin1String("dialog"))) {
+            QCOMPARE(s.FileDialogs, QList<RoomFileChoice>{outcome.startsWith(QLatin1String("open")) ? RoomFileChoice::Open
+                                                                                                    : RoomFileChoice::Save});
+            QVERIFY(Form1->isVisible());
+        } else {
+            QCOMPARE(s.ShownModal.size(), 1);
+            QCOMPARE(s.ShownModal.first()->objectName(), outcome);
+        }
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // Qt's own windows and menus speak Polish: the file dialog of "Otwórz…" and the
+    // context menu of a field, each opened and closed with real input.
+    void qtsOwnTextsArePolish()
+    {
+        GuiSession s;
+        s.Start();
+        SetChooseRoomFileHook({});  // the real file dialog
+        QStringList dialogTexts;
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible() || !dialogTexts.isEmpty())
+                return;
+            for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                dialogTexts << Find<QLabel>(dialog, name)->text();
+            for (QAbstractButton *button : Find<QDialogButtonBox>(dialog, "buttonBox")->buttons())
+                dialogTexts << button->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        answering.start();
+        PressKey(Qt::Key_O, Qt::ControlModifier);
+        answering.stop();
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(dialogTexts, (QStringList{"Szukaj w:", "Nazwa &pliku:", "Pliki rodzaju:", "&Otwórz", "Anuluj"}));
+
+        auto *field = Edit("mxFlatFloatEdit27");
+        Click(field);
+        QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          field->mapTo(Form1, field->rect().center()));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QStringList entries;
+        for (QAction *a : QApplication::activePopupWidget()->actions()) {
+            if (!a->isSeparator())
+                entries << a->text().section(QLatin1Char('\t'), 0, 0);
+        }
+        PressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(entries, (QStringList{"&Cofnij", "&Przywróć", "W&ytnij", "S&kopiuj", "&Wklej", "Usuń", "Zaznacz wszystko"}));
     }
 
     void exitMenuClosesMainWindow()

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QRadioButton>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -239,8 +241,8 @@ private Q_SLOTS:
         QStringList entries;
         for (QAction *a : file->actions())
             entries << (a->isSeparator() ? QStringLiteral("--") : a->text() + QLatin1Char(' ') + a->shortcut().toString());
-        QCOMPARE(entries, (QStringList{"Nowy Ctrl+N", "Otwórz… Ctrl+O", "Zapisz Ctrl+S", "Zapisz jako… Ctrl+Shift+S",
-                                       "--", "Zapisz raport PDF… ", "--", "--", "Wyjście "}));
+        QCOMPARE(entries, (QStringList{"&Nowy Ctrl+N", "&Otwórz… Ctrl+O", "&Zapisz Ctrl+S", "Zapisz &jako… Ctrl+Shift+S",
+                                       "--", "Zapisz &raport PDF… ", "--", "--", "&Wyjście Ctrl+Q"}));
         QCOMPARE(Title(), QStringLiteral("Ternovia"));
     }
 
@@ -485,7 +487,7 @@ private Q_SLOTS:
         QCOMPARE(s.Errors.size(), 1);
         QVERIFY2(s.Errors.first().contains(QStringLiteral("• indoor: wartość 30 jest wyższa od summer (28)")), qPrintable(s.Errors.first()));
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(Title(), QStringLiteral("Ternovia"));
+        QTRY_COMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
     }
 
     // Ctrl+S and "Zapisz raport PDF…" leave the focus where it is: the field being
@@ -602,6 +604,111 @@ private Q_SLOTS:
         QCOMPARE(Form1->mxFlatFloatEdit30->text(), peopleAfter);
         QCOMPARE(QJsonDocument::fromJson(ReadFile(start)).object().value(QStringLiteral("people")).toInt(), savedPeople.toInt());
         QVERIFY(s.Errors.isEmpty());
+    }
+
+    // One close asks at most once, whatever delivers it and however many close events
+    // it takes: a close event delivered again after the answer neither asks again nor
+    // saves what "Nie zapisuj" left. The real
+    // question is answered with the mouse; any further one with Enter, as a user who
+    // takes it for the first one still open does.
+    void oneCloseAsksOnce_data()
+    {
+        QTest::addColumn<QString>("firstClose");  // window: the window system's close; exit: "Wyjście"
+        QTest::addColumn<QString>("answer");      // the button clicked in the first question
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("savedPeople");
+        QTest::newRow("window, Nie zapisuj") << "window" << "Nie zapisuj" << 1 << 6;
+        QTest::newRow("Wyjście, Nie zapisuj") << "exit" << "Nie zapisuj" << 1 << 6;
+        QTest::newRow("window, Zapisz") << "window" << "Zapisz" << 1 << 7;
+        // A cancelled close is over: the next one is a new close and asks (Enter: "Zapisz").
+        QTest::newRow("window, Anuluj") << "window" << "Anuluj" << 2 << 7;
+    }
+    void oneCloseAsksOnce()
+    {
+        QFETCH(QString, firstClose);
+        QFETCH(QString, answer);
+        QFETCH(int, questions);
+        QFETCH(int, savedPeople);
+        GuiSession s;
+        s.Start();
+        SetUnsavedChangesHook({});  // the real question
+        const QString path = WriteFile(s, QStringLiteral("biuro.json"), R"({"people": 6})");
+        OpenWithKeys(s, path);
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("7"));
+        QTRY_COMPARE(Title(), QStringLiteral("biuro.json* — Ternovia"));
+
+        QStringList asked;
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            asked << box->text();
+            if (asked.size() > 1) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == answer)
+                    Click(button);
+            }
+        });
+        answering.start();
+
+        // A close event as the window system delivers one to the window.
+        const auto windowClose = [] {
+            QCloseEvent close;
+            QApplication::sendEvent(Form1->windowHandle(), &close);
+            QApplication::processEvents();
+        };
+        if (firstClose == QLatin1String("window"))
+            windowClose();
+        else
+            QCOMPARE(ChooseFromFileMenu(QStringLiteral("Wyjcie1")), MenuChoice::Chosen);
+        windowClose();
+        answering.stop();
+
+        QCOMPARE(asked.size(), questions);
+        QCOMPARE(asked.first(), QStringLiteral("Pokój w pliku „biuro.json” ma niezapisane zmiany. Zapisać je?"));
+        QVERIFY(!Form1->isVisible());
+        QCOMPARE(QJsonDocument::fromJson(ReadFile(path)).object().value(QStringLiteral("people")).toInt(), savedPeople);
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    // A room never saved is "Bez nazwy" once it has changes that would be asked about,
+    // and "Ternovia" alone while it has none.
+    void neverSavedRoomWithChangesIsMarked()
+    {
+        GuiSession s;
+        s.Start();
+        QCOMPARE(Title(), QStringLiteral("Ternovia"));
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("5"));
+        QTRY_COMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
+        // The question agrees with the mark.
+        PressKey(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(s.Questions, QStringList{QStringLiteral("Pokój ma niezapisane zmiany. Zapisać je?")});
+        QCOMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("2"));
+        QTRY_COMPARE(Title(), QStringLiteral("Ternovia"));
+        // A change in the room data dialog counts as well.
+        s.OnModal = [](QDialog *d) {
+            QTimer::singleShot(0, d, [] {
+                Click(Form2->mxFlatRadioGroup5->Button(5));
+                Click(Form2->JvXPButton2);
+            });
+            return d->exec();
+        };
+        Click(Form1->JvXPButton2);
+        QVERIFY(Activate(Form1));
+        QTRY_COMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
+        SaveAsWithKeys(s, s.TmpDir() + QStringLiteral("/nowy.json"));
+        QCOMPARE(Title(), QStringLiteral("nowy.json — Ternovia"));
+        s.Answer = UnsavedAnswer::Discard;
+        PressKey(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(Title(), QStringLiteral("Ternovia"));
+        QCOMPARE(s.Questions.size(), 1);
     }
 
     void newRoomIsTheStartState()

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
 
@@ -104,7 +106,101 @@ private Q_SLOTS:
         QCOMPARE(rest, ignored);
     }
 
+    // Qt's own options, with one dash or two, and a value given apart or after "=",
+    // pass on to QApplication; so does a file name after "--".
+    void qtOptionsAreLeftToQApplication_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("none") << QStringList{"ternovia"};
+        QTest::newRow("platform and a file") << QStringList{"ternovia", "-platform", "offscreen", "pokoj.json"};
+        QTest::newRow("two dashes, =value") << QStringList{"ternovia", "--style=fusion", "-reverse"};
+        QTest::newRow("X11's") << QStringList{"ternovia", "-display", ":0", "-nograb", "-geometry", "800x600"};
+        QTest::newRow("a name that looks like an option") << QStringList{"ternovia", "--", "--bogus.json"};
+    }
+    void qtOptionsAreLeftToQApplication()
+    {
+        QFETCH(QStringList, arguments);
+        std::vector<QByteArray> bytes;
+        for (const QString &a : arguments)
+            bytes.push_back(a.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        QCOMPARE(AnswerInfoOptions(int(bytes.size()), argv.data()), std::nullopt);
+    }
+
 #ifdef TERNOVIA_PROGRAM
+    // An option that neither the program nor Qt takes: the error and a usage line on
+    // standard error, status 2, before any window, with a display or without one.
+    void unknownOptionIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("--bogus, no display") << QStringList{"--bogus"} << false << "nieznana opcja --bogus";
+        QTest::newRow("--bogus, offscreen") << QStringList{"--bogus"} << true << "nieznana opcja --bogus";
+        QTest::newRow("one dash, after a file") << QStringList{"pokoj.json", "-x=1"} << true << "nieznana opcja -x";
+        QTest::newRow("after Qt's own") << QStringList{"-platform", "offscreen", "--fullscreen"} << true
+                                        << "nieznana opcja --fullscreen";
+        QTest::newRow("Qt's option without its value") << QStringList{"-style"} << false << "opcja -style wymaga wartości";
+    }
+    void unknownOptionIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, display);
+        QFETCH(QString, error);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (display)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TERNOVIA_PROGRAM), arguments);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            QFAIL("the program started instead of refusing the option");
+        }
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("ternovia: ") + error +
+                     QStringLiteral("\nUżycie: ternovia [opcje] [POKÓJ.json] (ternovia --help wyświetla pomoc)\n"));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
+    // Qt's translations missing (a qt.conf beside a copy of the program points Qt
+    // elsewhere for them): the program says so and its window still comes up.
+    void startsWithoutQtsTranslations()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("ternovia"));
+        QVERIFY(QFile::copy(QStringLiteral(TERNOVIA_PROGRAM), program));
+        QFile conf(dir.filePath(QStringLiteral("qt.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%2\nTranslations=%3\n")
+                       .arg(QLibraryInfo::path(QLibraryInfo::PrefixPath), QLibraryInfo::path(QLibraryInfo::PluginsPath),
+                            dir.filePath(QStringLiteral("brak")))
+                       .toUtf8());
+        conf.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TMPDIR"), dir.path());
+        env.insert(QStringLiteral("TERNOVIA_FIRST_PAINT_PROBE"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(program, QStringList{});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().startsWith("first-paint "));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("ternovia: brak tłumaczeń Qt (qtbase_pl.qm) w %1;").arg(dir.filePath(QStringLiteral("brak")))),
+                 qPrintable(err));
+    }
+
     // No display named, or one named that cannot be reached (over ssh, say): a plain
     // hint that names ternovia-calc where it stands, and status 1.
     void withoutDisplayTheProgramSaysSo_data()

@@ -208,6 +208,6 @@ MenuChoice ChooseFromMenu(QMenuBar *bar, QMenu *menu, QAction *entry)
         return MenuChoice::Chosen;
     PressKey(Qt::Key_Escape);
     if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000))
-        qWarning("the menu stayed open after Esc");
+        qFatal("the menu %s stayed open after Escape", qPrintable(menu->objectName()));
     return MenuChoice::EntryDisabled;
 }

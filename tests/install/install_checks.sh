@@ -157,9 +157,14 @@ case_deb() {
     grep -Eq '^Description: .+' <<< "$fields" || fail "package description: $fields"
     # Dependencies come from the programs' libraries: Qt 6 is pulled in by apt.
     local lib
-    for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6; do
+    # Qt's Polish translations, which the program loads, come with it too.
+    for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6 qt6-translations-l10n; do
         grep -Eq "^Depends: (.*, )?$lib( |,|$)" <<< "$fields" || fail "Depends lacks $lib: $(grep '^Depends' <<< "$fields")"
     done
+    # Debian's check finds nothing to complain of (no errors, no warnings).
+    local findings
+    findings=$(lintian "$pkg" 2> /dev/null | grep -E '^[EW]: ')
+    [ -z "$findings" ] || fail "lintian: $findings"
 
     # The package carries exactly what `cmake --install` puts into /usr.
     contents=$(dpkg-deb -c "$pkg" | grep -v '^d' | awk '{print $6}' | sed 's|^\./||' | sort)
