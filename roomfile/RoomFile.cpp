@@ -959,6 +959,20 @@ QByteArray ExampleRoom()
     return WriteRoom(RoomDescription());
 }
 
+QString MalformedText(QByteArrayView text, qint64 line, qint64 column)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(text.toByteArray(), &error);
+    if (error.error == QJsonParseError::NoError)
+        error = {0, QJsonParseError::DeepNesting};
+    const auto [inLine, inColumn] = LineColumn(text, error.offset);
+    const qint64 at = inLine == 1 ? column + inColumn - 1 : inColumn;
+    return QStringLiteral("błędny JSON: %1 (wiersz %2, kolumna %3)")
+        .arg(QString::fromUtf8(ParseErrorText(error.error)))
+        .arg(line + inLine - 1)
+        .arg(at);
+}
+
 QString ReadProblem(const QString &path)
 {
     const QFileInfo info(path);

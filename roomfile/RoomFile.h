@@ -71,6 +71,10 @@ void ForEachRoom(QByteArrayView content, const ParsedTables &tables, const RoomC
 QString Shown(const QString &text);
 QString QuotedValue(const QString &text);
 
+// The message of a text that is not JSON ("błędny JSON: ... (wiersz 3, kolumna 7)"), for a
+// text that starts at the given line and column (both from 1) of a larger file.
+QString MalformedText(QByteArrayView text, qint64 line, qint64 column);
+
 // Why a file cannot be read: it does not exist, it is a folder, or it cannot be read.
 QString ReadProblem(const QString &path);
 
