@@ -216,10 +216,10 @@ void TProjectDocument::OpenProject(const QString &path, ProjectFile::Project pro
     RunGuarded([this] { ComputeAll(); });
     if (!m_window)
         m_window = new TProjectWindow(this, m_form1);
-    emit RoomsChanged();
-    emit HeaderChanged();
+    Q_EMIT RoomsChanged();
+    Q_EMIT HeaderChanged();
     ShowSelectedRoom();
-    emit SelectionChanged(m_selected);
+    Q_EMIT SelectionChanged(m_selected);
     m_window->ShowBeside(m_form1);
 }
 
@@ -234,9 +234,20 @@ void TProjectDocument::Close()
     m_saved.clear();
     m_form1->centralWidget()->setEnabled(true);
     if (m_window) {
-        emit RoomsChanged();
+        Q_EMIT RoomsChanged();
         m_window->hide();
     }
+}
+
+bool TProjectDocument::CloseByUser()
+{
+    if (!m_open)
+        return true;
+    if (!MayDiscardChanges())
+        return false;
+    Close();
+    m_rooms->ShowNewRoom();
+    return true;
 }
 
 bool TProjectDocument::IsModified() const
@@ -326,7 +337,7 @@ bool TProjectDocument::SaveTo(const QString &path)
     }
     m_rooms->RememberRecent(path);
     m_rooms->UpdateTitle();
-    emit HeaderChanged();
+    Q_EMIT HeaderChanged();
     return true;
 }
 
@@ -415,8 +426,8 @@ void TProjectDocument::TakeScreenRoom()
     const ParsedTables parsed(tables);
     m_results[std::size_t(m_selected)] = Compute(room, parsed, true);
     RebuildBuilding();
-    emit RoomChanged(m_selected);
-    emit FiguresChanged();
+    Q_EMIT RoomChanged(m_selected);
+    Q_EMIT FiguresChanged();
 }
 
 void TProjectDocument::ShowSelectedRoom()
@@ -456,7 +467,7 @@ bool TProjectDocument::SelectRoom(int index)
         return false;
     m_selected = index;
     ShowSelectedRoom();
-    emit SelectionChanged(m_selected);
+    Q_EMIT SelectionChanged(m_selected);
     return true;
 }
 
@@ -465,7 +476,7 @@ void TProjectDocument::RenameRoom(int index, const QString &name)
     if (index < 0 || index >= int(m_project.Rooms.size()) || m_project.Rooms[std::size_t(index)].Name == name)
         return;
     m_project.Rooms[std::size_t(index)].Name = name;
-    emit RoomChanged(index);
+    Q_EMIT RoomChanged(index);
     m_rooms->UpdateTitle();
 }
 
@@ -474,7 +485,7 @@ void TProjectDocument::SetHeader(const QString &name, const QString &author, con
     m_project.Name = name;
     m_project.Author = author;
     m_project.Notes = notes;
-    emit HeaderChanged();
+    Q_EMIT HeaderChanged();
     m_rooms->UpdateTitle();
 }
 
@@ -563,10 +574,10 @@ void TProjectDocument::AddRoom()
     InsertRoom(at, {RoomDescription(), UniqueRoomName(QStringLiteral("Pomieszczenie"))});
     RebuildBuilding();
     m_selected = at;
-    emit RoomsChanged();
-    emit FiguresChanged();
+    Q_EMIT RoomsChanged();
+    Q_EMIT FiguresChanged();
     ShowSelectedRoom();
-    emit SelectionChanged(m_selected);
+    Q_EMIT SelectionChanged(m_selected);
 }
 
 void TProjectDocument::DuplicateRoom()
@@ -579,10 +590,10 @@ void TProjectDocument::DuplicateRoom()
     InsertRoom(at, copy);
     RebuildBuilding();
     m_selected = at;
-    emit RoomsChanged();
-    emit FiguresChanged();
+    Q_EMIT RoomsChanged();
+    Q_EMIT FiguresChanged();
     ShowSelectedRoom();
-    emit SelectionChanged(m_selected);
+    Q_EMIT SelectionChanged(m_selected);
 }
 
 void TProjectDocument::DeleteRoom()
@@ -600,10 +611,10 @@ void TProjectDocument::DeleteRoom()
     m_results.erase(m_results.begin() + at);
     RebuildBuilding();
     m_selected = m_project.Rooms.empty() ? -1 : std::min(at, int(m_project.Rooms.size()) - 1);
-    emit RoomsChanged();
-    emit FiguresChanged();
+    Q_EMIT RoomsChanged();
+    Q_EMIT FiguresChanged();
     ShowSelectedRoom();
-    emit SelectionChanged(m_selected);
+    Q_EMIT SelectionChanged(m_selected);
 }
 
 void TProjectDocument::MoveRoom(int step)
@@ -614,8 +625,8 @@ void TProjectDocument::MoveRoom(int step)
     std::swap(m_project.Rooms[std::size_t(m_selected)], m_project.Rooms[std::size_t(to)]);
     std::swap(m_results[std::size_t(m_selected)], m_results[std::size_t(to)]);
     m_selected = to;
-    emit RoomsChanged();
-    emit SelectionChanged(m_selected);
+    Q_EMIT RoomsChanged();
+    Q_EMIT SelectionChanged(m_selected);
     m_rooms->UpdateTitle();
 }
 
@@ -648,10 +659,10 @@ void TProjectDocument::AddRoomsFromFiles()
         InsertRoom(int(m_project.Rooms.size()), std::move(room));
     RebuildBuilding();
     m_selected = first;
-    emit RoomsChanged();
-    emit FiguresChanged();
+    Q_EMIT RoomsChanged();
+    Q_EMIT FiguresChanged();
     ShowSelectedRoom();
-    emit SelectionChanged(m_selected);
+    Q_EMIT SelectionChanged(m_selected);
 }
 
 void TProjectDocument::SaveRoomAs()

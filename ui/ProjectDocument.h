@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/Building.h"
+#include "report/ProjectReport.h"
 #include "roomfile/ProjectFile.h"
 #include "ui/RoomDocument.h"
 
@@ -36,11 +37,7 @@ void SetYesNoHook(std::function<bool(const QString &question)> hook);
 
 // A room of the project as computed: its run with the loads at every hour, or why it
 // could not be computed (it is then left out of the building's figures).
-struct ProjectRoomResult
-{
-    std::optional<RoomRunResult> Run;
-    QString Error;
-};
+using ProjectRoomResult = ProjectReport::RoomResult;
 
 // The open project. The selected room is the one in the main window and the room data
 // dialog: what is typed there is the room's data, and the room's row and the building's
@@ -65,6 +62,10 @@ public:
     bool SaveAs() override;
     QString Title() const override;
     QString RoomName() const override;
+
+    // Closing the project window: asks about unsaved changes, then closes the project
+    // and puts a new room on screen. False when the project stays open.
+    bool CloseByUser();
 
     QString FilePath() const { return m_path; }
     // The project as it stands, with the room on screen as typed.
@@ -99,7 +100,7 @@ public:
 
     QAction *NowyProjekt1 = nullptr;
 
-signals:
+Q_SIGNALS:
     void RoomsChanged();    // rooms added, removed, moved or opened: the table is made anew
     void RoomChanged(int index);  // one room's name, data or load
     void FiguresChanged();  // the building's figures
