@@ -22,6 +22,17 @@ void BuildingLoad::AddFailedRoom()
     ++m_rooms;
 }
 
+void BuildingLoad::Add(const BuildingLoad &other)
+{
+    m_rooms += other.m_rooms;
+    m_computed += other.m_computed;
+    m_sumOfRooms += other.m_sumOfRooms;
+    for (std::size_t h = 0; h < m_hourly.size(); ++h)
+        m_hourly[h] += other.m_hourly[h];
+    m_latent += other.m_latent;
+    m_floorArea += other.m_floorArea;
+}
+
 int BuildingLoad::CoincidentHour() const
 {
     // The later hour wins a tie, as in the search for the peak sun.

@@ -20,6 +20,8 @@ public:
     void AddRoom(const RoomDescription &room, const RoomRunResult &run);
     // A room that could not be computed: counted, and left out of every sum.
     void AddFailedRoom();
+    // The rooms of another building's figures (a part of the same batch, say).
+    void Add(const BuildingLoad &other);
 
     int Rooms() const { return m_rooms; }
     int Computed() const { return m_computed; }

@@ -2,13 +2,18 @@
 #include "cli/Batch.h"
 
 #include "cli/Output.h"
+#include "cli/ProjectBatch.h"
 #include "cli/Report.h"
 
 #include "calc/RoomRun.h"
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
 #include "model/FieldTexts.h"
+#include "calc/Building.h"
+#include "report/ProjectReport.h"
 #include "report/RoomReport.h"
+#include "roomfile/ProjectFile.h"
+#include "roomfile/ProjectStream.h"
 #include "roomfile/RoomFile.h"
 #include "roomfile/RoomStream.h"
 
@@ -36,6 +41,8 @@ namespace {
 // megabytes whatever the size of the input.
 constexpr std::size_t JobRooms = 256;
 constexpr qsizetype JobBytes = qsizetype(256) << 10;
+// How far into a file the reader looks for the key "rooms" of a project.
+constexpr qsizetype ProjectLookAhead = qsizetype(4) << 20;
 
 void Raise(int &status, int code)
 {
@@ -51,6 +58,9 @@ struct Job
         qsizetype Begin = 0;
         qsizetype Size = 0;
         QString Problem;
+        int Number = 0;          // a room of a project: its number from 1
+        qint64 Column = 0;       // and the column where its object starts
+        bool NotARoom = false;   // a fault of a project's structure, not a room
     };
     // Error lines to write once the results before them (up to At in Out) are out.
     struct Note
@@ -69,6 +79,14 @@ struct Job
     int Status = ExitOk;
     bool Done = false;
 
+    bool Project = false;    // the rooms of a project file
+    bool Building = false;   // the rooms' hourly loads are added up (a project, or --summary)
+    BuildingLoad Load;       // the rooms of this job, computed or not
+    bool ProjectEnd = false;  // the end of a project file: the building's lines follow
+    ProjectFile::Project Header;  // with ProjectEnd: the project's name, author and notes
+    // --html on a project: the rooms with their runs.
+    std::vector<std::pair<ProjectFile::ProjectRoom, ProjectReport::RoomResult>> HtmlRooms;
+
     // Empties the job for the next rooms; its buffers keep their memory.
     void Clear()
     {
@@ -80,6 +98,12 @@ struct Job
         FirstReport = -1;
         Status = ExitOk;
         Done = false;
+        Project = false;
+        Building = false;
+        Load = BuildingLoad();
+        ProjectEnd = false;
+        Header = ProjectFile::Project();
+        HtmlRooms.clear();
     }
 };
 
@@ -139,7 +163,15 @@ public:
             };
             QByteArray lines;
             const auto line = [&](const QString &text) { lines += (where() + QStringLiteral(": ") + text).toUtf8() + '\n'; };
-            ComputeOne(job, piece, label, where, lines, line);
+            if (piece.NotARoom) {
+                line(piece.Problem);
+                Raise(job.Status, ExitInput);
+            } else {
+                const int rooms = job.Load.Rooms();
+                ComputeOne(job, piece, label, where, lines, line);
+                if (job.Building && job.Load.Rooms() == rooms)
+                    job.Load.AddFailedRoom();  // refused: counted, left out of the sums
+            }
             if (!lines.isEmpty())
                 job.Notes.push_back({job.Out.size(), lines});
         }
@@ -154,20 +186,36 @@ private:
         text.Line = piece.Line;
         text.Text = QByteArrayView(job.Texts).sliced(piece.Begin, piece.Size);
         text.Problem = piece.Problem;
-        const RoomFile::ParsedRoom room = RoomFile::RoomOf(text, m_tables);
+        const RoomFile::ParsedRoom room = piece.Number > 0
+            ? ProjectFile::ParseRoomPiece(text.Text, piece.Line, piece.Column, piece.Problem, m_tables)
+            : RoomFile::RoomOf(text, m_tables);
+        const bool projectHtml = job.Project && m_options.Form == Format::Html;
+        // --html on a project lists a room that is not computed with why.
+        const auto failed = [&](const QString &why) {
+            if (projectHtml)
+                job.HtmlRooms.push_back({{room.Room, room.Name}, {std::nullopt, why}});
+        };
         if (!room.TableError.isEmpty()) {
             line(room.TableError);
             Raise(job.Status, ExitTables);
+            failed(room.TableError);
             return;
         }
         if (!room.ok()) {
-            for (const RoomFile::Problem &p : room.Problems)
+            for (RoomFile::Problem p : room.Problems) {
+                if (piece.Number > 0)
+                    p = ProjectFile::RoomProblem(piece.Number, room.Name, p);
                 line(p.Path.isEmpty() ? p.Text : p.Path + QStringLiteral(": ") + p.Text);
+            }
             Raise(job.Status, ExitInput);
+            const RoomFile::Problem &first = room.Problems.front();
+            failed(first.Path.isEmpty() ? first.Text : first.Path + QStringLiteral(": ") + first.Text);
             return;
         }
         try {
-            const RoomRunResult result = RunRoom(room.Room, m_tables);
+            const RoomRunResult result = RunRoom(room.Room, m_tables, job.Building || projectHtml ? RunHours::Every : RunHours::Peak);
+            if (job.Building)
+                job.Load.AddRoom(room.Room, result);
             AddWarnings(room, result, line);
             if (!lines.isEmpty()) {
                 job.Notes.push_back({job.Out.size(), lines});
@@ -175,25 +223,30 @@ private:
             }
             switch (m_options.Form) {
             case Format::Json:
-                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name}, result);
+                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name, piece.Number}, result);
                 break;
             case Format::Csv:
                 job.Out += Report::Csv(where(), room.Name, result);
                 break;
             case Format::Html:
-                job.Out += RoomReport::Html({room.Room, result, room.Name}, QDate::currentDate()).toUtf8();
+                if (projectHtml)
+                    job.HtmlRooms.push_back({{room.Room, room.Name}, {result, QString()}});
+                else
+                    job.Out += RoomReport::Html({room.Room, result, room.Name}, QDate::currentDate()).toUtf8();
                 break;
             case Format::Text:
                 // Reports are parted by a blank line; the very first one has none.
                 if (job.FirstReport < 0)
                     job.FirstReport = job.Out.size();
                 job.Out += '\n';
-                job.Out += Report::Text(where(), room.Name, result);
+                job.Out += Report::Text(piece.Number > 0 ? where() + QStringLiteral(", nr %1").arg(piece.Number) : where(),
+                                        room.Name, result);
                 break;
             }
         } catch (const EngineError &e) {
             line(e.message());
             Raise(job.Status, ExitTables);
+            failed(e.message());
         }
     }
 
@@ -224,6 +277,56 @@ void WriteJob(const Job &job, Output &out, bool &printed)
         printed = true;
 }
 
+// The building's figures as the jobs are written, in input order: each project's, and
+// with --summary those of every room of the batch.
+class Buildings
+{
+public:
+    explicit Buildings(const Options &options) : m_options(options) {}
+
+    void Take(const Job &job, Output &out, bool &printed)
+    {
+        if (job.Building) {
+            m_file.Add(job.Load);
+            m_all.Add(job.Load);
+        }
+        if (job.ProjectEnd) {
+            if (!m_options.Summary)
+                Write(ProjectBatch::ProjectLabel(*job.Label, job.Header.Name), m_file, out, printed);
+            m_file = BuildingLoad();
+        }
+    }
+
+    void Finish(Output &out, bool &printed)
+    {
+        if (m_options.Summary)
+            Write(QStringLiteral("wszystkie pokoje"), m_all, out, printed);
+    }
+
+private:
+    void Write(const QString &label, const BuildingLoad &building, Output &out, bool &printed)
+    {
+        switch (m_options.Form) {
+        case Format::Text:
+            if (printed)
+                out.Write("\n");
+            out.Write(ProjectBatch::Text(label, building));
+            printed = true;
+            break;
+        case Format::Json:
+            out.Write(ProjectBatch::Json(building));
+            break;
+        case Format::Csv:
+        case Format::Html:
+            break;
+        }
+    }
+
+    const Options &m_options;
+    BuildingLoad m_file;
+    BuildingLoad m_all;
+};
+
 // Cuts the files into jobs, reading each a bounded part at a time.
 class Reader
 {
@@ -240,6 +343,11 @@ public:
     {
         job.Clear();
         for (;;) {
+            if (m_project) {
+                if (FillFromProject(job))
+                    return true;
+                continue;
+            }
             if (!m_stream) {
                 if (!job.Pieces.empty())
                     return true;  // a job holds the rooms of one file
@@ -254,6 +362,7 @@ public:
                 continue;
             }
             job.Label = &m_labels[std::size_t(m_next - 1)];
+            job.Building = m_options.Summary;
             job.Pieces.push_back({text.Line, job.Texts.size(), text.Text.size(), text.Problem});
             job.Texts.append(text.Text);
             if (job.Pieces.size() >= JobRooms || job.Texts.size() >= JobBytes)
@@ -262,6 +371,69 @@ public:
     }
 
 private:
+    // Takes the pieces of a project into the job; true when the job is to be computed.
+    // The end of the project is a job of its own, with the project's header.
+    bool FillFromProject(Job &job)
+    {
+        const QString *label = &m_labels[std::size_t(m_next - 1)];
+        ProjectFile::Piece piece;
+        for (;;) {
+            if (!m_project->Next(piece)) {
+                if (!job.Pieces.empty())
+                    return true;
+                m_header.Finish();
+                job.Label = label;
+                job.ProjectEnd = true;
+                job.Header.Name = m_header.Name;
+                job.Header.Author = m_header.Author;
+                job.Header.Notes = m_header.Notes;
+                QByteArray lines;
+                for (const RoomFile::Problem &p : m_header.Problems)
+                    lines += (*label + QStringLiteral(": ") + p.Path + QStringLiteral(": ") + p.Text).toUtf8() + '\n';
+                if (!lines.isEmpty()) {
+                    job.Notes.push_back({0, lines});
+                    job.Status = ExitInput;
+                }
+                Close();
+                return true;
+            }
+            if (piece.What == ProjectFile::Piece::Kind::Header) {
+                m_header.Add(piece);
+                continue;
+            }
+            job.Label = label;
+            job.Project = true;
+            job.Building = true;
+            if (piece.What == ProjectFile::Piece::Kind::Problem) {
+                job.Pieces.push_back({piece.Line, job.Texts.size(), 0, piece.Problem, 0, 0, true});
+                continue;
+            }
+            job.Pieces.push_back({piece.Line, job.Texts.size(), piece.Text.size(), piece.Problem, piece.Number, piece.Column});
+            job.Texts.append(piece.Text);
+            if (job.Pieces.size() >= JobRooms || job.Texts.size() >= JobBytes)
+                return true;
+        }
+    }
+
+    // Reads the file as a project when its top-level object has "rooms", else as rooms.
+    void StartReading(int fd, RoomFile::RoomStream::Form form, qint64 firstLine)
+    {
+        m_fd = fd;
+        const RoomFile::RoomStream::Source source = RoomFile::RoomStream::FromDescriptor(fd);
+        if (form == RoomFile::RoomStream::Form::JsonLines) {
+            m_stream = std::make_unique<RoomFile::RoomStream>(source, form, firstLine);
+            return;
+        }
+        QByteArray prefix;
+        const bool project = ProjectFile::LooksLikeProject(source, prefix, ProjectLookAhead);
+        if (project) {
+            m_project = std::make_unique<ProjectFile::ProjectStream>(ProjectFile::Replay(std::move(prefix), source));
+            m_header = ProjectFile::HeaderReader();
+        } else {
+            m_stream = std::make_unique<RoomFile::RoomStream>(ProjectFile::Replay(std::move(prefix), source), form, firstLine);
+        }
+    }
+
     void Open(qsizetype index, Job &job)
     {
         const QString &file = m_files[index];
@@ -272,12 +444,9 @@ private:
                 refuse(QStringLiteral("nie można czytać standardowego wejścia"));
                 return;
             }
-            m_fd = STDIN_FILENO;
             const bool lines = m_options.FirstLine > 0;
-            m_stream = std::make_unique<RoomFile::RoomStream>(
-                RoomFile::RoomStream::FromDescriptor(m_fd),
-                lines ? RoomFile::RoomStream::Form::JsonLines : RoomFile::RoomStream::Form::Detect,
-                lines ? m_options.FirstLine : 1);
+            StartReading(STDIN_FILENO, lines ? RoomFile::RoomStream::Form::JsonLines : RoomFile::RoomStream::Form::Detect,
+                         lines ? m_options.FirstLine : 1);
             return;
         }
         QString problem;
@@ -286,13 +455,13 @@ private:
             refuse(problem);
             return;
         }
-        m_fd = fd;
-        m_stream = std::make_unique<RoomFile::RoomStream>(RoomFile::RoomStream::FromDescriptor(fd));
+        StartReading(fd, RoomFile::RoomStream::Form::Detect, 1);
     }
 
     void Close()
     {
         m_stream.reset();
+        m_project.reset();
         if (m_fd > STDIN_FILENO)
             ::close(m_fd);
         m_fd = -1;
@@ -304,6 +473,8 @@ private:
     qsizetype m_next = 0;
     int m_fd = -1;
     std::unique_ptr<RoomFile::RoomStream> m_stream;
+    std::unique_ptr<ProjectFile::ProjectStream> m_project;
+    ProjectFile::HeaderReader m_header;
 };
 
 // Several threads compute jobs; this one reads them and writes them out in order,
@@ -328,10 +499,11 @@ public:
             t.join();
     }
 
-    int Run(Reader &reader, Output &out)
+    int Run(Reader &reader, Output &out, Buildings &buildings)
     {
         int status = ExitOk;
         bool printed = false;
+        m_buildings = &buildings;
         for (;;) {
             std::shared_ptr<Job> job = Spare();
             if (!reader.Fill(*job))
@@ -349,6 +521,7 @@ public:
         }
         while (!m_inFlight.empty())
             WriteFirst(true, status, out, printed);
+        buildings.Finish(out, printed);
         return status;
     }
 
@@ -385,6 +558,7 @@ private:
         lock.unlock();
         Raise(status, job->Status);
         WriteJob(*job, out, printed);
+        m_buildings->Take(*job, out, printed);
         m_spare.push_back(job);  // its buffers serve again
         return true;
     }
@@ -406,6 +580,7 @@ private:
     std::deque<std::shared_ptr<Job>> m_waiting;   // not yet taken by a thread
     std::deque<std::shared_ptr<Job>> m_inFlight;  // not yet written, in input order
     std::vector<std::shared_ptr<Job>> m_spare;    // written, for reuse (this thread only)
+    Buildings *m_buildings = nullptr;
     bool m_closing = false;
 };
 
@@ -417,7 +592,31 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
     qint64 rooms = 0;
     Job job;
     QByteArray report;
+    bool project = false;
+    bool broken = false;  // the project's structure is broken: no report
+    ProjectFile::Project whole;
+    std::vector<ProjectReport::RoomResult> results;
     while (reader.Fill(job)) {
+        if (job.Project || job.ProjectEnd) {
+            // A project: every room is computed, and the report covers them all.
+            project = true;
+            computer.Compute(job);
+            Raise(status, job.Status);
+            for (const Job::Note &note : job.Notes)
+                out.Errors(note.Lines);
+            for (const Job::Piece &piece : job.Pieces)
+                broken = broken || piece.NotARoom;
+            for (auto &[room, result] : job.HtmlRooms) {
+                whole.Rooms.push_back(std::move(room));
+                results.push_back(std::move(result));
+            }
+            if (job.ProjectEnd) {
+                whole.Name = job.Header.Name;
+                whole.Author = job.Header.Author;
+                whole.Notes = job.Header.Notes;
+            }
+            continue;
+        }
         const qint64 before = rooms;
         rooms += qint64(job.Pieces.size());
         if (before > 0)
@@ -428,6 +627,11 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
         for (const Job::Note &note : job.Notes)
             out.Errors(note.Lines);
         report = job.Out;
+    }
+    if (project) {
+        if (!broken)
+            out.Write(ProjectReport::Html(whole, results, QDate::currentDate()).toUtf8());
+        return status;
     }
     if (rooms > 1) {
         out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2 pokoi)").arg(file).arg(rooms));
@@ -448,6 +652,7 @@ int Run(const QStringList &files, const ParsedTables &tables, const Options &opt
     Reader reader(files, options);
     if (options.Form == Format::Html)
         return RunHtml(computer, reader, files.value(0), out);
+    Buildings buildings(options);
     if (options.Jobs <= 1) {
         // One job at a time on this thread: the same jobs, computed and written alike.
         int status = ExitOk;
@@ -457,11 +662,13 @@ int Run(const QStringList &files, const ParsedTables &tables, const Options &opt
             computer.Compute(job);
             Raise(status, job.Status);
             WriteJob(job, out, printed);
+            buildings.Take(job, out, printed);
         }
+        buildings.Finish(out, printed);
         return status;
     }
     Pool pool(computer, options.Jobs);
-    return pool.Run(reader, out);
+    return pool.Run(reader, out, buildings);
 }
 
 } // namespace Batch

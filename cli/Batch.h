@@ -26,12 +26,15 @@ struct Options
     int Jobs = 1;                                  // threads computing rooms
     QString StdinName = QStringLiteral("<stdin>");  // how results and messages name "-"
     qint64 FirstLine = 0;  // when not 0, "-" is JSON Lines and its first line has this number
+    bool Summary = false;  // the building's lines of all rooms at the end (instead of each project's)
 };
 
 // Reads the files ("-" is standard input) one after the other, a bounded part at a
 // time, computes their rooms on options.Jobs threads and writes the results and the
 // messages in the order of the input, exactly as one thread would. Returns the status.
-// With Format::Html the one file must hold one room, whose report is written.
+// A project file's rooms are computed as a batch, and the building's lines follow them
+// (text and JSON). With Format::Html the one file must hold one room, whose report is
+// written, or be a project, whose report is written.
 int Run(const QStringList &files, const ParsedTables &tables, const Options &options, Output &out);
 
 } // namespace Batch

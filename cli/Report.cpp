@@ -103,7 +103,11 @@ QByteArray Json(const Source &source, const RoomRunResult &result)
     AppendJsonString(out, source.File);
     out += ",\"line\":";
     out += QByteArray::number(source.Line);
-    if (!source.Name.isEmpty()) {
+    if (source.Room > 0) {
+        out += ",\"room\":";
+        out += QByteArray::number(source.Room);
+    }
+    if (!source.Name.isEmpty() || source.Room > 0) {
         out += ",\"name\":";
         AppendJsonString(out, source.Name);
     }

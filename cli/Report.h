@@ -15,6 +15,7 @@ struct Source
     QString File;
     qint64 Line = 1;
     QString Name;
+    int Room = 0;  // a room of a project file: its number from 1 (its name is then always given)
 };
 
 // The readable breakdown in Polish: design temperatures, peak hour, the eleven terms
@@ -22,8 +23,8 @@ struct Source
 // room, followed by its name when it has one.
 QByteArray Text(const QString &label, const QString &name, const RoomRunResult &result);
 
-// One JSON object on one line (ending with a line feed): file, line and name first,
-// then the results. peakSum and the gains carry their exact four decimals.
+// One JSON object on one line (ending with a line feed): file, line, the room's number
+// in a project and name first, then the results. peakSum and the gains carry their exact four decimals.
 QByteArray Json(const Source &source, const RoomRunResult &result);
 
 // CSV: the header line, and one line per room (label, total, the eleven terms, name).

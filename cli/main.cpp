@@ -33,6 +33,7 @@ using Batch::ExitTables;
 
 const char HelpText[] =
     "Użycie: ternovia-calc [opcje] POKÓJ.json [POKÓJ.json ...]\n"
+    "        ternovia-calc [opcje] PROJEKT.json\n"
     "        ternovia-calc [opcje] -     (pokoje ze standardowego wejścia)\n"
     "\n"
     "Oblicza zyski ciepła pomieszczenia klimatyzowanego tak samo jak przycisk\n"
@@ -44,13 +45,31 @@ const char HelpText[] =
     "Pliki są czytane na bieżąco, więc seria może mieć dowolnie wiele pokoi; jeden\n"
     "pokój może mieć najwyżej 1 MiB.\n"
     "\n"
+    "Plik projektu to jeden obiekt JSON z kluczami project (nazwa projektu, do 200\n"
+    "znaków), author i notes (tekst, nieobowiązkowe) oraz rooms: tablicą pokoi w\n"
+    "formacie pliku pokoju. Plik z kluczem rooms jest projektem. Pokoje projektu są\n"
+    "liczone jak seria: każdy daje to samo, co jako osobny plik. Po nich następują\n"
+    "wiersze budynku: liczba pokoi (i pominiętych z powodu błędów), suma obciążeń\n"
+    "pokoi, obciążenie jednoczesne (największa z 15 godzinowych sum obciążeń pokoi) i\n"
+    "jego godzina, część jawna i utajona, powierzchnia podłóg (długość × szerokość) i\n"
+    "obciążenie na 1 m² podłogi. Błąd pokoju projektu podaje jego numer, nazwę i\n"
+    "ścieżkę klucza (np. rooms[3].walls[1].window.height); pozostałe pokoje są liczone.\n"
+    "\n"
     "Opcje:\n"
     "  --json           jeden obiekt JSON na pokój, w jednym wierszu: plik (file),\n"
-    "                   wiersz (line), nazwa pokoju (name, gdy jest) i wyniki\n"
+    "                   wiersz (line), nazwa pokoju (name, gdy jest) i wyniki; w\n"
+    "                   projekcie także numer pokoju (room), a na końcu wiersz\n"
+    "                   {\"building\": {...}} z kluczami rooms, computed, sumOfRooms,\n"
+    "                   coincident, coincidentHour, hourlyTotals, sensible, latent,\n"
+    "                   floorArea i perFloorArea\n"
     "  --csv            jeden wiersz CSV na pokój: plik, suma, jedenaście składników,\n"
-    "                   nazwa pokoju\n"
+    "                   nazwa pokoju (także w projekcie: bez wierszy budynku)\n"
     "  --html           raport jednego pokoju jako dokument HTML: dane wejściowe, składniki,\n"
-    "                   przegrody, sumy godzinowe nasłonecznienia i uwagi\n"
+    "                   przegrody, sumy godzinowe nasłonecznienia i uwagi; dla projektu\n"
+    "                   raport projektu: pierwsza strona z tabelą pokoi, budynkiem i jego\n"
+    "                   obciążeniem w godzinach, potem raport każdego pokoju\n"
+    "  --summary        wiersze budynku dla wszystkich pokoi serii (tekst lub --json),\n"
+    "                   raz, na końcu; nie łączy się z --csv ani z --html\n"
     "  -j, --jobs N     liczy pokoje w N wątkach (domyślnie tylu, ile jest rdzeni);\n"
     "                   wyniki i komunikaty zawsze w kolejności pokoi na wejściu\n"
     "  --stdin-name NAZWA\n"
@@ -140,6 +159,7 @@ int main(int argc, char **argv)
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption csvOption(QStringLiteral("csv"));
     const QCommandLineOption htmlOption(QStringLiteral("html"));
+    const QCommandLineOption summaryOption(QStringLiteral("summary"));
     const QCommandLineOption jobsOption(QStringList{QStringLiteral("j"), QStringLiteral("jobs")}, QString(), QStringLiteral("N"));
     const QCommandLineOption stdinNameOption(QStringLiteral("stdin-name"), QString(), QStringLiteral("NAZWA"));
     const QCommandLineOption firstLineOption(QStringLiteral("first-line"), QString(), QStringLiteral("N"));
@@ -148,7 +168,7 @@ int main(int argc, char **argv)
     const QCommandLineOption exampleOption(QStringLiteral("example"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({jsonOption, csvOption, htmlOption, jobsOption, stdinNameOption, firstLineOption, tablesOption,
+    parser.addOptions({jsonOption, csvOption, htmlOption, summaryOption, jobsOption, stdinNameOption, firstLineOption, tablesOption,
                        checkOption, exampleOption, helpOption, versionOption});
     parser.addPositionalArgument(QStringLiteral("pliki"), QString());
 
@@ -191,7 +211,7 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(checkOption)) {
         for (const QCommandLineOption *option :
-             {&jsonOption, &csvOption, &htmlOption, &jobsOption, &stdinNameOption, &firstLineOption, &tablesOption}) {
+             {&jsonOption, &csvOption, &htmlOption, &summaryOption, &jobsOption, &stdinNameOption, &firstLineOption, &tablesOption}) {
             if (parser.isSet(*option) || !parser.positionalArguments().isEmpty())
                 return usage(QStringLiteral("opcja --check-tables działa sama; nie łączy się z plikami pokoi ani z innymi opcjami"));
         }
@@ -200,7 +220,11 @@ int main(int argc, char **argv)
     if (int(parser.isSet(jsonOption)) + int(parser.isSet(csvOption)) + int(parser.isSet(htmlOption)) > 1)
         return usage(QStringLiteral("opcje --json, --csv i --html wykluczają się; dozwolona jedna z nich"));
 
+    if (parser.isSet(summaryOption) && (parser.isSet(csvOption) || parser.isSet(htmlOption)))
+        return usage(QStringLiteral("opcja --summary działa z tekstem i z --json; nie łączy się z --csv ani z --html"));
+
     Batch::Options options;
+    options.Summary = parser.isSet(summaryOption);
     options.Form = parser.isSet(jsonOption)   ? Batch::Format::Json
                  : parser.isSet(csvOption)    ? Batch::Format::Csv
                  : parser.isSet(htmlOption)   ? Batch::Format::Html

@@ -1,0 +1,88 @@
+// ProjectBatch: the building's figures written for ternovia-calc.
+#include "cli/ProjectBatch.h"
+
+#include "roomfile/RoomFile.h"
+
+namespace ProjectBatch {
+
+namespace {
+
+QByteArray Fixed4Json(Fixed4 raw)
+{
+    char buf[26];
+    return QByteArray(buf, Fixed4ToChars(raw, buf));
+}
+
+// The decimal text of a Fixed4 value with a comma and without trailing zeros ("48", "13,7025").
+QString Fixed4Shown(Fixed4 raw)
+{
+    QString text = Fixed4ToString(raw);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+QString ProjectLabel(const QString &file, const QString &projectName)
+{
+    return projectName.isEmpty() ? file : file + QStringLiteral(" („") + RoomFile::Shown(projectName) + QStringLiteral("”)");
+}
+
+QByteArray Text(const QString &label, const BuildingLoad &b)
+{
+    QString text;
+    text += QStringLiteral("Budynek: ") + label + QLatin1Char('\n');
+    text += QStringLiteral("Pomieszczenia: %1").arg(b.Rooms());
+    if (b.LeftOut() > 0)
+        text += QStringLiteral(" (obliczone %1, pominięte z powodu błędów %2)").arg(b.Computed()).arg(b.LeftOut());
+    text += QLatin1Char('\n');
+    text += QStringLiteral("Suma obciążeń pomieszczeń: %1 W\n").arg(b.SumOfRooms());
+    text += QStringLiteral("Obciążenie jednoczesne: %1 W o godzinie %2 (z 15)\n").arg(b.Coincident()).arg(b.CoincidentHour());
+    text += QStringLiteral("  jawne %1 W, utajone %2 W\n").arg(b.Sensible()).arg(b.Latent());
+    text += QStringLiteral("Powierzchnia podłóg: %1 m²\n").arg(Fixed4Shown(b.FloorArea()));
+    const std::optional<double> perArea = b.PerFloorArea();
+    text += QStringLiteral("Na 1 m² podłogi: %1\n")
+                .arg(perArea ? QString::number(*perArea, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" W/m²")
+                             : QStringLiteral("—"));
+    text += QStringLiteral("Obciążenie w godzinach 1–15 [W]:");
+    for (const std::int64_t load : b.HourlyTotals())
+        text += QLatin1Char(' ') + QString::number(load);
+    text += QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+QByteArray Json(const BuildingLoad &b)
+{
+    QByteArray out = "{\"building\":{\"rooms\":";
+    out += QByteArray::number(b.Rooms());
+    out += ",\"computed\":";
+    out += QByteArray::number(b.Computed());
+    out += ",\"sumOfRooms\":";
+    out += QByteArray::number(qint64(b.SumOfRooms()));
+    out += ",\"coincident\":";
+    out += QByteArray::number(qint64(b.Coincident()));
+    out += ",\"coincidentHour\":";
+    out += QByteArray::number(b.CoincidentHour());
+    out += ",\"hourlyTotals\":[";
+    for (std::size_t h = 0; h < b.HourlyTotals().size(); ++h) {
+        if (h > 0)
+            out += ',';
+        out += QByteArray::number(qint64(b.HourlyTotals()[h]));
+    }
+    out += "],\"sensible\":";
+    out += QByteArray::number(qint64(b.Sensible()));
+    out += ",\"latent\":";
+    out += QByteArray::number(qint64(b.Latent()));
+    out += ",\"floorArea\":";
+    out += Fixed4Json(b.FloorArea());
+    out += ",\"perFloorArea\":";
+    const std::optional<double> perArea = b.PerFloorArea();
+    out += perArea ? QByteArray::number(*perArea, 'f', 4) : QByteArray("null");
+    out += "}}\n";
+    return out;
+}
+
+} // namespace ProjectBatch

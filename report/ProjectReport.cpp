@@ -1,0 +1,283 @@
+// ProjectReport: the project's first page (rooms, building, hours) followed by each room's own report.
+#include "report/ProjectReport.h"
+
+#include "report/RoomReport.h"
+
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace ProjectReport {
+
+namespace {
+
+const QChar Dash(0x2014);
+
+// The same look as a room's report, so that the pages of one report match.
+const char Style[] =
+    "body { font-family: 'DejaVu Sans', 'Tahoma', sans-serif; font-size: 9pt; }\n"
+    "h1 { font-size: 15pt; margin-bottom: 4px; }\n"
+    "h2 { font-size: 11.5pt; margin-top: 16px; margin-bottom: 4px; color: #1f2f6b; }\n"
+    "table { border-collapse: collapse; margin-bottom: 4px; }\n"
+    "th, td { border: 1px solid #8a94b8; padding: 3px 6px; vertical-align: top; }\n"
+    "th { background-color: #e6eaf6; text-align: left; font-weight: normal; }\n"
+    "td.num { text-align: right; }\n"
+    "tr.total th, tr.total td { font-weight: bold; }\n"
+    ".peak { font-weight: bold; background-color: #fde5b0; }\n"
+    "table.bars, table.bars td { border: none; padding: 0; }\n"
+    "p.total { font-size: 13pt; font-weight: bold; }\n";
+
+// Characters that XML does not allow at all are shown as the replacement character.
+QString XmlSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+                          || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        out += QString::fromUcs4(allowed ? &c : U"\uFFFD", 1);
+    }
+    return out;
+}
+
+class Writer
+{
+public:
+    explicit Writer(QString *out) : m_w(out)
+    {
+        m_w.setAutoFormatting(true);
+        m_w.setAutoFormattingIndent(1);
+    }
+    QXmlStreamWriter &W() { return m_w; }
+    void Start(const char *name, const char *cssClass = nullptr)
+    {
+        m_w.writeStartElement(QLatin1String(name));
+        if (cssClass)
+            m_w.writeAttribute(QStringLiteral("class"), QLatin1String(cssClass));
+    }
+    void End() { m_w.writeEndElement(); }
+    void Element(const char *name, const QString &text, const char *cssClass = nullptr)
+    {
+        Start(name, cssClass);
+        m_w.writeCharacters(XmlSafe(text));
+        End();
+    }
+    void StartTable(bool wide = false)
+    {
+        Start("table");
+        if (wide)
+            m_w.writeAttribute(QStringLiteral("width"), QStringLiteral("100%"));
+        m_w.writeAttribute(QStringLiteral("border"), QStringLiteral("1"));
+        m_w.writeAttribute(QStringLiteral("cellspacing"), QStringLiteral("0"));
+        m_w.writeAttribute(QStringLiteral("cellpadding"), QStringLiteral("4"));
+    }
+    void Cell(const char *name, const QString &text, bool number = false, const char *cssClass = nullptr)
+    {
+        Start(name, cssClass ? cssClass : number ? "num" : nullptr);
+        if (number)
+            m_w.writeAttribute(QStringLiteral("align"), QStringLiteral("right"));
+        m_w.writeCharacters(XmlSafe(text));
+        End();
+    }
+    void Row(const QString &heading, const QString &value, bool number = true, const char *rowClass = nullptr)
+    {
+        Start("tr", rowClass);
+        Element("th", heading);
+        Cell("td", value, number);
+        End();
+    }
+
+private:
+    QXmlStreamWriter m_w;
+};
+
+QString Watts(std::int64_t w)
+{
+    return QString::number(w);
+}
+
+QString PerArea(std::int64_t load, Fixed4 area)
+{
+    if (area == 0)
+        return QString(Dash);
+    return RoomReport::IntensityText(double(static_cast<long double>(load) * 10000.0L / static_cast<long double>(area)),
+                                     QStringLiteral("W/m²"));
+}
+
+QString RoomName(int number, const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("Pomieszczenie %1").arg(number) : name;
+}
+
+// The body of a room's own report, its first heading starting a new page.
+QString RoomBody(const QString &html)
+{
+    const qsizetype begin = html.indexOf(QLatin1String("<body>"));
+    const qsizetype end = html.lastIndexOf(QLatin1String("</body>"));
+    if (begin < 0 || end < begin)
+        return QString();
+    QString body = html.mid(begin + 6, end - begin - 6);
+    const qsizetype h1 = body.indexOf(QLatin1String("<h1>"));
+    if (h1 >= 0)
+        body.replace(h1, 4, QStringLiteral("<h1 style=\"page-break-before: always\">"));
+    return body;
+}
+
+} // namespace
+
+BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<RoomResult> &results)
+{
+    BuildingLoad building;
+    for (std::size_t i = 0; i < project.Rooms.size(); ++i) {
+        if (i < results.size() && results[i].Run && results[i].Run->Details.Hourly)
+            building.AddRoom(project.Rooms[i].Room, *results[i].Run);
+        else
+            building.AddFailedRoom();
+    }
+    return building;
+}
+
+QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date)
+{
+    const BuildingLoad building = BuildingOf(project, results);
+    QString out;
+    Writer d(&out);
+    QXmlStreamWriter &w = d.W();
+
+    w.writeDTD(QStringLiteral("<!DOCTYPE html>"));
+    d.Start("html");
+    w.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
+    w.writeAttribute(QStringLiteral("lang"), QStringLiteral("pl"));
+    d.Start("head");
+    d.Start("meta");
+    w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
+    d.End();
+    d.Element("title", QStringLiteral("Projekt: ") + project.Name);
+    d.Element("style", QString::fromUtf8(Style));
+    d.End();  // head
+
+    d.Start("body");
+    d.Element("h1", QStringLiteral("Obciążenie chłodnicze budynku"));
+    d.StartTable();
+    d.Row(QStringLiteral("Projekt"), project.Name, false);
+    if (!project.Author.isEmpty())
+        d.Row(QStringLiteral("Autor"), project.Author, false);
+    d.Row(QStringLiteral("Data"), date.toString(QStringLiteral("dd.MM.yyyy")), false);
+    d.Row(QStringLiteral("Program"), QStringLiteral("Ternovia " TERNOVIA_VERSION), false);
+    d.End();
+    if (!project.Notes.isEmpty())
+        d.Element("p", project.Notes);
+
+    d.Element("h2", QStringLiteral("Pomieszczenia"));
+    d.StartTable(true);
+    d.Start("tr");
+    for (const char *heading : {"Nr", "Nazwa", "Powierzchnia [m²]", "Obciążenie [W]", "Jawne [W]", "Utajone [W]", "W/m²",
+                                "Godzina szczytu"})
+        d.Element("th", QString::fromUtf8(heading));
+    d.End();
+    for (std::size_t i = 0; i < project.Rooms.size(); ++i) {
+        const ProjectFile::ProjectRoom &room = project.Rooms[i];
+        const RoomResult *result = i < results.size() ? &results[i] : nullptr;
+        d.Start("tr");
+        d.Cell("td", QString::number(i + 1), true);
+        d.Cell("td", RoomName(int(i) + 1, room.Name));
+        if (result && result->Run) {
+            const RoomRunResult &run = *result->Run;
+            const Fixed4 area = FloorAreaOf(room.Room);
+            d.Cell("td", RoomReport::Fixed4Text(area), true);
+            d.Cell("td", Watts(run.TotalGain), true);
+            d.Cell("td", Watts(run.Details.Sensible), true);
+            d.Cell("td", Watts(run.Details.Latent), true);
+            d.Cell("td", PerArea(run.TotalGain, area), true);
+            d.Cell("td", QString::number(run.Details.Peak.PeakHour), true);
+        } else {
+            d.Start("td");
+            w.writeAttribute(QStringLiteral("colspan"), QStringLiteral("6"));
+            w.writeCharacters(XmlSafe(QStringLiteral("nie obliczono") + (result && !result->Error.isEmpty()
+                                                                              ? QStringLiteral(": ") + result->Error
+                                                                              : QString())));
+            d.End();
+        }
+        d.End();
+    }
+    d.End();
+
+    d.Element("h2", QStringLiteral("Budynek"));
+    d.StartTable();
+    d.Row(QStringLiteral("Pomieszczenia"),
+          building.LeftOut() == 0 ? QString::number(building.Rooms())
+                                  : QStringLiteral("%1 (obliczone %2, pominięte %3)")
+                                        .arg(building.Rooms()).arg(building.Computed()).arg(building.LeftOut()));
+    d.Row(QStringLiteral("Suma obciążeń pomieszczeń"), Watts(building.SumOfRooms()) + QStringLiteral(" W"));
+    d.Row(QStringLiteral("Obciążenie jednoczesne"),
+          Watts(building.Coincident()) + QStringLiteral(" W (") + RoomReport::PeakHourText(building.CoincidentHour())
+              + QLatin1Char(')'),
+          true, "total");
+    d.Row(QStringLiteral("W tym jawne / utajone"),
+          Watts(building.Sensible()) + QStringLiteral(" W / ") + Watts(building.Latent()) + QStringLiteral(" W"));
+    d.Row(QStringLiteral("Powierzchnia podłóg"), RoomReport::Fixed4Text(building.FloorArea()) + QStringLiteral(" m²"));
+    d.Row(QStringLiteral("Na 1 m² podłogi"), RoomReport::IntensityText(building.PerFloorArea(), QStringLiteral("W/m²")));
+    d.End();
+    d.Element("p", QStringLiteral("Obciążenie jednoczesne to największa z piętnastu godzinowych sum obciążeń "
+                                  "obliczonych pomieszczeń (przy równych sumach późniejsza godzina); suma obciążeń "
+                                  "pomieszczeń dodaje obciążenia każdego w jego własnej godzinie szczytu."));
+
+    d.Element("h2", QStringLiteral("Obciążenie budynku w godzinach"));
+    const auto &hourly = building.HourlyTotals();
+    const std::int64_t largest = std::max<std::int64_t>(*std::max_element(hourly.begin(), hourly.end()), 1);
+    const int coincidentHour = building.CoincidentHour();
+    d.StartTable(true);
+    d.Start("tr");
+    d.Element("th", QStringLiteral("Godzina"));
+    d.Element("th", QStringLiteral("Obciążenie [W]"));
+    d.Start("th");
+    w.writeAttribute(QStringLiteral("width"), QStringLiteral("70%"));
+    d.End();
+    d.End();
+    for (int hour = 1; hour <= 15; ++hour) {
+        const std::int64_t load = hourly[std::size_t(hour - 1)];
+        const bool peak = hour == coincidentHour;
+        d.Start("tr");
+        d.Cell("td", QString::number(hour), true, peak ? "peak" : "num");
+        d.Cell("td", Watts(load), true, peak ? "peak" : "num");
+        // A bar as long as the load's share of the largest.
+        d.Start("td");
+        const int percent = load > 0 ? int(std::max<std::int64_t>(1, (load * 100 + largest / 2) / largest)) : 0;
+        if (percent > 0) {
+            d.Start("table", "bars");
+            w.writeAttribute(QStringLiteral("width"), QStringLiteral("%1%").arg(percent));
+            w.writeAttribute(QStringLiteral("cellspacing"), QStringLiteral("0"));
+            w.writeAttribute(QStringLiteral("cellpadding"), QStringLiteral("0"));
+            d.Start("tr");
+            d.Start("td");
+            w.writeAttribute(QStringLiteral("bgcolor"), peak ? QStringLiteral("#e08a00") : QStringLiteral("#5b7bc0"));
+            w.writeAttribute(QStringLiteral("height"), QStringLiteral("10"));
+            w.writeCharacters(QStringLiteral(" "));
+            d.End();
+            d.End();
+            d.End();
+        }
+        d.End();
+        d.End();
+    }
+    d.End();
+
+    // Each room's own report follows from a new page; it is put in place afterwards.
+    w.writeComment(QStringLiteral("rooms"));
+    d.End();  // body
+    d.End();  // html
+    w.writeEndDocument();
+    while (out.startsWith(QLatin1Char('\n')))
+        out.remove(0, 1);
+
+    QString rooms;
+    for (std::size_t i = 0; i < project.Rooms.size() && i < results.size(); ++i) {
+        if (!results[i].Run)
+            continue;
+        rooms += RoomBody(RoomReport::Html({project.Rooms[i].Room, *results[i].Run, project.Rooms[i].Name}, date));
+    }
+    out.replace(QStringLiteral("<!--rooms-->"), rooms);
+    return out;
+}
+
+} // namespace ProjectReport

@@ -1,0 +1,378 @@
+// Tests of project files and of the building's load: reading, writing, the problems of bad rooms, the sums.
+#include "TestSupport.h"
+
+#include "RandomRooms.h"
+#include "calc/Building.h"
+#include "data/EngineError.h"
+#include "data/ParsedTables.h"
+#include "roomfile/ProjectFile.h"
+#include "roomfile/ProjectStream.h"
+#include "roomfile/RoomFile.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+QByteArray ReadFixture(const char *name)
+{
+    QFile f(QStringLiteral(TERNOVIA_SOURCE_DIR "/tests/engine/data/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Problems(const ProjectFile::ParsedProject &p)
+{
+    QStringList lines;
+    for (const RoomFile::Problem &problem : p.Problems)
+        lines << problem.Path + QStringLiteral(": ") + problem.Text;
+    if (!p.TableError.isEmpty())
+        lines << p.TableError;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A room of the start values with the given keys replaced (a JSON text without braces).
+QByteArray RoomText(const QByteArray &name, const QByteArray &keys = QByteArray())
+{
+    return "{\"name\": \"" + name + "\"" + (keys.isEmpty() ? QByteArray() : ", " + keys) + "}";
+}
+
+class Projects : public TablesFolder
+{
+protected:
+    void SetUp() override
+    {
+        TablesFolder::SetUp();
+        m_set = std::make_unique<TableSet>(Folder());
+        m_tables = std::make_unique<ParsedTables>(*m_set, ParsedTables::Use::ManyRooms);
+    }
+    const ParsedTables &Tables() const { return *m_tables; }
+    ProjectFile::ParsedProject Parse(QByteArrayView text) const { return ProjectFile::ParseProjectText(text, Tables()); }
+
+    std::unique_ptr<TableSet> m_set;
+    std::unique_ptr<ParsedTables> m_tables;
+};
+
+// Two offices of the same size class, one with its windows to the east, one to the south:
+// their peaks come at different hours, so the building's coincident load is below the sum
+// of the rooms' loads.
+TEST_F(Projects, CoincidentLoadOfRoomsFacingEastAndSouth)
+{
+    const ProjectFile::ParsedProject p = Parse(ReadFixture("east-south.json"));
+    ASSERT_TRUE(p.ok()) << Problems(p).toStdString();
+    ASSERT_EQ(p.Value.Rooms.size(), 2u);
+
+    // The rooms' loads at hours 1..15, from their runs (RunHours::Every):
+    //   east:  2858 3502 3912 3985 3894 3614 3183 2674 2666 2646 2609 2565 2503 2438 2347 (peak hour 4: 3985 W)
+    //   south: 2371 2460 2537 2902 3337 3711 3960 4046 3960 3711 3337 2902 2537 2460 2371 (peak hour 8: 4046 W)
+    // Each has 145 W latent (3 people at office work), the same at every hour.
+    const std::array<std::int64_t, 15> east{2858, 3502, 3912, 3985, 3894, 3614, 3183, 2674, 2666, 2646, 2609, 2565, 2503, 2438, 2347};
+    const std::array<std::int64_t, 15> south{2371, 2460, 2537, 2902, 3337, 3711, 3960, 4046, 3960, 3711, 3337, 2902, 2537, 2460, 2371};
+    BuildingLoad building;
+    const std::array<const std::array<std::int64_t, 15> *, 2> expected{&east, &south};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const RoomRunResult run = RunRoom(p.Value.Rooms[i].Room, Tables(), RunHours::Every);
+        ASSERT_TRUE(run.Details.Hourly.has_value());
+        EXPECT_EQ(run.Details.Hourly->Totals, *expected[i]) << i;
+        EXPECT_EQ(run.Details.Hourly->Latent, 145) << i;
+        building.AddRoom(p.Value.Rooms[i].Room, run);
+    }
+    // By hand: the sums at each hour are
+    //   5229 5962 6449 6887 7231 7325 7143 6720 6626 6357 5946 5467 5040 4898 4718,
+    // the largest 7325 W at hour 6, while the rooms' own peaks add up to 3985 + 4046 = 8031 W.
+    // Latent 145 + 145 = 290 W, sensible 7325 - 290 = 7035 W. Floor 6 x 4,5 + 5,25 x 4 =
+    // 27 + 21 = 48 m², 7325 / 48 = 152,604166... W/m².
+    const std::array<std::int64_t, 15> sums{5229, 5962, 6449, 6887, 7231, 7325, 7143, 6720, 6626, 6357, 5946, 5467, 5040, 4898, 4718};
+    EXPECT_EQ(building.HourlyTotals(), sums);
+    EXPECT_EQ(building.SumOfRooms(), 8031);
+    EXPECT_EQ(building.Coincident(), 7325);
+    EXPECT_EQ(building.CoincidentHour(), 6);
+    EXPECT_EQ(building.Latent(), 290);
+    EXPECT_EQ(building.Sensible(), 7035);
+    EXPECT_EQ(building.FloorArea(), F4("48"));
+    ASSERT_TRUE(building.PerFloorArea().has_value());
+    EXPECT_NEAR(*building.PerFloorArea(), 152.6041666, 1e-6);
+    EXPECT_EQ(building.Rooms(), 2);
+    EXPECT_EQ(building.Computed(), 2);
+    EXPECT_EQ(building.LeftOut(), 0);
+}
+
+// A run made by hand with the given hourly loads, for the building's arithmetic alone.
+RoomRunResult RunWith(const std::array<std::int64_t, 15> &totals, std::int64_t latent, int peakHour)
+{
+    RoomRunResult run;
+    HourlyLoads h;
+    h.Totals = totals;
+    h.Latent = latent;
+    h.LargestHour = peakHour;
+    run.TotalGain = totals[std::size_t(peakHour - 1)];
+    run.Details.Hourly = h;
+    return run;
+}
+
+TEST(BuildingLoad, CoincidentHourTakesTheLaterOfEqualSums)
+{
+    const struct
+    {
+        const char *What;
+        std::array<std::int64_t, 15> A, B;
+        int Hour;
+        std::int64_t Coincident;
+    } cases[] = {
+        {"one largest hour", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {30, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0}, 1, 31},
+        {"tie between hours 3 and 9", {0, 0, 10, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0}, 9, 10},
+        {"every hour equal", {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, {}, 15, 7},
+        {"negative loads", {-5, -1, -3, -9, -9, -9, -9, -9, -9, -9, -9, -9, -9, -9, -9}, {}, 2, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        BuildingLoad b;
+        RoomDescription room;
+        b.AddRoom(room, RunWith(c.A, 0, 1));
+        b.AddRoom(room, RunWith(c.B, 0, 1));
+        EXPECT_EQ(b.CoincidentHour(), c.Hour);
+        EXPECT_EQ(b.Coincident(), c.Coincident);
+    }
+}
+
+TEST(BuildingLoad, FailedRoomsAreCountedAndLeftOutOfEverySum)
+{
+    BuildingLoad b;
+    EXPECT_EQ(b.CoincidentHour(), 15);
+    EXPECT_EQ(b.Coincident(), 0);
+    EXPECT_FALSE(b.PerFloorArea().has_value());
+    b.AddFailedRoom();
+    RoomDescription room;  // 8 x 5 m
+    b.AddRoom(room, RunWith({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500}, 40, 15));
+    b.AddFailedRoom();
+    EXPECT_EQ(b.Rooms(), 3);
+    EXPECT_EQ(b.Computed(), 1);
+    EXPECT_EQ(b.LeftOut(), 2);
+    EXPECT_EQ(b.SumOfRooms(), 1500);
+    EXPECT_EQ(b.Coincident(), 1500);
+    EXPECT_EQ(b.Latent(), 40);
+    EXPECT_EQ(b.Sensible(), 1460);
+    EXPECT_EQ(b.FloorArea(), F4("40"));
+    EXPECT_DOUBLE_EQ(*b.PerFloorArea(), 37.5);
+}
+
+TEST(BuildingLoad, RunWithoutHourlyLoadsIsRefused)
+{
+    BuildingLoad b;
+    RoomRunResult run;
+    EXPECT_THROW(b.AddRoom(RoomDescription(), run), EngineError);
+    EXPECT_EQ(b.Rooms(), 0);
+}
+
+// Dimensions that binary floating point does not hold exactly still give the exact area.
+TEST(BuildingLoad, FloorAreaIsExactToFourDecimals)
+{
+    const struct
+    {
+        long double Length, Width;
+        const char *Area;
+    } cases[] = {
+        {4.35L, 3.15L, "13.7025"}, {0.01L, 0.01L, "0.0001"}, {6, 4.5L, "27"},
+        {99.99L, 99.99L, "9998.0001"}, {2.05L, 1.15L, "2.3575"}, {10.1L, 0.3L, "3.03"},
+    };
+    for (const auto &c : cases) {
+        RoomDescription room;
+        room.Envelope.RoomLength = c.Length;
+        room.Envelope.RoomWidth = c.Width;
+        EXPECT_EQ(FloorAreaOf(room), F4(c.Area)) << double(c.Length) << " x " << double(c.Width);
+    }
+}
+
+TEST_F(Projects, WrittenProjectReadsBackTheSame)
+{
+    std::mt19937 rng(20261216);
+    ProjectFile::Project project;
+    project.Name = QStringLiteral("Biurowiec \"Ternowa\" — etap 2");
+    project.Author = QStringLiteral("Zofia Żółć\\Biuro");
+    project.Notes = QStringLiteral("wiersz 1\nwiersz 2\tz tabulatorem ❄");
+    for (int i = 0; i < 40; ++i) {
+        const RoomFile::ParsedRoom room = RoomFile::ParseRoomText(RandomRooms::Room(rng, RandomRooms::Kind::Clean), Tables(),
+                                                                  RoomFile::TextKind::JsonLine);
+        ASSERT_TRUE(room.ok());
+        project.Rooms.push_back({room.Room, i % 3 == 0 ? QString() : room.Name + QString::number(i)});
+    }
+    for (const std::size_t rooms : {std::size_t(40), std::size_t(1), std::size_t(0)}) {
+        SCOPED_TRACE(rooms);
+        ProjectFile::Project p = project;
+        p.Rooms.resize(rooms);
+        const QByteArray written = ProjectFile::WriteProject(p);
+        EXPECT_TRUE(ProjectFile::IsProject(written));
+        const ProjectFile::ParsedProject back = Parse(written);
+        ASSERT_TRUE(back.ok()) << Problems(back).toStdString();
+        EXPECT_EQ(back.Value.Name, p.Name);
+        EXPECT_EQ(back.Value.Author, p.Author);
+        EXPECT_EQ(back.Value.Notes, p.Notes);
+        ASSERT_EQ(back.Value.Rooms.size(), rooms);
+        for (std::size_t i = 0; i < rooms; ++i) {
+            EXPECT_EQ(back.Value.Rooms[i].Name, p.Rooms[i].Name);
+            EXPECT_EQ(RoomFile::WriteRoom(back.Value.Rooms[i].Room), RoomFile::WriteRoom(p.Rooms[i].Room)) << i;
+            EXPECT_EQ(back.Rooms[i].Number, int(i) + 1);
+        }
+        EXPECT_EQ(ProjectFile::WriteProject(back.Value), written);
+    }
+}
+
+TEST_F(Projects, FixtureIsWrittenBackByteForByte)
+{
+    const QByteArray file = ReadFixture("east-south.json");
+    ASSERT_FALSE(file.isEmpty());
+    const ProjectFile::ParsedProject p = Parse(file);
+    ASSERT_TRUE(p.ok()) << Problems(p).toStdString();
+    EXPECT_EQ(ProjectFile::WriteProject(p.Value), file);
+    // Each room's object starts on its own line: the first after the header's five lines.
+    ASSERT_EQ(p.Rooms.size(), 2u);
+    EXPECT_EQ(p.Rooms[0].Line, 6);
+    EXPECT_EQ(p.Rooms[1].Line, 6 + file.mid(file.indexOf("    {")).split('\n').indexOf("    },") + 1);
+}
+
+TEST_F(Projects, BadRoomIsNamedByNumberNameAndPathAndTheOthersAreRead)
+{
+    const QByteArray text = "{\n  \"project\": \"P\",\n  \"rooms\": [\n    " + RoomText("Pokój 1.11") + ",\n    "
+                          + RoomText("Pokój 1.12", R"("walls": [{}, {"window": {"count": 1, "height": 9}}, {}, {}])") + ",\n    "
+                          + RoomText("", R"("people": -1)") + ",\n    " + RoomText("Pokój 1.14") + "\n  ]\n}\n";
+    const ProjectFile::ParsedProject p = Parse(text);
+    EXPECT_FALSE(p.ok());
+    ASSERT_EQ(p.Problems.size(), 2u) << Problems(p).toStdString();
+    EXPECT_EQ(p.Problems[0].Path, QStringLiteral("rooms[1].walls[1].window.height"));
+    EXPECT_TRUE(p.Problems[0].Text.startsWith(QStringLiteral("pomieszczenie 2 „Pokój 1.12”: "))) << p.Problems[0].Text.toStdString();
+    EXPECT_EQ(p.Problems[1].Path, QStringLiteral("rooms[2].people"));
+    EXPECT_TRUE(p.Problems[1].Text.startsWith(QStringLiteral("pomieszczenie 3: "))) << p.Problems[1].Text.toStdString();
+    // The good rooms are read, every room is listed with the line of its object.
+    ASSERT_EQ(p.Value.Rooms.size(), 2u);
+    EXPECT_EQ(p.Value.Rooms[0].Name, QStringLiteral("Pokój 1.11"));
+    EXPECT_EQ(p.Value.Rooms[1].Name, QStringLiteral("Pokój 1.14"));
+    ASSERT_EQ(p.Rooms.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p.Rooms[std::size_t(i)].Number, i + 1);
+        EXPECT_EQ(p.Rooms[std::size_t(i)].Line, 4 + i);
+    }
+    EXPECT_FALSE(p.Rooms[1].Parsed.ok());
+    EXPECT_EQ(p.Rooms[1].Parsed.Problems.at(0).Path, QStringLiteral("walls[1].window.height"));
+}
+
+// What is wrong with a project's header or its structure, and where it is said.
+TEST_F(Projects, ProblemsOfTheFileAreNamedWithTheirKeyOrPlace)
+{
+    const QByteArray room = RoomText("A");
+    const QByteArray name201(201, 'x');
+    const struct
+    {
+        const char *What;
+        QByteArray Text;
+        const char *Path;
+        const char *Start;
+        std::size_t GoodRooms;
+    } cases[] = {
+        {"no project name", "{\"rooms\": [" + room + "]}", "project", "brak klucza", 1},
+        {"project name too long", "{\"project\": \"" + name201 + "\", \"rooms\": []}", "project", "tekst ma 201 znaków", 0},
+        {"project name is a number", "{\"project\": 12, \"rooms\": []}", "project", "oczekiwano tekstu, podano liczbę", 0},
+        {"author is not text", "{\"project\": \"P\", \"author\": [1], \"rooms\": []}", "author", "oczekiwano tekstu, podano tablicę", 0},
+        {"unknown key", "{\"project\": \"P\", \"room\": 1, \"rooms\": []}", "room", "nieznany klucz", 0},
+        {"key given twice", "{\"project\": \"P\", \"notes\": \"a\", \"notes\": \"b\", \"rooms\": []}", "notes", "klucz podany więcej niż raz", 0},
+        {"rooms given twice", "{\"project\": \"P\", \"rooms\": [" + room + "], \"rooms\": [" + room + "]}", "rooms", "klucz podany więcej niż raz", 1},
+        {"rooms is no array", "{\"project\": \"P\", \"rooms\": {}}", "rooms", "oczekiwano tablicy pomieszczeń, podano obiekt", 0},
+        {"a room is no object", "{\"project\": \"P\", \"rooms\": [" + room + ", 5]}", "rooms[1]", "pomieszczenie 2: oczekiwano obiektu z opisem pomieszczenia, podano liczbę", 1},
+        {"no rooms key", "{\"project\": \"P\"}", "rooms", "brak klucza", 0},
+        {"missing comma between rooms", "{\"project\": \"P\",\n \"rooms\": [" + room + "\n " + room + "]}", "",
+         "błędny JSON: brak przecinka między wartościami (wiersz 3, kolumna 2)", 1},
+        {"malformed room placed in the file", "{\"project\": \"P\",\n \"rooms\": [\n  " + room + ",\n  {\"name\": \"B\"\n   \"length\": 5}]}",
+         "rooms[1]", "pomieszczenie 2: błędny JSON: niezamknięty obiekt (wiersz 5, kolumna 5)", 1},
+        {"malformed room on its first line", "{\"project\": \"P\", \"rooms\": [{\"length\" 5}]}",
+         "rooms[0]", "pomieszczenie 1: błędny JSON: brak dwukropka po nazwie klucza (wiersz 1, kolumna 39)", 0},
+        {"text after the object", "{\"project\": \"P\", \"rooms\": []}\n{}", "", "błędny JSON: nadmiarowe znaki za końcem obiektu (wiersz 2, kolumna 1)", 0},
+        {"unterminated rooms", "{\"project\": \"P\", \"rooms\": [" + room, "", "błędny JSON: niezamknięta tablica", 1},
+        {"unterminated room", "{\"project\": \"P\", \"rooms\": [{\"name\": \"A\"", "", "błędny JSON: niezamknięty obiekt", 0},
+        {"bracket closing the wrong thing", "{\"project\": \"P\", \"rooms\": [{\"walls\": [}]}", "", "błędny JSON: niezamknięta tablica", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const ProjectFile::ParsedProject p = Parse(c.Text);
+        EXPECT_FALSE(p.ok());
+        bool found = false;
+        for (const RoomFile::Problem &problem : p.Problems)
+            found = found || (problem.Path == QLatin1String(c.Path) && problem.Text.startsWith(QString::fromUtf8(c.Start)));
+        EXPECT_TRUE(found) << Problems(p).toStdString();
+        EXPECT_EQ(p.Value.Rooms.size(), c.GoodRooms) << Problems(p).toStdString();
+    }
+}
+
+TEST_F(Projects, HeaderKeysMayFollowTheRooms)
+{
+    const ProjectFile::ParsedProject p = Parse("{\"rooms\": [" + RoomText("A") + "], \"notes\": \"n\", \"project\": \"P\"}");
+    ASSERT_TRUE(p.ok()) << Problems(p).toStdString();
+    EXPECT_EQ(p.Value.Name, QStringLiteral("P"));
+    EXPECT_EQ(p.Value.Notes, QStringLiteral("n"));
+    EXPECT_EQ(p.Value.Rooms.size(), 1u);
+}
+
+TEST(ProjectFiles, IsProjectLooksForRoomsInTheTopObjectOnly)
+{
+    const struct
+    {
+        const char *What;
+        QByteArray Text;
+        bool Project;
+    } cases[] = {
+        {"project", "{\"project\": \"P\", \"rooms\": []}", true},
+        {"rooms first, with a byte order mark", "\xEF\xBB\xBF{\"rooms\": [{}], \"project\": \"P\"}", true},
+        {"rooms that is no array", "{\"project\": \"P\", \"rooms\": 3}", true},
+        {"room file", RoomFile::ExampleRoom(), false},
+        {"rooms inside a value", "{\"walls\": {\"rooms\": []}, \"name\": \"rooms\"}", false},
+        {"JSON Lines", "{\"name\": \"a\"}\n{\"rooms\": []}\n", false},
+        {"not JSON", "rooms", false},
+        {"empty", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProjectFile::IsProject(c.Text), c.Project) << c.What;
+}
+
+// The pieces do not depend on how the source hands out the bytes, and a room too large
+// to keep is refused while the others are read.
+TEST(ProjectFiles, StreamCutsTheSameWhateverTheReadsAndSkipsATooLargeRoom)
+{
+    const QByteArray big = "{\"name\": \"" + QByteArray(RoomFile::MaxRoomBytes, 'x') + "\"}";
+    const QByteArray text = "{\"project\": \"P\\u0142\", \"rooms\": [{\"name\": \"a\\\"]}\"},\n" + big + ",\n {\"length\": 5}], \"author\": \"A\"}";
+    const auto cut = [&](qint64 readSize) {
+        QStringList out;
+        qsizetype at = 0;
+        ProjectFile::ProjectStream stream([&](char *data, qint64 size) -> qint64 {
+            const qsizetype n = std::min<qsizetype>(std::min<qint64>(size, readSize), text.size() - at);
+            std::memcpy(data, text.constData() + at, std::size_t(n));
+            at += n;
+            return n;
+        });
+        ProjectFile::Piece piece;
+        while (stream.Next(piece)) {
+            out << QStringLiteral("%1 %2 %3:%4 %5 %6 %7")
+                       .arg(int(piece.What))
+                       .arg(QString::fromUtf8(piece.Key))
+                       .arg(piece.Line)
+                       .arg(piece.Column)
+                       .arg(piece.Number)
+                       .arg(piece.Text.size() > 100 ? QStringLiteral("<long>") : QString::fromUtf8(piece.Text.toByteArray()))
+                       .arg(piece.Problem);
+        }
+        return out;
+    };
+    const QStringList whole = cut(qint64(1) << 30);
+    const QStringList expected{
+        "0 project 1:13 0 \"P\\u0142\" ",
+        "1  1:34 1 {\"name\": \"a\\\"]}\"} ",
+        "1  2:1 2  pomieszczenie zajmuje ponad 1 MiB; dozwolone: najwyżej 1 MiB na pomieszczenie",
+        "1  3:2 3 {\"length\": 5} ",
+        "0 author 3:28 0 \"A\" ",
+    };
+    const auto joined = [](const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); };
+    EXPECT_EQ(joined(whole), joined(expected));
+    EXPECT_EQ(joined(cut(1)), joined(expected));
+    EXPECT_EQ(joined(cut(4093)), joined(expected));
+}
+
+} // namespace
