@@ -746,5 +746,5 @@ void TProjectDocument::SaveReportPdf()
 {
     if (!m_open || !LeaveScreenRoom())
         return;
-    ShowErrorBox(QStringLiteral("Raport projektu nie jest jeszcze dostępny."));
+    ::SaveProjectReportPdf(m_window, Current(), m_results);
 }

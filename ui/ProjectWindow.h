@@ -42,6 +42,7 @@ public:
     explicit TBuildingChart(QWidget *parent = nullptr);
     void SetLoads(const std::array<std::int64_t, 15> &loads, int largestHour);
     int LargestHour() const { return m_largest; }
+    const std::array<std::int64_t, 15> &Loads() const { return m_loads; }
     QSize sizeHint() const override;
 
 protected:

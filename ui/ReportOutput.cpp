@@ -140,3 +140,19 @@ void PrintReport(QWidget *parent, const RoomReport::ReportData &data)
     if (printer.printerState() == QPrinter::Error)
         ShowErrorBox(QStringLiteral("Nie można wydrukować raportu."));
 }
+
+void SaveProjectReportPdf(QWidget *parent, const ProjectFile::Project &project,
+                          const std::vector<ProjectReport::RoomResult> &results)
+{
+    RoomReport::ReportData named;
+    named.RoomName = project.Name;
+    const QString path = ChooseReportPdfFile(parent, SuggestedPath(named));
+    if (path.isEmpty())
+        return;
+    const QString problem = WriteReportPdf(ProjectReport::Html(project, results, QDate::currentDate()), path);
+    if (!problem.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Nie można zapisać raportu w pliku „%1”: %2").arg(QDir::toNativeSeparators(path), problem));
+        return;
+    }
+    LastFolder() = QFileInfo(path).absolutePath();
+}

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -270,6 +271,23 @@ void CloseTwiceInARow(QWidget *window)
     QApplication::processEvents();
 }
 
+// The pages of a PDF file as a reader sees them (pdftotext from poppler-utils).
+QStringList PdfPages(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
+        return {};
+    }
+    QProcess p;
+    p.start(tool, {path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 } // namespace
 
 class ProjectWindowTest : public QObject
@@ -347,36 +365,44 @@ private Q_SLOTS:
         QCOMPARE(Title(), QStringLiteral("biurowiec.json — Pomieszczenie 1 — Ternovia"));
         QCOMPARE(Win()->windowTitle(), QStringLiteral("Projekt — Biurowiec"));
 
-        // The file computed without the window: the same rooms, loads and figures.
-        const QStringList rows = ShownRows();
-        QCOMPARE(rows.size(), 3);
-        TJvComputerInfoEx info;
-        TableSet tables = info.Tables();
-        const ProjectFile::ParsedProject read = ProjectFile::ReadProjectFile(path, tables);
-        QVERIFY(read.ok());
-        QCOMPARE(read.Value.Name, QStringLiteral("Biurowiec"));
-        QCOMPARE(read.Value.Author, QStringLiteral("Jan Kowalski"));
-        QCOMPARE(int(read.Value.Rooms.size()), 3);
-        const ParsedTables parsed(tables);
-        BuildingLoad building;
+        // ternovia-calc on the file: the same rooms, loads and building's figures.
+        const ToolRun run = Calc(s, {QStringLiteral("--json"), QStringLiteral("--summary"), path});
+        QCOMPARE(run.Status, 0);
+        QList<QByteArray> lines = run.Out.split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        QCOMPARE(lines.size(), 4);
         const QStringList names{QStringLiteral("Pomieszczenie 1"), QStringLiteral("Sala 1.12"), QStringLiteral("Pomieszczenie 2")};
         for (int i = 0; i < 3; ++i) {
-            const ProjectFile::ProjectRoom &room = read.Value.Rooms[std::size_t(i)];
-            QCOMPARE(room.Name, names[i]);
-            const RoomRunResult run = RunRoom(room.Room, parsed, RunHours::Every);
-            building.AddRoom(room.Room, run);
-            QCOMPARE(Cell(i, TProjectRoomsModel::Load), QString::number(run.TotalGain));
-            QCOMPARE(Cell(i, TProjectRoomsModel::Sensible), QString::number(run.Details.Sensible));
-            QCOMPARE(Cell(i, TProjectRoomsModel::Latent), QString::number(run.Details.Latent));
-            QCOMPARE(Cell(i, TProjectRoomsModel::PeakHour), QString::number(run.Details.Peak.PeakHour));
+            const QJsonObject room = QJsonDocument::fromJson(lines[i]).object();
+            QCOMPARE(room.value(QStringLiteral("room")).toInt(), i + 1);
+            QCOMPARE(room.value(QStringLiteral("name")).toString(), names[i]);
+            QCOMPARE(Cell(i, TProjectRoomsModel::Name), names[i]);
+            QCOMPARE(Cell(i, TProjectRoomsModel::Load), QString::number(room.value(QStringLiteral("total")).toInteger()));
+            QCOMPARE(Cell(i, TProjectRoomsModel::PeakHour), QString::number(room.value(QStringLiteral("peakHour")).toInt()));
         }
-        QCOMPARE(Number(Figure("BuildingSum")), building.SumOfRooms());
-        QCOMPARE(Number(Figure("BuildingCoincident")), building.Coincident());
-        QCOMPARE(Figure("BuildingHour"), QStringLiteral("godzina %1 z 15").arg(building.CoincidentHour()));
+        const QJsonObject b = QJsonDocument::fromJson(lines[3]).object().value(QStringLiteral("building")).toObject();
+        QCOMPARE(b.value(QStringLiteral("rooms")).toInt(), 3);
+        QCOMPARE(Figure("BuildingComputed"), QStringLiteral("%1 z 3").arg(b.value(QStringLiteral("computed")).toInt()));
+        QCOMPARE(Number(Figure("BuildingSum")), b.value(QStringLiteral("sumOfRooms")).toInteger());
+        QCOMPARE(Number(Figure("BuildingCoincident")), b.value(QStringLiteral("coincident")).toInteger());
+        QCOMPARE(Figure("BuildingHour"), QStringLiteral("godzina %1 z 15").arg(b.value(QStringLiteral("coincidentHour")).toInt()));
+        QCOMPARE(Figure("BuildingSplit"), QStringLiteral("%1 W / %2 W").arg(b.value(QStringLiteral("sensible")).toInteger())
+                                              .arg(b.value(QStringLiteral("latent")).toInteger()));
+        QCOMPARE(Figure("BuildingArea").replace(QLatin1Char(','), QLatin1Char('.')),
+                 QString::number(b.value(QStringLiteral("floorArea")).toDouble()) + QStringLiteral(" m²"));
+        QCOMPARE(Figure("BuildingPerArea"),
+                 QString::number(b.value(QStringLiteral("perFloorArea")).toDouble(), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))
+                     + QStringLiteral(" W/m²"));
+        const auto *chart = Win()->findChild<TBuildingChart *>(QStringLiteral("BuildingChart"));
+        const QJsonArray hourly = b.value(QStringLiteral("hourlyTotals")).toArray();
+        QCOMPARE(hourly.size(), 15);
+        for (int h = 0; h < 15; ++h)
+            QCOMPARE(chart->Loads()[std::size_t(h)], hourly[h].toInteger());
+        QCOMPARE(chart->LargestHour(), b.value(QStringLiteral("coincidentHour")).toInt());
         // Rooms facing east and north have their peak sun at different hours: the plant
         // needs less than the rooms' units together.
-        QVERIFY2(building.Coincident() < building.SumOfRooms(), qPrintable(rows.join(QLatin1Char('\n'))));
-        QCOMPARE(Win()->findChild<TBuildingChart *>(QStringLiteral("BuildingChart"))->LargestHour(), building.CoincidentHour());
+        QVERIFY2(Number(Figure("BuildingCoincident")) < Number(Figure("BuildingSum")), qPrintable(ShownRows().join(QLatin1Char('\n'))));
     }
 
     // A project opened and saved again gives the same bytes, whatever rooms were
@@ -579,6 +605,43 @@ private Q_SLOTS:
         QVERIFY(lines[0].startsWith("\xEF\xBB\xBFNr;Nazwa;Powierzchnia [m²];Obciążenie [W];"));
         QVERIFY2(lines[2].startsWith(("2;Kuchnia;40;" + Cell(1, TProjectRoomsModel::Load) + ";").toUtf8()), lines[2].constData());
         QVERIFY(s.Errors.size() == 1);
+    }
+
+    // "Raport PDF…": the building's page first, with the project and the figures the
+    // window shows, then each room's report from a page of its own.
+    void reportPdfStartsWithTheBuilding()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        OpenWithKeys(s, WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s)));
+        ClickRow(1);
+        TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("15"));  // typed, not left: in the report
+        const QString pdf = s.TmpDir() + QStringLiteral("/raport.pdf");
+        QString suggested;
+        SetChooseReportPdfFileHook([&](const QString &start) {
+            suggested = start;
+            return pdf;
+        });
+        Press("ProjectReportPdf");
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Biurowiec „Pod Lipami”.pdf"));
+        const QStringList pages = PdfPages(pdf);
+        QVERIFY(pages.size() >= 4);
+        const QString first = pages.first();
+        for (const QString &shown : {QStringLiteral("Biurowiec „Pod Lipami”"), QStringLiteral("inż. Anna Nowak"),
+                                     Figure("BuildingSum"), Figure("BuildingCoincident"), Cell(1, TProjectRoomsModel::Load)})
+            QVERIFY2(first.contains(shown), qPrintable(shown + QStringLiteral("\n---\n") + first));
+        // Each room's report begins a page of its own, in the project's order.
+        QStringList roomPages;
+        for (const QString &page : pages.mid(1)) {
+            if (page.startsWith(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego")))
+                roomPages << page.left(200);
+        }
+        QCOMPARE(roomPages.size(), 3);
+        QVERIFY2(roomPages[0].contains(QStringLiteral("Pokój 1.12")), qPrintable(roomPages[0]));
+        QVERIFY2(roomPages[1].contains(QStringLiteral("Sala A")), qPrintable(roomPages[1]));
+        QVERIFY(!pages.first().contains(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego")));
     }
 
     void fileMenuHoldsNowyProjekt()
