@@ -211,7 +211,11 @@ void TProjectDocument::OpenProject(const QString &path, ProjectFile::Project pro
     m_path = path;
     m_project = std::move(project);
     m_results.assign(m_project.Rooms.size(), ProjectRoomResult());
-    m_saved = ProjectFile::WriteProject(m_project);
+    m_ids.clear();
+    for (std::size_t i = 0; i < m_project.Rooms.size(); ++i)
+        m_ids.push_back(m_nextId++);
+    m_touched.assign(m_ids.size(), false);
+    TakeAsSaved();
     m_selected = m_project.Rooms.empty() ? -1 : 0;
     RunGuarded([this] { ComputeAll(); });
     if (!m_window)
@@ -231,7 +235,9 @@ void TProjectDocument::Close()
     m_results.clear();
     m_building = BuildingLoad();
     m_selected = -1;
-    m_saved.clear();
+    m_ids.clear();
+    m_touched.clear();
+    TakeAsSaved();
     m_form1->centralWidget()->setEnabled(true);
     if (m_window) {
         Q_EMIT RoomsChanged();
@@ -250,9 +256,51 @@ bool TProjectDocument::CloseByUser()
     return true;
 }
 
+void TProjectDocument::TakeAsSaved()
+{
+    m_savedIds = m_ids;
+    m_savedRooms.clear();
+    m_savedTexts.clear();
+    for (std::size_t i = 0; i < m_ids.size(); ++i)
+        m_savedRooms.emplace(m_ids[i], m_project.Rooms[i]);
+    m_touched.assign(m_ids.size(), false);
+    m_savedName = m_project.Name;
+    m_savedAuthor = m_project.Author;
+    m_savedNotes = m_project.Notes;
+}
+
+QByteArray TProjectDocument::SavedText(quint64 id) const
+{
+    auto cached = m_savedTexts.find(id);
+    if (cached == m_savedTexts.end()) {
+        const ProjectFile::ProjectRoom &room = m_savedRooms.at(id);
+        cached = m_savedTexts.emplace(id, RoomFile::WriteRoom(room.Room, room.Name)).first;
+    }
+    return cached->second;
+}
+
 bool TProjectDocument::IsModified() const
 {
-    return m_open && ProjectFile::WriteProject(Current()) != m_saved;
+    if (!m_open)
+        return false;
+    if (m_project.Name != m_savedName || m_project.Author != m_savedAuthor || m_project.Notes != m_savedNotes
+        || m_ids != m_savedIds)
+        return true;
+    for (std::size_t i = 0; i < m_ids.size(); ++i) {
+        const ProjectFile::ProjectRoom &room = m_project.Rooms[i];
+        if (int(i) == m_selected) {
+            // As typed on screen, taken as the project takes it.
+            const RoomDescription screen = TRoomDocument::RoomFromWindows();
+            const bool asShown = RoomFile::WriteRoom(screen) == m_shownAs;
+            if (asShown && !m_touched[i])
+                continue;
+            if (RoomFile::WriteRoom(asShown ? m_shownRoom : screen, room.Name) != SavedText(m_ids[i]))
+                return true;
+        } else if (m_touched[i] && RoomFile::WriteRoom(room.Room, room.Name) != SavedText(m_ids[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TProjectDocument::MayDiscardChanges()
@@ -330,7 +378,7 @@ bool TProjectDocument::SaveTo(const QString &path)
         return false;
     }
     m_path = path;
-    m_saved = content;
+    TakeAsSaved();
     if (m_selected >= 0) {
         m_shownRoom = m_project.Rooms[std::size_t(m_selected)].Room;
         m_shownAs = m_lastTaken = RoomFile::WriteRoom(TRoomDocument::RoomFromWindows());
@@ -422,6 +470,7 @@ void TProjectDocument::TakeScreenRoom()
     m_lastTaken = now;
     ProjectFile::ProjectRoom &room = m_project.Rooms[std::size_t(m_selected)];
     room.Room = now == m_shownAs ? m_shownRoom : screen;
+    m_touched[std::size_t(m_selected)] = true;
     TableSet tables = m_form1->JvComputerInfoEx1->Tables();
     const ParsedTables parsed(tables);
     m_results[std::size_t(m_selected)] = Compute(room, parsed, true);
@@ -476,6 +525,7 @@ void TProjectDocument::RenameRoom(int index, const QString &name)
     if (index < 0 || index >= int(m_project.Rooms.size()) || m_project.Rooms[std::size_t(index)].Name == name)
         return;
     m_project.Rooms[std::size_t(index)].Name = name;
+    m_touched[std::size_t(index)] = true;
     Q_EMIT RoomChanged(index);
     m_rooms->UpdateTitle();
 }
@@ -561,6 +611,8 @@ void TProjectDocument::InsertRoom(int index, ProjectFile::ProjectRoom room)
     ProjectRoomResult result = Compute(room, parsed, false);
     m_project.Rooms.insert(m_project.Rooms.begin() + index, std::move(room));
     m_results.insert(m_results.begin() + index, std::move(result));
+    m_ids.insert(m_ids.begin() + index, m_nextId++);
+    m_touched.insert(m_touched.begin() + index, true);
     if (m_selected >= index)
         ++m_selected;
 }
@@ -609,6 +661,8 @@ void TProjectDocument::DeleteRoom()
     const int at = m_selected;
     m_project.Rooms.erase(m_project.Rooms.begin() + at);
     m_results.erase(m_results.begin() + at);
+    m_ids.erase(m_ids.begin() + at);
+    m_touched.erase(m_touched.begin() + at);
     RebuildBuilding();
     m_selected = m_project.Rooms.empty() ? -1 : std::min(at, int(m_project.Rooms.size()) - 1);
     Q_EMIT RoomsChanged();
@@ -624,6 +678,8 @@ void TProjectDocument::MoveRoom(int step)
         return;
     std::swap(m_project.Rooms[std::size_t(m_selected)], m_project.Rooms[std::size_t(to)]);
     std::swap(m_results[std::size_t(m_selected)], m_results[std::size_t(to)]);
+    std::swap(m_ids[std::size_t(m_selected)], m_ids[std::size_t(to)]);
+    std::vector<bool>::swap(m_touched[std::size_t(m_selected)], m_touched[std::size_t(to)]);
     m_selected = to;
     Q_EMIT RoomsChanged();
     Q_EMIT SelectionChanged(m_selected);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -121,6 +122,8 @@ private:
     void ComputeAll();
     ProjectRoomResult Compute(const ProjectFile::ProjectRoom &room, const ParsedTables &tables, bool check) const;
     void RebuildBuilding();
+    void TakeAsSaved();
+    QByteArray SavedText(quint64 id) const;
     void InsertRoom(int index, ProjectFile::ProjectRoom room);
     void WatchControls();
     // A refused field in the room windows takes the focus (the main window comes to
@@ -138,7 +141,16 @@ private:
     std::vector<ProjectRoomResult> m_results;
     BuildingLoad m_building;
     int m_selected = -1;
-    QByteArray m_saved;      // the project as last opened or saved, in file form
+    // What was last opened or saved, for telling unsaved changes without writing the
+    // whole project out: each room has an id of its own, and a room changed since then
+    // is compared with the room it was.
+    std::vector<quint64> m_ids;     // the rooms' ids, in order
+    std::vector<bool> m_touched;    // the room's data or name has changed since
+    quint64 m_nextId = 1;
+    std::vector<quint64> m_savedIds;
+    std::unordered_map<quint64, ProjectFile::ProjectRoom> m_savedRooms;
+    mutable std::unordered_map<quint64, QByteArray> m_savedTexts;  // made when first compared
+    QString m_savedName, m_savedAuthor, m_savedNotes;
     // The selected room as the project held it when it was put into the windows, and
     // as the windows held it right after; while they hold it so, the room is unchanged.
     RoomDescription m_shownRoom;

@@ -130,6 +130,7 @@ void RenameRow(int row, const QString &name)
     auto *editor = Table()->findChild<QLineEdit *>(QStringLiteral("RoomNameEditor"));
     QVERIFY(editor && editor->hasFocus());
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
     TypeText(name);
     PressKey(Qt::Key_Return);
 }
@@ -515,42 +516,62 @@ private Q_SLOTS:
     void unsavedChangesAskedOnceWhateverCloses_data()
     {
         QTest::addColumn<QString>("closed");  // "project" or "main"
-        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("change");  // what the user does before closing
         QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
         const int save = int(UnsavedAnswer::Save), discard = int(UnsavedAnswer::Discard), cancel = int(UnsavedAnswer::Cancel);
         for (const char *closed : {"project", "main"}) {
-            QTest::addRow("%s window, nothing changed", closed) << closed << false << cancel;
-            QTest::addRow("%s window, Nie zapisuj", closed) << closed << true << discard;
-            QTest::addRow("%s window, Anuluj", closed) << closed << true << cancel;
-            QTest::addRow("%s window, Zapisz", closed) << closed << true << save;
+            QTest::addRow("%s window, nothing changed", closed) << closed << "" << cancel << false;
+            QTest::addRow("%s window, typed and changed back", closed) << closed << "people back" << cancel << false;
+            QTest::addRow("%s window, Nie zapisuj", closed) << closed << "people" << discard << true;
+            QTest::addRow("%s window, Anuluj", closed) << closed << "people" << cancel << true;
+            QTest::addRow("%s window, Zapisz", closed) << closed << "people" << save << true;
         }
+        QTest::newRow("a room moved, Nie zapisuj") << "project" << "move" << discard << true;
+        QTest::newRow("a room renamed and named back") << "project" << "rename back" << cancel << false;
+        QTest::newRow("the project renamed, Zapisz") << "main" << "project name" << save << true;
     }
     void unsavedChangesAskedOnceWhateverCloses()
     {
         QFETCH(QString, closed);
-        QFETCH(bool, changed);
+        QFETCH(QString, change);
         QFETCH(int, answer);
+        QFETCH(bool, asked);
         GuiSession s;
         ProjectHooks h;
         s.Start();
         const QString path = WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s));
         OpenWithKeys(s, path);
         const QByteArray before = ReadFile(path);
-        if (changed)
+        if (change.startsWith(QLatin1String("people")))
             TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("11"));
+        if (change == QLatin1String("people back"))
+            TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("3"));
+        if (change == QLatin1String("move"))
+            Press("ProjectDown");
+        if (change == QLatin1String("rename back")) {
+            RenameRow(2, QStringLiteral("Magazyn"));
+            RenameRow(2, QString());
+        }
+        if (change == QLatin1String("project name")) {
+            QVERIFY(Activate(Win()));
+            TypeInto(Win()->findChild<QLineEdit *>(QStringLiteral("ProjectName")), QStringLiteral("Biurowiec B"));
+        }
         s.Answer = UnsavedAnswer(answer);
         QWidget *window = closed == QLatin1String("project") ? static_cast<QWidget *>(Win()) : Form1;
         CloseTwiceInARow(window);
 
-        QCOMPARE(s.Questions.size(), changed ? 1 : 0);
-        if (changed)
+        QCOMPARE(s.Questions.size(), asked ? 1 : 0);
+        if (asked)
             QCOMPARE(s.Questions.first(), QStringLiteral("Projekt w pliku „biurowiec.json” ma niezapisane zmiany. Zapisać je?"));
-        const bool stays = changed && answer == int(UnsavedAnswer::Cancel);
+        const bool stays = asked && answer == int(UnsavedAnswer::Cancel);
         QCOMPARE(window->isVisible(), stays);
-        const bool saved = changed && answer == int(UnsavedAnswer::Save);
+        const bool saved = asked && answer == int(UnsavedAnswer::Save);
         QCOMPARE(ReadFile(path) != before, saved);
-        if (saved)
-            QVERIFY(ReadFile(path).contains("\"people\": 11,"));
+        if (saved) {
+            const QByteArray written = ReadFile(path);
+            QVERIFY(written.contains(change == QLatin1String("people") ? "\"people\": 11," : "\"project\": \"Biurowiec B\""));
+        }
         if (closed == QLatin1String("project")) {
             // The project is closed; a new room is on screen.
             QCOMPARE(Doc()->IsOpen(), stays);
