@@ -665,6 +665,47 @@ private Q_SLOTS:
         QVERIFY(!pages.first().contains(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego")));
     }
 
+    // Another document in the project's place: asked about the project's changes once,
+    // then the project window goes and the room windows hold the new document.
+    void otherDocumentReplacesTheProject_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("rows");  // of the project window afterwards; -1: not shown
+        QTest::newRow("Nowy") << "new" << "Ternovia" << -1;
+        QTest::newRow("Otwórz… a room file") << "open room" << "pokoj.json — Ternovia" << -1;
+        QTest::newRow("Nowy projekt") << "new project" << "Bez nazwy — Pomieszczenie 1 — Ternovia" << 1;
+    }
+    void otherDocumentReplacesTheProject()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        QFETCH(int, rows);
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString room = WriteFile(s, QStringLiteral("pokoj.json"), R"({"people": 7})");
+        OpenWithKeys(s, WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s)));
+        TypeInMain(Form1->mxFlatFloatEdit29, QStringLiteral("4321"));
+        s.Answer = UnsavedAnswer::Discard;
+        QVERIFY(Activate(Form1));
+        if (action == QLatin1String("new"))
+            PressKey(Qt::Key_N, Qt::ControlModifier);
+        else if (action == QLatin1String("open room"))
+            OpenWithKeys(s, room);
+        else
+            PressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(s.Questions, QStringList{QStringLiteral("Projekt w pliku „biurowiec.json” ma niezapisane zmiany. Zapisać je?")});
+        QCOMPARE(Title(), title);
+        QCOMPARE(Win()->isVisible(), rows >= 0);
+        if (rows >= 0)
+            QCOMPARE(Rows(), rows);
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), action == QLatin1String("open room") ? QStringLiteral("7") : QStringLiteral("2"));
+        QCOMPARE(Form1->mxFlatFloatEdit29->text(), QStringLiteral("1000"));  // the start value, not the discarded 4321
+        QVERIFY(Form1->centralWidget()->isEnabled());
+        QVERIFY(s.Errors.isEmpty());
+    }
+
     void fileMenuHoldsNowyProjekt()
     {
         GuiSession s;
