@@ -12,6 +12,7 @@ namespace ProjectReport {
 namespace {
 
 const QChar Dash(0x2014);
+constexpr std::int64_t BarLength = 50;  // characters of the longest bar of the hourly chart
 
 // The same look as a room's report, so that the pages of one report match.
 const char Style[] =
@@ -24,7 +25,8 @@ const char Style[] =
     "td.num { text-align: right; }\n"
     "tr.total th, tr.total td { font-weight: bold; }\n"
     ".peak { font-weight: bold; background-color: #fde5b0; }\n"
-    "table.bars, table.bars td { border: none; padding: 0; }\n"
+    "td.bar { color: #5b7bc0; font-size: 7pt; }\n"
+    "td.bar.peak { color: #e08a00; background-color: transparent; }\n"
     "p.total { font-size: 13pt; font-weight: bold; }\n";
 
 // Characters that XML does not allow at all are shown as the replacement character.
@@ -240,24 +242,10 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
         d.Start("tr");
         d.Cell("td", QString::number(hour), true, peak ? "peak" : "num");
         d.Cell("td", Watts(load), true, peak ? "peak" : "num");
-        // A bar as long as the load's share of the largest.
-        d.Start("td");
-        const int percent = load > 0 ? int(std::max<std::int64_t>(1, (load * 100 + largest / 2) / largest)) : 0;
-        if (percent > 0) {
-            d.Start("table", "bars");
-            w.writeAttribute(QStringLiteral("width"), QStringLiteral("%1%").arg(percent));
-            w.writeAttribute(QStringLiteral("cellspacing"), QStringLiteral("0"));
-            w.writeAttribute(QStringLiteral("cellpadding"), QStringLiteral("0"));
-            d.Start("tr");
-            d.Start("td");
-            w.writeAttribute(QStringLiteral("bgcolor"), peak ? QStringLiteral("#e08a00") : QStringLiteral("#5b7bc0"));
-            w.writeAttribute(QStringLiteral("height"), QStringLiteral("10"));
-            w.writeCharacters(QStringLiteral(" "));
-            d.End();
-            d.End();
-            d.End();
-        }
-        d.End();
+        // A bar as long as the load's share of the largest, drawn with block characters
+        // so that it prints wherever the text does.
+        const std::int64_t length = load > 0 ? std::max<std::int64_t>(1, (load * BarLength + largest / 2) / largest) : 0;
+        d.Cell("td", QString(qsizetype(length), QChar(0x2588)), false, peak ? "bar peak" : "bar");
         d.End();
     }
     d.End();

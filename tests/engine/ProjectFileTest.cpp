@@ -303,6 +303,21 @@ TEST_F(Projects, ProblemsOfTheFileAreNamedWithTheirKeyOrPlace)
     }
 }
 
+TEST_F(Projects, ReadProjectFileReadsTheFileOrSaysWhyNot)
+{
+    const ProjectFile::ParsedProject read = ProjectFile::ReadProjectFile(
+        QStringLiteral(TERNOVIA_SOURCE_DIR "/tests/engine/data/east-south.json"), *m_set);
+    ASSERT_TRUE(read.ok()) << Problems(read).toStdString();
+    EXPECT_EQ(read.Value.Name, QStringLiteral("Dwa biura"));
+    EXPECT_EQ(read.Value.Rooms.size(), 2u);
+    for (const QString &path : {Folder() + QStringLiteral("/brak.json"), Folder()}) {
+        const ProjectFile::ParsedProject missing = ProjectFile::ReadProjectFile(path, *m_set);
+        ASSERT_EQ(missing.Problems.size(), 1u);
+        EXPECT_EQ(missing.Problems[0].Text, RoomFile::ReadProblem(path));
+        EXPECT_TRUE(missing.Value.Rooms.empty());
+    }
+}
+
 TEST_F(Projects, HeaderKeysMayFollowTheRooms)
 {
     const ProjectFile::ParsedProject p = Parse("{\"rooms\": [" + RoomText("A") + "], \"notes\": \"n\", \"project\": \"P\"}");

@@ -1,0 +1,383 @@
+// Tests of ternovia-calc on project files: the rooms as a batch, the building's lines, bad rooms, --summary, --html, memory.
+#include "CalcProcess.h"
+#include "RandomRooms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include <sys/resource.h>
+
+namespace {
+
+using CalcProcess::RunOptions;
+using CalcProcess::ToolRun;
+
+const QString Fixture = QStringLiteral(TERNOVIA_SOURCE_DIR "/tests/engine/data/east-south.json");
+
+class Projects : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("tmp")));
+    }
+
+    QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+
+    QString Write(const QString &name, const QByteArray &content) const
+    {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return name;
+    }
+
+    RunOptions Here(RunOptions options = {}) const
+    {
+        options.TmpDir = Path(QStringLiteral("tmp"));
+        options.WorkDir = m_dir.path();
+        return options;
+    }
+
+    ToolRun Calc(const QStringList &args, const QByteArray &input = {}, RunOptions options = {}) const
+    {
+        return CalcProcess::Run(args, input, Here(std::move(options)));
+    }
+
+    // Varied rooms, one per line, every one of them JSON (some refused, some with warnings).
+    static QList<QByteArray> Rooms(int count, unsigned seed, RandomRooms::Kind kind = RandomRooms::Kind::Mixed)
+    {
+        std::mt19937 rng(seed);
+        QList<QByteArray> rooms;
+        while (rooms.size() < count) {
+            const QByteArray room = RandomRooms::Room(rng, kind);
+            if (room.endsWith("}\n"))
+                rooms << room.chopped(1);
+        }
+        return rooms;
+    }
+
+    // The rooms as a project, one room per line from line 3 on; the header's other keys
+    // after the rooms.
+    static QByteArray ProjectOf(const QList<QByteArray> &rooms)
+    {
+        QByteArray text = "{\"project\": \"Próba\",\n\"rooms\": [\n";
+        text += rooms.join(",\n");
+        text += "\n],\n\"author\": \"T\"}\n";
+        return text;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QJsonObject JsonOf(const QByteArray &line)
+{
+    return QJsonDocument::fromJson(line).object();
+}
+
+// The building of the fixture, whose figures were worked out by hand in the engine's
+// tests: two offices facing east and south, their peaks at hours 4 and 8.
+TEST_F(Projects, BuildingLinesFollowTheRooms)
+{
+    const ToolRun text = Calc({Fixture});
+    EXPECT_EQ(text.Status, 0) << text.Err.constData();
+    EXPECT_TRUE(text.Err.isEmpty()) << text.Err.constData();
+    const QByteArray building = "\n\nBudynek: " + Fixture.toUtf8() + " („Dwa biura”)\n"
+                                "Pomieszczenia: 2\n"
+                                "Suma obciążeń pomieszczeń: 8031 W\n"
+                                "Obciążenie jednoczesne: 7325 W o godzinie 6 (z 15)\n"
+                                "  jawne 7035 W, utajone 290 W\n"
+                                "Powierzchnia podłóg: 48 m²\n"
+                                "Na 1 m² podłogi: 152,6 W/m²\n"
+                                "Obciążenie w godzinach 1–15 [W]: 5229 5962 6449 6887 7231 7325 7143 6720 6626 6357 5946 5467 5040 4898 4718\n";
+    EXPECT_TRUE(text.Out.endsWith(building.mid(1))) << text.Out.constData();
+    EXPECT_TRUE(text.Out.startsWith("Pokój: " + Fixture.toUtf8() + ":6, nr 1\nNazwa: Biuro wschodnie\n")) << text.Out.constData();
+    EXPECT_EQ(text.Out.count("Razem "), 2);
+
+    const ToolRun json = Calc({QStringLiteral("--json"), Fixture});
+    EXPECT_EQ(json.Status, 0);
+    const QList<QByteArray> lines = json.OutLines();
+    ASSERT_EQ(lines.size(), 3);
+    const QJsonObject first = JsonOf(lines[0]);
+    EXPECT_EQ(first.value("room").toInt(), 1);
+    EXPECT_EQ(first.value("line").toInt(), 6);
+    EXPECT_EQ(first.value("name").toString(), QStringLiteral("Biuro wschodnie"));
+    EXPECT_EQ(first.value("total").toInt(), 3985);
+    EXPECT_EQ(JsonOf(lines[1]).value("room").toInt(), 2);
+    EXPECT_EQ(JsonOf(lines[1]).value("total").toInt(), 4046);
+    EXPECT_EQ(lines[2], "{\"building\":{\"rooms\":2,\"computed\":2,\"sumOfRooms\":8031,\"coincident\":7325,\"coincidentHour\":6,"
+                        "\"hourlyTotals\":[5229,5962,6449,6887,7231,7325,7143,6720,6626,6357,5946,5467,5040,4898,4718],"
+                        "\"sensible\":7035,\"latent\":290,\"floorArea\":48.0000,\"perFloorArea\":152.6042}}");
+
+    const ToolRun csv = Calc({QStringLiteral("--csv"), Fixture});
+    EXPECT_EQ(csv.Status, 0);
+    EXPECT_EQ(csv.OutLines().size(), 3) << "the header and the two rooms, nothing of the building";
+}
+
+// Every room of a project gives what it gives in a file of its own: the same results,
+// the same refusals and warnings, in the same order.
+TEST_F(Projects, RoomsGiveWhatTheyGiveAsFilesOfTheirOwn)
+{
+    const QList<QByteArray> rooms = Rooms(300, 7);
+    const QString project = Write(QStringLiteral("projekt.json"), ProjectOf(rooms));
+    const QString lines = Write(QStringLiteral("pokoje.jsonl"), rooms.join("\n") + "\n");
+    const ToolRun fromProject = Calc({QStringLiteral("--json"), project});
+    const ToolRun fromLines = Calc({QStringLiteral("--json"), lines});
+    EXPECT_EQ(fromProject.Status, 2);
+    EXPECT_EQ(fromLines.Status, 2);
+
+    QList<QByteArray> results = fromProject.OutLines();
+    ASSERT_FALSE(results.isEmpty());
+    const QJsonObject building = JsonOf(results.takeLast()).value("building").toObject();
+    const QList<QByteArray> expected = fromLines.OutLines();
+    ASSERT_EQ(results.size(), expected.size());
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        QJsonObject a = JsonOf(results[i]), b = JsonOf(expected[i]);
+        // A room's line in the project is its line in JSON Lines plus the two header lines.
+        EXPECT_EQ(a.value("line").toInt(), b.value("line").toInt() + 2);
+        EXPECT_EQ(a.value("room").toInt(), b.value("line").toInt());
+        EXPECT_EQ(a.value("name").toString(), b.value("name").toString());
+        for (const char *key : {"file", "line", "room", "name"}) {
+            a.remove(QLatin1String(key));
+            b.remove(QLatin1String(key));
+        }
+        EXPECT_EQ(a, b) << results[i].constData();
+        sum += a.value("total").toInteger();
+    }
+    EXPECT_EQ(building.value("rooms").toInt(), rooms.size());
+    EXPECT_EQ(building.value("computed").toInt(), results.size());
+    EXPECT_EQ(building.value("sumOfRooms").toInteger(), sum);
+
+    // The messages: the same ones, a room's named by its number (and name) in the project.
+    const QList<QByteArray> projectErrors = fromProject.Err.split('\n');
+    const QList<QByteArray> lineErrors = fromLines.Err.split('\n');
+    ASSERT_EQ(projectErrors.size(), lineErrors.size());
+    for (qsizetype i = 0; i + 1 < lineErrors.size(); ++i) {
+        const QByteArray &l = lineErrors[i];
+        const qsizetype colon = l.indexOf(':', lines.size() + 1);
+        const int line = l.mid(lines.size() + 1, colon - lines.size() - 1).toInt();
+        const QByteArray rest = l.mid(colon + 2);
+        const QByteArray &p = projectErrors[i];
+        EXPECT_TRUE(p.startsWith(project.toUtf8() + ":" + QByteArray::number(line + 2) + ": ")) << p.constData();
+        if (rest.startsWith("uwaga: ")) {
+            EXPECT_TRUE(p.endsWith(": " + rest)) << p.constData();
+        } else {
+            EXPECT_TRUE(p.contains("rooms[" + QByteArray::number(line - 1) + "]")) << p.constData();
+            EXPECT_TRUE(p.contains(": pomieszczenie " + QByteArray::number(line))) << p.constData();
+            EXPECT_TRUE(p.endsWith(rest.mid(rest.indexOf(": ") + 2))) << p.constData() << "\n" << l.constData();
+        }
+    }
+}
+
+TEST_F(Projects, BadRoomIsNamedAndTheOthersAreComputed)
+{
+    QFile fixture(Fixture);
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray text = fixture.readAll();
+    // A third room between the two: the first one again, named, with a window too high for its wall.
+    const qsizetype second = text.indexOf("    {\n      \"name\": \"Biuro południowe\"");
+    const qsizetype firstStart = text.indexOf("    {\n");
+    QByteArray bad = text.mid(firstStart, second - firstStart);
+    bad.replace("\"Biuro wschodnie\"", "\"Pokój 1.12\"");
+    const qsizetype height = bad.indexOf("\"height\": 1.5", bad.indexOf("\"situation\": \"Ściana wewn. klimatyzow.\""));
+    bad.replace(height, 13, "\"height\": 9");
+    bad.replace(bad.indexOf("\"count\": 0", height - 60), 10, "\"count\": 1");
+    text.insert(second, bad);
+    const QString project = Write(QStringLiteral("biurowiec.json"), text);
+    const int badLine = int(text.left(second).count('\n')) + 1;
+
+    const ToolRun run = Calc({project});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.ErrText(), QStringLiteral("biurowiec.json:%1: rooms[1].walls[1].window.height: pomieszczenie 2 „Pokój 1.12”: "
+                                            "wartość 9 jest poza zakresem; dozwolone: liczba od 0 do 2,5 (wysokość "
+                                            "pomieszczenia), najwyżej 2 miejsca po przecinku\n").arg(badLine));
+    EXPECT_EQ(run.Out.count("Razem "), 2);
+    EXPECT_TRUE(run.Out.contains(", nr 3\nNazwa: Biuro południowe\n"));
+    EXPECT_TRUE(run.Out.contains("Pomieszczenia: 3 (obliczone 2, pominięte z powodu błędów 1)\n"
+                                 "Suma obciążeń pomieszczeń: 8031 W\n"
+                                 "Obciążenie jednoczesne: 7325 W o godzinie 6 (z 15)\n"))
+        << run.Out.constData();
+
+    const ToolRun json = Calc({QStringLiteral("--json"), project});
+    EXPECT_EQ(json.Status, 2);
+    const QJsonObject building = JsonOf(json.OutLines().constLast()).value("building").toObject();
+    EXPECT_EQ(building.value("rooms").toInt(), 3);
+    EXPECT_EQ(building.value("computed").toInt(), 2);
+    EXPECT_EQ(building.value("coincident").toInt(), 7325);
+}
+
+// A fault in the file's structure stops the reading there: the rooms before it are
+// computed, and the building covers them.
+TEST_F(Projects, BrokenStructureIsPlacedAndStopsTheReading)
+{
+    const QList<QByteArray> rooms = Rooms(4, 3, RandomRooms::Kind::Clean);
+    const QString project = Write(QStringLiteral("p.json"), "{\"project\": \"P\", \"rooms\": [\n" + rooms[0] + ",\n" + rooms[1] + "\n"
+                                                            + rooms[2] + ",\n" + rooms[3] + "]}\n");
+    const ToolRun run = Calc({QStringLiteral("--json"), project});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.ErrText(), QStringLiteral("p.json:4: błędny JSON: brak przecinka między wartościami (wiersz 4, kolumna 1)\n"));
+    const QList<QByteArray> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(JsonOf(lines[2]).value("building").toObject().value("rooms").toInt(), 2);
+}
+
+TEST_F(Projects, JobsGiveIdenticalBytes)
+{
+    const QString project = Write(QStringLiteral("duzy.json"), ProjectOf(Rooms(2500, 21)));
+    for (const QStringList &form : {QStringList{}, QStringList{QStringLiteral("--json")}, QStringList{QStringLiteral("--csv")},
+                                    QStringList{QStringLiteral("--summary")}}) {
+        const ToolRun one = Calc(QStringList{QStringLiteral("--jobs"), QStringLiteral("1")} + form + QStringList{project}, {}, {true});
+        EXPECT_EQ(one.Status, 2);
+        EXPECT_TRUE(one.Out.contains(": uwaga: ")) << "the project is to show warnings too";
+        for (const char *jobs : {"2", "3"}) {
+            const ToolRun many = Calc(QStringList{QStringLiteral("--jobs"), QString::fromLatin1(jobs)} + form + QStringList{project}, {}, {true});
+            EXPECT_EQ(many.Status, one.Status);
+            EXPECT_TRUE(many.Out == one.Out) << form.join(' ').toStdString() << " --jobs " << jobs << " differs from --jobs 1";
+        }
+    }
+}
+
+TEST_F(Projects, SummaryAddsUpAnyBatch)
+{
+    const QList<QByteArray> rooms = Rooms(40, 5, RandomRooms::Kind::Clean);
+    const QString lines = Write(QStringLiteral("seria.jsonl"), rooms.join("\n") + "\n");
+    const QString single = Write(QStringLiteral("pokoj.json"), "{}");
+    const QString project = Write(QStringLiteral("projekt.json"), ProjectOf(rooms.mid(0, 5)));
+
+    const ToolRun json = Calc({QStringLiteral("--summary"), QStringLiteral("--json"), lines, single, project});
+    EXPECT_EQ(json.Status, 0) << json.Err.constData();
+    QList<QByteArray> results = json.OutLines();
+    ASSERT_EQ(results.size(), 40 + 1 + 5 + 1) << "one building line, at the end";
+    const QJsonObject building = JsonOf(results.takeLast()).value("building").toObject();
+    std::array<qint64, 15> hourly{};
+    qint64 sum = 0;
+    for (const QByteArray &r : results) {
+        ASSERT_FALSE(r.contains("\"building\""));
+        sum += JsonOf(r).value("total").toInteger();
+    }
+    EXPECT_EQ(building.value("rooms").toInt(), 46);
+    EXPECT_EQ(building.value("computed").toInt(), 46);
+    EXPECT_EQ(building.value("sumOfRooms").toInteger(), sum);
+    const QJsonArray totals = building.value("hourlyTotals").toArray();
+    ASSERT_EQ(totals.size(), 15);
+    qint64 largest = totals[0].toInteger();
+    int hour = 1;
+    for (int h = 0; h < 15; ++h) {
+        hourly[std::size_t(h)] = totals[h].toInteger();
+        if (hourly[std::size_t(h)] >= largest) {
+            largest = hourly[std::size_t(h)];
+            hour = h + 1;
+        }
+    }
+    EXPECT_EQ(building.value("coincident").toInteger(), largest);
+    EXPECT_EQ(building.value("coincidentHour").toInt(), hour);
+    EXPECT_EQ(building.value("sensible").toInteger() + building.value("latent").toInteger(), largest);
+
+    // The same figures in text, once, under everything.
+    const ToolRun text = Calc({QStringLiteral("--summary"), lines, single, project});
+    EXPECT_EQ(text.Status, 0);
+    EXPECT_EQ(text.Out.count("Budynek: "), 1);
+    EXPECT_TRUE(text.Out.contains("\n\nBudynek: wszystkie pokoje\nPomieszczenia: 46\nSuma obciążeń pomieszczeń: "
+                                  + QByteArray::number(sum) + " W\n"));
+    // A batch without a summary has no building lines.
+    EXPECT_FALSE(Calc({lines}).Out.contains("Budynek"));
+
+    for (const char *other : {"--csv", "--html"}) {
+        const ToolRun refused = Calc({QStringLiteral("--summary"), QString::fromLatin1(other), single});
+        EXPECT_EQ(refused.Status, 2) << other;
+        EXPECT_TRUE(refused.ErrText().contains(QStringLiteral("--summary"))) << other;
+        EXPECT_TRUE(refused.Out.isEmpty());
+    }
+}
+
+TEST_F(Projects, HtmlOfAProjectIsTheProjectReport)
+{
+    const ToolRun run = Calc({QStringLiteral("--html"), Fixture});
+    EXPECT_EQ(run.Status, 0) << run.Err.constData();
+    QXmlStreamReader xml(run.Out);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const QString html = QString::fromUtf8(run.Out);
+    EXPECT_TRUE(html.contains(QStringLiteral("Dwa biura")));
+    EXPECT_TRUE(html.contains(QStringLiteral("J. Kowalska")));
+    EXPECT_TRUE(html.contains(QStringLiteral("7325 W (godzina 6 z 15)")));
+    EXPECT_EQ(html.count(QStringLiteral("page-break-before: always")), 2) << "each room from a new page";
+    const qsizetype firstRoom = html.indexOf(QStringLiteral("page-break-before"));
+    EXPECT_LT(html.indexOf(QStringLiteral("Biuro wschodnie")), firstRoom) << "the rooms' table is on the first page";
+    EXPECT_GT(html.indexOf(QStringLiteral("Biuro południowe"), firstRoom), firstRoom);
+}
+
+// A project of 100 000 rooms goes through a process whose address space is limited far
+// below what the whole project takes; its header's notes come after the rooms.
+TEST_F(Projects, LargeProjectStaysInFlatMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#endif
+    constexpr rlim_t Limit = rlim_t(320) << 20;
+    constexpr int Count = 100000;
+    // Rooms padded with blanks, so that the whole project is larger than the limit.
+    QList<QByteArray> rooms = Rooms(100, 17, RandomRooms::Kind::Clean);
+    for (QByteArray &room : rooms)
+        room.insert(1, QByteArray(3500, ' '));
+
+    RunOptions options;
+    options.InChild = [] {
+        const rlimit limit{Limit, Limit};
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    QProcess process;
+    CalcProcess::Start(process, {QStringLiteral("--json"), QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("-")},
+                       Here(options));
+    ASSERT_TRUE(process.waitForStarted(10000));
+    qint64 results = 0;
+    qint64 written = 0;
+    QByteArray last;
+    QByteArray pending;
+    const auto drain = [&] {
+        pending += process.readAllStandardOutput();
+        const qsizetype end = pending.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        results += pending.left(end + 1).count('\n');
+        const qsizetype previous = pending.lastIndexOf('\n', end - 1);
+        last = pending.mid(previous + 1, end - previous - 1);
+        pending.remove(0, end + 1);
+    };
+    process.write("{\"project\": \"Duży\", \"rooms\": [\n");
+    for (int i = 0; i < Count && process.state() == QProcess::Running; ++i) {
+        process.write(rooms[i % rooms.size()] + (i + 1 < Count ? ",\n" : "\n"));
+        written += rooms[i % rooms.size()].size();
+        while (process.bytesToWrite() > (qint64(4) << 20) && process.waitForBytesWritten(10000))
+            drain();
+        if (i % 1000 == 0)
+            drain();
+    }
+    process.write("], \"notes\": \"" + QByteArray(900000, 'n') + "\"}\n");
+    process.closeWriteChannel();
+    if (process.state() != QProcess::NotRunning)
+        ASSERT_TRUE(process.waitForFinished(300000));
+    drain();
+    EXPECT_GT(written, qint64(Limit)) << "the project is to be larger than the limit";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().left(1000).constData();
+    EXPECT_EQ(results, qint64(Count) + 1);
+    const QJsonObject building = JsonOf(last).value("building").toObject();
+    EXPECT_EQ(building.value("rooms").toInt(), Count);
+    EXPECT_EQ(building.value("computed").toInt(), Count);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// Tests of the project report: the first page's rooms, building and hours, then each room's report from a new page.
+#include "TestSupport.h"
+
+#include "XhtmlTables.h"
+#include "data/ParsedTables.h"
+#include "report/ProjectReport.h"
+#include "report/RoomReport.h"
+#include "roomfile/ProjectFile.h"
+
+#include <QFile>
+
+namespace {
+
+class ProjectReportTest : public TablesFolder
+{
+protected:
+    void SetUp() override
+    {
+        TablesFolder::SetUp();
+        m_set = std::make_unique<TableSet>(Folder());
+        m_tables = std::make_unique<ParsedTables>(*m_set, ParsedTables::Use::ManyRooms);
+        QFile f(QStringLiteral(TERNOVIA_SOURCE_DIR "/tests/engine/data/east-south.json"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const ProjectFile::ParsedProject parsed = ProjectFile::ParseProjectText(f.readAll(), *m_tables);
+        ASSERT_TRUE(parsed.ok());
+        m_project = parsed.Value;
+        for (const ProjectFile::ProjectRoom &room : m_project.Rooms)
+            m_results.push_back({RunRoom(room.Room, *m_tables, RunHours::Every), QString()});
+    }
+
+    std::unique_ptr<TableSet> m_set;
+    std::unique_ptr<ParsedTables> m_tables;
+    ProjectFile::Project m_project;
+    std::vector<ProjectReport::RoomResult> m_results;
+};
+
+// The fixture of two offices (east and south), whose figures the project-file tests
+// work out by hand, and a third room that could not be computed.
+TEST_F(ProjectReportTest, FirstPageListsTheRoomsAndTheBuilding)
+{
+    m_project.Name = QStringLiteral("Dwa biura <i>&</i>");
+    m_project.Rooms.push_back({RoomDescription(), QStringLiteral("Archiwum\x01")});
+    m_results.push_back({std::nullopt, QStringLiteral("people: wartość -1 jest poza zakresem")});
+    const QString html = ProjectReport::Html(m_project, m_results, QDate(2026, 12, 16));
+    const XhtmlContent c = ReadXhtml(html);
+    ASSERT_TRUE(c.Error.isEmpty()) << c.Error.toStdString();
+
+    const QList<QStringList> head = c.Tables.value(0);
+    ASSERT_GE(head.size(), 3);
+    EXPECT_EQ(head[0], (QStringList{"Projekt", "Dwa biura <i>&</i>"}));
+    EXPECT_EQ(head[1], (QStringList{"Autor", "J. Kowalska"}));
+    EXPECT_EQ(head[2], (QStringList{"Data", "16.12.2026"}));
+    EXPECT_TRUE(c.HasTextContaining(QStringLiteral("wschód i południe")));
+
+    const QList<QStringList> rooms = c.TableStartingWith(QStringLiteral("Nr"));
+    ASSERT_EQ(rooms.size(), 4);
+    // 3985 W on 6 x 4,5 = 27 m² is 147,6 W/m²; 4046 W on 5,25 x 4 = 21 m² is 192,7 W/m².
+    EXPECT_EQ(rooms[1], (QStringList{"1", "Biuro wschodnie", "27", "3985", "3840", "145", "147,6 W/m²", "4"}));
+    EXPECT_EQ(rooms[2], (QStringList{"2", "Biuro południowe", "21", "4046", "3901", "145", "192,7 W/m²", "8"}));
+    EXPECT_EQ(rooms[3], (QStringList{"3", QStringLiteral("Archiwum\uFFFD"), "nie obliczono: people: wartość -1 jest poza zakresem"}));
+
+    const QList<QStringList> building = c.TableStartingWith(QStringLiteral("Pomieszczenia"));
+    ASSERT_EQ(building.size(), 6);
+    EXPECT_EQ(building[0].value(1), QStringLiteral("3 (obliczone 2, pominięte 1)"));
+    EXPECT_EQ(building[1].value(1), QStringLiteral("8031 W"));
+    EXPECT_EQ(building[2].value(1), QStringLiteral("7325 W (godzina 6 z 15)"));
+    EXPECT_EQ(building[3].value(1), QStringLiteral("7035 W / 290 W"));
+    EXPECT_EQ(building[4].value(1), QStringLiteral("48 m²"));
+    EXPECT_EQ(building[5].value(1), QStringLiteral("152,6 W/m²"));
+
+    // The hourly loads: one row per hour, the largest marked, its bar the longest.
+    const qsizetype t = c.IndexOfTable(QStringLiteral("Godzina"));
+    ASSERT_GE(t, 0);
+    const QList<QStringList> &hours = c.Tables[t];
+    ASSERT_EQ(hours.size(), 16);
+    const QStringList sums{"5229", "5962", "6449", "6887", "7231", "7325", "7143", "6720", "6626", "6357", "5946", "5467", "5040", "4898", "4718"};
+    for (int h = 1; h <= 15; ++h) {
+        EXPECT_EQ(hours[h].value(0), QString::number(h));
+        EXPECT_EQ(hours[h].value(1), sums[h - 1]) << h;
+        EXPECT_EQ(c.Classes[t][h].value(1) == QStringLiteral("peak"), h == 6) << h;
+        EXPECT_LE(hours[h].value(2).size(), hours[6].value(2).size()) << h;
+    }
+    EXPECT_EQ(hours[6].value(2).size(), 50);
+    EXPECT_EQ(hours[15].value(2).size(), (4718 * 50 + 7325 / 2) / 7325);
+}
+
+// Each computed room's report follows as RoomReport gives it, from a new page.
+TEST_F(ProjectReportTest, RoomReportsFollowEachFromANewPage)
+{
+    const QDate date(2026, 12, 16);
+    const QString html = ProjectReport::Html(m_project, m_results, date);
+    EXPECT_EQ(html.count(QStringLiteral("page-break-before: always")), 2);
+    for (std::size_t i = 0; i < m_project.Rooms.size(); ++i) {
+        const QString room = RoomReport::Html({m_project.Rooms[i].Room, *m_results[i].Run, m_project.Rooms[i].Name}, date);
+        // The room report's tables and texts, from its first heading on, are in the project's.
+        const qsizetype body = room.indexOf(QStringLiteral("<h1>")) + 4;
+        const QString rest = room.mid(body, room.lastIndexOf(QStringLiteral("</body>")) - body);
+        EXPECT_TRUE(html.contains(QStringLiteral("<h1 style=\"page-break-before: always\">") + rest)) << i;
+    }
+    EXPECT_TRUE(ReadXhtml(html).Error.isEmpty());
+}
+
+TEST_F(ProjectReportTest, ProjectWithoutComputedRoomsHasItsFirstPageOnly)
+{
+    ProjectFile::Project empty;
+    empty.Name = QStringLiteral("Pusty");
+    const QString html = ProjectReport::Html(empty, {}, QDate(2026, 12, 16));
+    const XhtmlContent c = ReadXhtml(html);
+    EXPECT_TRUE(c.Error.isEmpty());
+    EXPECT_EQ(c.TableStartingWith(QStringLiteral("Nr")).size(), 1);
+    EXPECT_EQ(c.TableStartingWith(QStringLiteral("Pomieszczenia")).value(5).value(1), QString(QChar(0x2014)));
+    EXPECT_FALSE(html.contains(QStringLiteral("page-break-before")));
+}
+
+} // namespace
