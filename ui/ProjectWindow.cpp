@@ -314,9 +314,12 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     figures->setRowStretch(r, 1);
     m_chart = new TBuildingChart(this);
     m_chart->setObjectName(QStringLiteral("BuildingChart"));
+    auto *chart = new QVBoxLayout;
+    chart->addWidget(new QLabel(QStringLiteral("Obciążenie budynku w godzinach 1–15 [W]:"), this));
+    chart->addWidget(m_chart, 1);
     auto *building = new QHBoxLayout;
     building->addLayout(figures);
-    building->addWidget(m_chart, 1);
+    building->addLayout(chart, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
@@ -324,7 +327,7 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     layout->addLayout(fileActions);
     layout->addWidget(m_table, 1);
     layout->addLayout(building);
-    resize(760, 620);
+    resize(850, 640);
 
     connect(m_add, &QPushButton::clicked, this, Guarded([this] { m_document->AddRoom(); }));
     connect(m_duplicate, &QPushButton::clicked, this, Guarded([this] { m_document->DuplicateRoom(); }));
