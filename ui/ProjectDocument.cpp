@@ -218,8 +218,11 @@ void TProjectDocument::OpenProject(const QString &path, ProjectFile::Project pro
     TakeAsSaved();
     m_selected = m_project.Rooms.empty() ? -1 : 0;
     RunGuarded([this] { ComputeAll(); });
-    if (!m_window)
+    if (!m_window) {
         m_window = new TProjectWindow(this, m_form1);
+        // The "Plik" menu's shortcuts work in the project window too.
+        m_window->addActions({m_rooms->Nowy1, NowyProjekt1, m_rooms->Otworz1, m_rooms->Zapisz1, m_rooms->ZapiszJako1});
+    }
     Q_EMIT RoomsChanged();
     Q_EMIT HeaderChanged();
     ShowSelectedRoom();
@@ -608,7 +611,8 @@ void TProjectDocument::InsertRoom(int index, ProjectFile::ProjectRoom room)
 {
     TableSet tables = m_form1->JvComputerInfoEx1->Tables();
     const ParsedTables parsed(tables);
-    ProjectRoomResult result = Compute(room, parsed, false);
+    // Checked as its file would be: a copy of a room on screen may hold what a file refuses.
+    ProjectRoomResult result = Compute(room, parsed, true);
     m_project.Rooms.insert(m_project.Rooms.begin() + index, std::move(room));
     m_results.insert(m_results.begin() + index, std::move(result));
     m_ids.insert(m_ids.begin() + index, m_nextId++);

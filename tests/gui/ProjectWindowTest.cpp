@@ -423,9 +423,10 @@ private Q_SLOTS:
         for (int row : {1, 2, 0, 2})
             ClickRow(row);
         QCOMPARE(Title(), QStringLiteral("biurowiec.json — Ternovia"));
+        // Saved as another file from the project window, with the main window's shortcut.
         const QString copy = s.TmpDir() + QStringLiteral("/kopia.json");
         h.Files << copy;
-        QVERIFY(Activate(Form1));
+        QVERIFY(Activate(Win()));
         PressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
         QCOMPARE(ReadFile(copy), content);
@@ -704,6 +705,41 @@ private Q_SLOTS:
         QCOMPARE(Form1->mxFlatFloatEdit29->text(), QStringLiteral("1000"));  // the start value, not the discarded 4321
         QVERIFY(Form1->centralWidget()->isEnabled());
         QVERIFY(s.Errors.isEmpty());
+    }
+
+    // A room the room-file checks would refuse (an indoor temperature above a summer one
+    // that stands) is listed with why, left out of the building's figures, and the
+    // project is not saved with it.
+    void roomAFileWouldRefuseIsLeftOut()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        const QByteArray before = ReadFile(path);
+        const qint64 sumBefore = Number(Figure("BuildingSum"));
+        const qint64 third = Number(Cell(2, TProjectRoomsModel::Load));
+        ClickRow(2);
+        TypeInMain(Form1->mxFlatComboBox2->lineEdit(), QStringLiteral("Berlin"));
+        TypeInMain(Form1->mxFlatFloatEdit16, QStringLiteral("35"));
+        QTest::keyClick(Form1->mxFlatFloatEdit16, Qt::Key_Tab);
+        TypeInMain(Form1->mxFlatFloatEdit14, QStringLiteral("30"));
+        QTest::keyClick(Form1->mxFlatFloatEdit14, Qt::Key_Tab);
+        TypeInMain(Form1->mxFlatComboBox2->lineEdit(), QStringLiteral("Gdańsk"));
+        TypeInMain(Form1->mxFlatComboBox2->lineEdit(), QStringLiteral("Berlin"));
+        QCOMPARE(Form1->mxFlatFloatEdit16->text(), QStringLiteral("28"));
+        QTRY_VERIFY(Cell(2, TProjectRoomsModel::Remarks).contains(QStringLiteral("indoor: wartość 30 jest wyższa od summer (28)")));
+        QCOMPARE(Cell(2, TProjectRoomsModel::Load), QStringLiteral("—"));
+        QCOMPARE(Figure("BuildingComputed"), QStringLiteral("2 z 3 (pominięte z błędami: 1)"));
+        QCOMPARE(Number(Figure("BuildingSum")), sumBefore - third);
+
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(s.Errors.size(), 1);
+        QVERIFY2(s.Errors.first().contains(QStringLiteral("rooms[2].indoor")), qPrintable(s.Errors.first()));
+        QCOMPARE(ReadFile(path), before);
+        QTRY_COMPARE(Title(), QStringLiteral("biurowiec.json* — Ternovia"));
     }
 
     void fileMenuHoldsNowyProjekt()
