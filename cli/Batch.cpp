@@ -11,6 +11,7 @@
 #include "model/FieldTexts.h"
 #include "calc/Building.h"
 #include "report/ProjectReport.h"
+#include "model/PolishPlural.h"
 #include "report/RoomReport.h"
 #include "roomfile/ProjectFile.h"
 #include "roomfile/ProjectStream.h"
@@ -223,7 +224,7 @@ private:
             }
             switch (m_options.Form) {
             case Format::Json:
-                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name, piece.Number}, result);
+                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name, piece.Number}, room.Room, result);
                 break;
             case Format::Csv:
                 job.Out += Report::Csv(where(), room.Name, result);
@@ -240,7 +241,7 @@ private:
                     job.FirstReport = job.Out.size();
                 job.Out += '\n';
                 job.Out += Report::Text(piece.Number > 0 ? where() + QStringLiteral(", nr %1").arg(piece.Number) : where(),
-                                        room.Name, result);
+                                        room.Name, room.Room, result);
                 break;
             }
         } catch (const EngineError &e) {
@@ -634,7 +635,7 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
         return status;
     }
     if (rooms > 1) {
-        out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2 pokoi)").arg(file).arg(rooms));
+        out.Error(QStringLiteral("ternovia-calc: ") + OneRoomOnly + QStringLiteral(" (%1: %2)").arg(file, PolishPlural::Count(rooms, QStringLiteral("pokój"), QStringLiteral("pokoje"), QStringLiteral("pokoi"))));
         Raise(status, ExitInput);
     } else {
         out.Write(report);

@@ -6,6 +6,7 @@
 #include "data/TableSet.h"
 #include "model/FieldLimits.h"
 #include "model/ListEntries.h"
+#include "model/PolishPlural.h"
 
 #include <algorithm>
 #include <climits>
@@ -324,8 +325,8 @@ private:
             if (i >= rows)
                 continue;
             if (values < columns)
-                Add(TableId::W_3, i + 1, QStringLiteral("wiersz ma %1 wartości, a obliczenie potrzebuje %2, po jednej na każdą osłonę: brakująca zatrzyma obliczenie (List index out of bounds)")
-                                             .arg(values).arg(columns));
+                Add(TableId::W_3, i + 1, QStringLiteral("wiersz ma %1, a obliczenie potrzebuje %2, po jednej na każdą osłonę: brakująca zatrzyma obliczenie (List index out of bounds)")
+                                             .arg(PolishPlural::Count(values, QStringLiteral("wartość"), QStringLiteral("wartości"), QStringLiteral("wartości"))).arg(columns));
             else if (values > columns)
                 Add(TableId::W_3, i + 1, QStringLiteral("wartości po %1. są pomijane").arg(columns));
         }

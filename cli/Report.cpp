@@ -67,7 +67,7 @@ QByteArray CsvField(const QString &text)
 
 } // namespace
 
-QByteArray Text(const QString &label, const QString &name, const RoomRunResult &result)
+QByteArray Text(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result)
 {
     const auto &terms = result.Details.Terms;
     QString names[TermCount];
@@ -92,10 +92,16 @@ QByteArray Text(const QString &label, const QString &name, const RoomRunResult &
     }
     text += QStringLiteral("Razem").leftJustified(NameWidth + 2)
           + QString::number(result.TotalGain).rightJustified(NumberWidth) + QStringLiteral(" W\n");
+    const QList<RoomReport::Note> notes = RoomReport::ZeroNotes(room, result);
+    if (!notes.isEmpty()) {
+        text += QStringLiteral("Uwagi:\n");
+        for (const RoomReport::Note &note : notes)
+            text += QStringLiteral("  ") + note.Text + QLatin1Char('\n');
+    }
     return text.toUtf8();
 }
 
-QByteArray Json(const Source &source, const RoomRunResult &result)
+QByteArray Json(const Source &source, const RoomDescription &room, const RoomRunResult &result)
 {
     QByteArray out;
     out.reserve(1500);
@@ -166,7 +172,14 @@ QByteArray Json(const Source &source, const RoomRunResult &result)
     AppendFixed4(out, result.State.MoistureGain);
     out += ",\"ventilation\":";
     AppendFixed4(out, result.State.VentilationGain);
-    out += "}}\n";
+    out += "},\"notes\":[";
+    const QList<RoomReport::Note> notes = RoomReport::ZeroNotes(room, result);
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        AppendJsonString(out, notes[i].Text);
+    }
+    out += "]}\n";
     return out;
 }
 

@@ -19,13 +19,16 @@ struct Source
 };
 
 // The readable breakdown in Polish: design temperatures, peak hour, the eleven terms
-// in whole watts (walls by their orientation names) and the total. label names the
-// room, followed by its name when it has one.
-QByteArray Text(const QString &label, const QString &name, const RoomRunResult &result);
+// in whole watts (walls by their orientation names), the total and, under it, the
+// notes on zeros that come from lists left unchosen in room. label names the room,
+// followed by its name when it has one.
+QByteArray Text(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result);
 
 // One JSON object on one line (ending with a line feed): file, line, the room's number
-// in a project and name first, then the results. peakSum and the gains carry their exact four decimals.
-QByteArray Json(const Source &source, const RoomRunResult &result);
+// in a project and name first, then the results, and last the notes on unchosen lists'
+// zeros (an empty array when there are none). peakSum and the gains carry their exact
+// four decimals.
+QByteArray Json(const Source &source, const RoomDescription &room, const RoomRunResult &result);
 
 // CSV: the header line, and one line per room (label, total, the eleven terms, name).
 QByteArray CsvHeader();

@@ -223,7 +223,10 @@ void WriteInputs(Document &d, const ReportData &data)
 
     d.Element("h3", QStringLiteral("Ściany, sufit i podłoga"));
     d.StartTable(true);
-    d.HeaderRow({QStringLiteral("Przegroda"), QStringLiteral("Wybór"), QStringLiteral("Grubość [mm]"), QStringLiteral("Okna")});
+    // Widths set, as in the surfaces' table, so that a part of the table continued on
+    // the next printed page has the same columns.
+    d.HeaderRow({QStringLiteral("Przegroda"), QStringLiteral("Wybór"), QStringLiteral("Grubość [mm]"), QStringLiteral("Okna")},
+                {22, 24, 12, 42});
     for (int i = 0; i < 4; ++i) {
         d.Row(TermName(i, state),
               {Entry(ListEntries::WallSituations(), e.WallChoice[i]), Entry(ListEntries::Thicknesses(), e.WallThickness[i]),
@@ -346,8 +349,13 @@ QString WinterSourceText(const ReportData &data)
 
 QList<Note> ZeroNotes(const ReportData &data)
 {
-    const MainWindowValues &m = data.Room.Main;
-    const RoomState &state = data.Result.State;
+    return ZeroNotes(data.Room, data.Result);
+}
+
+QList<Note> ZeroNotes(const RoomDescription &room, const RoomRunResult &result)
+{
+    const MainWindowValues &m = room.Main;
+    const RoomState &state = result.State;
     QList<Note> notes;
     const bool people = m.PeopleCount > 0;
     if (people && (m.ActivityIndex < 0 || m.ActivityIndex >= ListEntries::Activities().size())) {

@@ -70,6 +70,9 @@ struct Note
     int Surface = -1;  // FrameNotChosen: the surface (0..4)
     QString Text;
 };
+// The notes of a room's inputs and the run on them, in the order the details window,
+// the report and ternovia-calc show them; none when every zero is one the user chose.
+QList<Note> ZeroNotes(const RoomDescription &room, const RoomRunResult &result);
 QList<Note> ZeroNotes(const ReportData &data);
 
 // The breakdown as tab-separated text for a spreadsheet: a header line, the eleven

@@ -4,6 +4,7 @@
 #include "roomfile/ProjectFile.h"
 
 #include "data/ParsedTables.h"
+#include "model/PolishPlural.h"
 #include "roomfile/JsonReader.h"
 
 #include <QJsonArray>
@@ -357,7 +358,10 @@ void HeaderReader::Add(const Piece &piece)
         }
         const QString value = doc.Text(1);
         if (maxLength > 0 && value.toUcs4().size() > maxLength) {
-            add(QStringLiteral("tekst ma %1 znaków; dozwolone: %2").arg(value.toUcs4().size()).arg(allowed));
+            add(QStringLiteral("tekst ma %1; dozwolone: %2")
+                    .arg(PolishPlural::Count(value.toUcs4().size(), QStringLiteral("znak"), QStringLiteral("znaki"),
+                                             QStringLiteral("znaków")),
+                         allowed));
             return;
         }
         out = value;

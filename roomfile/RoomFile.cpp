@@ -4,6 +4,7 @@
 #include "model/FieldLimits.h"
 #include "model/FieldTexts.h"
 #include "model/ListEntries.h"
+#include "model/PolishPlural.h"
 
 #include "data/EngineError.h"
 #include "data/TableReader.h"
@@ -36,6 +37,17 @@
 namespace RoomFile {
 
 namespace {
+
+// "1 znak", "2 znaki", "5 znaków"; "tablicę 1 elementu", "tablicę 2 elementów".
+QString Characters(qint64 count)
+{
+    return PolishPlural::Count(count, QStringLiteral("znak"), QStringLiteral("znaki"), QStringLiteral("znaków"));
+}
+
+QString Elements(qint64 count)
+{
+    return PolishPlural::Count(count, QStringLiteral("elementu"), QStringLiteral("elementów"), QStringLiteral("elementów"));
+}
 
 // A list of the program's windows: its entries as the windows show them, and
 // whether "no selection" (-1) is a value the window can hand over.
@@ -648,7 +660,7 @@ ParsedRoom CheckRoom(const Value &object, const TownLookup &townLookup)
             checker.Add(walls.Text(),
                         QStringLiteral("oczekiwano tablicy czterech ścian, podano %1; dozwolone: tablica dokładnie "
                                        "4 obiektów (ściana 1 do ściana 4)")
-                            .arg(v->Kind() == Json::Type::Array ? QStringLiteral("tablicę %1 elementów").arg(v->Count())
+                            .arg(v->Kind() == Json::Type::Array ? QStringLiteral("tablicę ") + Elements(v->Count())
                                                                 : v->TypeName()));
             for (auto &p : panels)
                 p.CountOk = false;  // no wall window to check
@@ -700,7 +712,7 @@ ParsedRoom CheckRoom(const Value &object, const TownLookup &townLookup)
         if (!v->IsString()) {
             checker.Add(QStringLiteral("name"), QStringLiteral("oczekiwano tekstu, podano %1; dozwolone: %2").arg(v->TypeName(), allowed()));
         } else if (const QString name = v->Text(); name.size() > MaxNameLength && name.toUcs4().size() > MaxNameLength) {
-            checker.Add(QStringLiteral("name"), QStringLiteral("tekst ma %1 znaków; dozwolone: %2").arg(name.toUcs4().size()).arg(allowed()));
+            checker.Add(QStringLiteral("name"), QStringLiteral("tekst ma %1; dozwolone: %2").arg(Characters(name.toUcs4().size()), allowed()));
         } else {
             result.Name = name;
         }
@@ -782,7 +794,7 @@ QString ShownText(const QString &text, QString &cut)
             out += c;
         }
     }
-    cut = characters > keep ? QStringLiteral("… (%1 znaków)").arg(characters) : QString();
+    cut = characters > keep ? QStringLiteral("… (%1)").arg(Characters(characters)) : QString();
     return out;
 }
 
@@ -1018,9 +1030,9 @@ ParsedRoom ReadRoomFile(const QString &path, TableSet &tables)
     }
     ::close(fd);
     if (rooms > 1) {
-        return WholeRoomProblem(QStringLiteral("plik zawiera %1 pokoi, po jednym w wierszu (JSON Lines); "
+        return WholeRoomProblem(QStringLiteral("plik zawiera %1, po jednym w wierszu (JSON Lines); "
                                                "dozwolony jeden pokój w pliku")
-                                    .arg(rooms));
+                                    .arg(PolishPlural::Count(rooms, QStringLiteral("pokój"), QStringLiteral("pokoje"), QStringLiteral("pokoi"))));
     }
     RoomText first;
     first.Line = line;

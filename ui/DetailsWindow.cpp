@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -284,6 +285,14 @@ TDetailsWindow::TDetailsWindow(const ReportData &data, QWidget *parent)
         b->setMinimumSize(130, 32);
         buttons->addWidget(b);
     }
+    // Says for a few seconds that "Kopiuj" did its work, which nothing else shows.
+    CopyStatus = new QLabel;
+    CopyStatus->setObjectName(QStringLiteral("CopyStatus"));
+    buttons->addWidget(CopyStatus);
+    m_copyStatusTimer = new QTimer(this);
+    m_copyStatusTimer->setSingleShot(true);
+    m_copyStatusTimer->setInterval(CopyStatusMilliseconds);
+    connect(m_copyStatusTimer, &QTimer::timeout, CopyStatus, &QLabel::clear);
     buttons->addStretch(1);
     ZamknijButton->setMinimumSize(110, 32);
     buttons->addWidget(ZamknijButton);
@@ -439,6 +448,8 @@ QWidget *TDetailsWindow::BuildNotes()
 void TDetailsWindow::KopiujClick()
 {
     QGuiApplication::clipboard()->setText(BreakdownTsv(m_data));
+    CopyStatus->setText(QStringLiteral("Skopiowano do schowka"));
+    m_copyStatusTimer->start();
 }
 
 void TDetailsWindow::DrukujClick() { PrintReport(this, m_data); }

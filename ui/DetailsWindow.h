@@ -10,6 +10,7 @@
 
 class QLabel;
 class QTableWidget;
+class QTimer;
 class TJvXPButton;
 
 // The eleven terms as horizontal bars from a zero line (negative terms go left), each
@@ -73,6 +74,9 @@ class TDetailsWindow : public QDialog
 public:
     explicit TDetailsWindow(const RoomReport::ReportData &data, QWidget *parent = nullptr);
 
+    // How long the note that "Kopiuj" copied stays.
+    static constexpr int CopyStatusMilliseconds = 3000;
+
     // Handlers.
     void KopiujClick();
     void DrukujClick();
@@ -91,6 +95,7 @@ public:
     THoursChart *HoursChart = nullptr;
     QWidget *NotesBox = nullptr;            // one label per note
     TJvXPButton *KopiujButton = nullptr;
+    QLabel *CopyStatus = nullptr;           // "Skopiowano…" for a moment after "Kopiuj"
     TJvXPButton *DrukujButton = nullptr;
     TJvXPButton *ZapiszPdfButton = nullptr;
     TJvXPButton *ZamknijButton = nullptr;
@@ -102,4 +107,5 @@ private:
     QWidget *BuildHours();
     QWidget *BuildNotes();
     RoomReport::ReportData m_data;
+    QTimer *m_copyStatusTimer = nullptr;
 };

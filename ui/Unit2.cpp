@@ -91,6 +91,11 @@ TmxFlatComboBox *MakeList(QWidget *parent, const char *name, const QStringList &
     // Show an entry from its start, also when it is wider than the list.
     QLineEdit *text = list->lineEdit();
     QObject::connect(text, &QLineEdit::textChanged, text, [text] { text->setCursorPosition(0); });
+    // The program's style sheet makes lists bold. Applied now, before the start text's
+    // own look (grey, italic) is set on the text part, the text part takes the bold in
+    // and keeps it when a pick takes that look away; applied later, as for the lists
+    // of the wall panels, a picked entry showed in regular weight.
+    list->ensurePolished();
     if (startIndex < 0)
         list->SetText(items.value(0));
     else

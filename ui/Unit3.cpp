@@ -8,13 +8,24 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window as it was always: the total and its two buttons; with notes it is wider,
+// so that they read as a few lines each.
+constexpr int PlainWidth = 328;
+constexpr int PlainHeight = 74;
+constexpr int NotesWidth = 560;
+
+} // namespace
 
 TForm3::TForm3(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Wynik"));
-    setFixedSize(328, 74);
+    setFixedSize(PlainWidth, PlainHeight);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -48,6 +59,13 @@ TForm3::TForm3(QWidget *parent)
     SzczegolyButton->setEnabled(false);
     connect(SzczegolyButton, &QPushButton::clicked, this, Guarded([this] { SzczegolyButtonClick(); }));
 
+    NotesBox = new QWidget(this);
+    NotesBox->setObjectName(QStringLiteral("NotesBox"));
+    auto *notes = new QVBoxLayout(NotesBox);
+    notes->setContentsMargins(0, 0, 0, 0);
+    notes->setSpacing(4);
+    NotesBox->hide();
+
     RunGuarded([this] { FormCreate(); });
 }
 
@@ -59,6 +77,46 @@ void TForm3::SetReport(const RoomReport::ReportData &data)
 {
     m_report = data;
     SzczegolyButton->setEnabled(true);
+    ShowNotes(RoomReport::ZeroNotes(data));
+}
+
+void TForm3::ShowNotes(const QList<RoomReport::Note> &notes)
+{
+    QLayout *layout = NotesBox->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const RoomReport::Note &note : notes) {
+        auto *label = new QLabel(note.Text, NotesBox);
+        label->setObjectName(QStringLiteral("ResultNote"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setStyleSheet(QStringLiteral("QLabel { background: #FFF4D6; border: 1px solid #E2C27A; padding: 4px; }"));
+        layout->addWidget(label);
+    }
+    // The style sheet's padding counts in the height the notes need.
+    for (QLabel *label : NotesBox->findChildren<QLabel *>())
+        label->ensurePolished();
+
+    // The total and its buttons stay together, in the middle of the wider panel; the
+    // notes take the width under them, and the window grows to hold them.
+    const int width = notes.isEmpty() ? PlainWidth : NotesWidth;
+    Panel1->setGeometry(4, 4, width - 8, 66);
+    const int shift = (width - PlainWidth) / 2;
+    Label11->move(8 + shift, Label11->y());
+    Label12->move(112 + shift, Label12->y());
+    SzczegolyButton->move(138 + shift, SzczegolyButton->y());
+    JvXPButton3->move(226 + shift, JvXPButton3->y());
+    int height = PlainHeight;
+    if (!notes.isEmpty()) {
+        const int notesWidth = width - 8;
+        const int notesHeight = layout->heightForWidth(notesWidth);
+        NotesBox->setGeometry(4, PlainHeight, notesWidth, notesHeight);
+        height += notesHeight + 4;
+    }
+    NotesBox->setVisible(!notes.isEmpty());
+    setFixedSize(width, height);
 }
 
 void TForm3::SzczegolyButtonClick()

@@ -21,6 +21,8 @@ public:
     void SzczegolyButtonClick();
 
     // The result shown, with the room it belongs to, for "Szczegóły" and the reports.
+    // Under the total, without changing it, a line for each zero that comes from a list
+    // left unchosen, in the words of the details window's notes.
     void SetReport(const RoomReport::ReportData &data);
     const std::optional<RoomReport::ReportData> &Report() const { return m_report; }
 
@@ -29,7 +31,9 @@ public:
     QLabel *Label12 = nullptr;         // "W"
     TJvXPButton *JvXPButton3 = nullptr;  // "Zamknij"
     TJvXPButton *SzczegolyButton = nullptr;  // "Szczegóły": the details window
+    QWidget *NotesBox = nullptr;       // one label "ResultNote" per note; hidden when there are none
 
 private:
+    void ShowNotes(const QList<RoomReport::Note> &notes);
     std::optional<RoomReport::ReportData> m_report;
 };

@@ -125,8 +125,8 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 
     QStringList keys = o.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"file", "gains", "hourlySums", "line", "peakHour", "peakSum", "summer", "surfaces", "terms",
-                                 "total", "winter"}));
+    EXPECT_EQ(keys, (QStringList{"file", "gains", "hourlySums", "line", "notes", "peakHour", "peakSum", "summer", "surfaces",
+                                 "terms", "total", "winter"}));
     EXPECT_EQ(o["file"].toString(), QStringLiteral("<stdin>"));
     EXPECT_EQ(o["line"].toInt(), 1);
     EXPECT_EQ(o["total"].toInt(), c.Total);
@@ -405,7 +405,8 @@ INSTANTIATE_TEST_SUITE_P(
     Structure, BadInput,
     ::testing::Values(
         BadCase{R"({"colour": "red"})", "colour: ", "nieznany klucz; dozwolone klucze: length"},
-        BadCase{R"({"walls": [{}, {}, {}]})", "walls: ", "dokładnie 4"},
+        BadCase{R"({"walls": [{}, {}, {}]})", "walls: ", "podano tablicę 3 elementów; dozwolone: tablica dokładnie 4"},
+        BadCase{R"({"walls": [{"situation": 0}]})", "walls: ", "podano tablicę 1 elementu;"},
         BadCase{R"({"walls": {"situation": 1}})", "walls: ", "podano obiekt"},
         BadCase{R"({"walls": [{}, {}, 3, {}]})", "walls[2]: ", "oczekiwano obiektu"},
         BadCase{R"({"walls": [{"door": {}}, {}, {}, {}]})", "walls[0].door: ", "nieznany klucz"},
@@ -667,6 +668,90 @@ TEST_F(Cli, HtmlReportCarriesWhatJsonGives)
     EXPECT_TRUE(climate[2].value(1).startsWith(QStringLiteral("%1 °C (z tabeli").arg(o["summer"].toInt()))) << climate[2].value(1).toStdString();
 }
 
+// Zeros that come from lists left unchosen: --json gives their notes (in the order and
+// words of the report's "Uwagi"), the text form lists them under "Razem", and neither
+// the total nor the CSV changes.
+struct NotesCase
+{
+    const char *Room;
+    int Total;
+    std::vector<const char *> Notes;  // how each note starts, in order
+};
+
+void PrintTo(const NotesCase &c, std::ostream *os) { *os << c.Room; }
+
+class ZeroNotes : public Cli, public ::testing::WithParamInterface<NotesCase>
+{
+};
+
+TEST_P(ZeroNotes, JsonAndTextNameTheZerosOfUnchosenLists)
+{
+    const NotesCase c = GetParam();
+    const QString file = Write(QStringLiteral("pokoj.json"), c.Room);
+
+    const ToolRun jsonRun = Calc({QStringLiteral("--json"), file});
+    ASSERT_EQ(jsonRun.Status, 0) << jsonRun.Err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(jsonRun.Out).object();
+    EXPECT_EQ(o["total"].toInt(), c.Total);
+    ASSERT_TRUE(o["notes"].isArray()) << jsonRun.Out.constData();
+    QStringList notes;
+    for (const QJsonValue &v : o["notes"].toArray())
+        notes << v.toString();
+    ASSERT_EQ(notes.size(), qsizetype(c.Notes.size())) << jsonRun.Out.constData();
+    for (std::size_t i = 0; i < c.Notes.size(); ++i)
+        EXPECT_TRUE(notes[i].startsWith(QString::fromUtf8(c.Notes[i]))) << notes[i].toStdString();
+
+    // The same words as the report's notes.
+    const ToolRun html = Calc({QStringLiteral("--html"), file});
+    ASSERT_EQ(html.Status, 0);
+    const XhtmlContent doc = ReadXhtml(QString::fromUtf8(html.Out));
+    for (const QString &note : notes)
+        EXPECT_TRUE(doc.Texts.contains(note)) << note.toStdString();
+
+    // Text: the total's line, then "Uwagi:" and one indented line per note; nothing
+    // after the total when there are none.
+    const ToolRun textRun = Calc({file});
+    ASSERT_EQ(textRun.Status, 0);
+    QStringList lines = QString::fromUtf8(textRun.Out).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.takeLast(), QString());
+    const qsizetype total = lines.indexOf(QRegularExpression(QStringLiteral("^Razem +%1 W$").arg(c.Total)));
+    ASSERT_GE(total, 0) << textRun.Out.constData();
+    QStringList after = lines.mid(total + 1);
+    if (notes.isEmpty()) {
+        EXPECT_EQ(after, QStringList());
+    } else {
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_EQ(after.takeFirst(), QStringLiteral("Uwagi:"));
+        QStringList expected;
+        for (const QString &note : notes)
+            expected << QStringLiteral("  ") + note;
+        EXPECT_EQ(after, expected);
+    }
+
+    // CSV: the header and the eleven terms, no notes.
+    const ToolRun csv = Calc({QStringLiteral("--csv"), file});
+    ASSERT_EQ(csv.Status, 0);
+    const QList<QByteArray> csvLines = csv.Out.split('\n');
+    ASSERT_EQ(csvLines.size(), 3);
+    EXPECT_EQ(csvLines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name");
+    EXPECT_EQ(csvLines[1].split(',').size(), 14);
+    EXPECT_EQ(csvLines[1].split(',').value(1), QByteArray::number(c.Total));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnchosenLists, ZeroNotes,
+    ::testing::Values(
+        NotesCase{"{}", 3362, {"Ludzie: 0 W, choć w pomieszczeniu jest 2 os., bo nie wybrano rodzaju aktywności."}},
+        NotesCase{"{\"activity\": 0}", 3544, {}},
+        NotesCase{"{\"people\": 0}", 3362, {}},
+        // Two windows in wall 2 (Pd-Wsch) without a frame: 0 W from them, yet the wall loses their area.
+        NotesCase{"{\"activity\": 0, \"walls\": [{}, {\"situation\": 1, \"window\": {\"count\": 2}}, {}, {}]}", 3471,
+                  {"Ściana 2 (Pd-Wsch): okna dają 0 W, bo nie wybrano ich ramy."}},
+        NotesCase{"{\"roomType\": -1, \"surroundings\": -1}", 2220,
+                  {"Ludzie: 0 W, choć w pomieszczeniu jest 2 os.", "Ludzie: 0 W, bo nie wybrano rodzaju pomieszczenia",
+                   "Słońce nie daje zysku, bo nie wybrano miejsca ulokowania"}}),
+    [](const auto &info) { return CaseName(info.param.Room); });
+
 TEST_F(Cli, HtmlReportIsOfOneGoodRoom)
 {
     // Two rooms in one file: no report at all.
@@ -674,6 +759,7 @@ TEST_F(Cli, HtmlReportIsOfOneGoodRoom)
     EXPECT_EQ(run.Status, 2);
     EXPECT_TRUE(run.Out.isEmpty());
     EXPECT_TRUE(run.ErrText().contains(QStringLiteral("raport jednego pokoju"))) << run.Err.constData();
+    EXPECT_TRUE(run.ErrText().contains(QStringLiteral(": 2 pokoje)"))) << run.Err.constData();
 
     // A room with bad input is reported as with every other form.
     run = Calc({QStringLiteral("--html"), QStringLiteral("-")}, "{\"length\": 120}");
@@ -692,7 +778,7 @@ TEST_F(Cli, HelpVersionAndCommandLineMistakes)
     const ToolRun help = Calc({QStringLiteral("--help")});
     EXPECT_EQ(help.Status, 0);
     const QString text = QString::fromUtf8(help.Out);
-    for (const char *part : {"Użycie: ternovia-calc", "--json", "--csv", "--html", "--tables FOLDER", "--example", "Kod wyjścia"})
+    for (const char *part : {"Użycie: ternovia-calc", "--json", "(notes)", "--csv", "--html", "--tables FOLDER", "--example", "Kod wyjścia"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 
     const ToolRun version = Calc({QStringLiteral("--version")});

@@ -146,6 +146,8 @@ private Q_SLOTS:
     void escapeOnAnOpenDropDownLeavesTheList();
     void clickOnAListOpensItForAChoice_data();
     void clickOnAListOpensItForAChoice();
+    void pickedEntryIsBoldInEveryList_data();
+    void pickedEntryIsBoldInEveryList();
     void wheelScrollsTheWallsUnlessTheListHasTheFocus();
     void dialogFitsTheScreen();
     void windowsLargerThanTheirWallAreRefusedByOblicz_data();
@@ -932,6 +934,37 @@ void RoomDialogTest::clickOnAListOpensItForAChoice()
         ClickDropDownEntry(box, 2);
         QVERIFY(!DropDownOpen(box));
         QCOMPARE(box->ItemIndex(), 2);
+        CloseWithZamknij();
+    });
+}
+
+// An entry picked in a list that started with nothing chosen (frame, sun protection)
+// is shown in bold, as the entries of the lists that start with a choice are.
+void RoomDialogTest::pickedEntryIsBoldInEveryList_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("startsChosen");  // a list of the same panel that starts with an entry
+    QTest::newRow("wall 1 frame") << "mxFlatComboBox14" << "mxFlatComboBox1";
+    QTest::newRow("wall 1 sun protection") << "mxFlatComboBox2" << "mxFlatComboBox1";
+    QTest::newRow("roof frame") << "mxFlatComboBox12" << "mxFlatComboBox9";
+    QTest::newRow("roof sun protection") << "mxFlatComboBox10" << "mxFlatComboBox9";
+}
+
+void RoomDialogTest::pickedEntryIsBoldInEveryList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, startsChosen);
+    OpenDialog([&] {
+        ShowEveryWindowPanel();
+        ActivateDialog();
+        TmxFlatComboBox *box = List(list.toLatin1().constData());
+        const QFont chosen = List(startsChosen.toLatin1().constData())->lineEdit()->font();
+        QVERIFY(chosen.bold());
+        QVERIFY(box->ShowsStartText());
+        Pick(box, 1);
+        QCOMPARE(box->ItemIndex(), 1);
+        QCOMPARE(box->lineEdit()->font().bold(), chosen.bold());
+        QCOMPARE(box->lineEdit()->font().italic(), chosen.italic());
         CloseWithZamknij();
     });
 }

@@ -272,6 +272,7 @@ TEST_F(Projects, ProblemsOfTheFileAreNamedWithTheirKeyOrPlace)
     } cases[] = {
         {"no project name", "{\"rooms\": [" + room + "]}", "project", "brak klucza", 1},
         {"project name too long", "{\"project\": \"" + name201 + "\", \"rooms\": []}", "project", "tekst ma 201 znaków", 0},
+        {"project name of 202 characters", "{\"project\": \"" + name201 + "x\", \"rooms\": []}", "project", "tekst ma 202 znaki; dozwolone: dowolny tekst do 200 znaków", 0},
         {"project name is a number", "{\"project\": 12, \"rooms\": []}", "project", "oczekiwano tekstu, podano liczbę", 0},
         {"author is not text", "{\"project\": \"P\", \"author\": [1], \"rooms\": []}", "author", "oczekiwano tekstu, podano tablicę", 0},
         {"unknown key", "{\"project\": \"P\", \"room\": 1, \"rooms\": []}", "room", "nieznany klucz", 0},

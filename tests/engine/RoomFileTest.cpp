@@ -300,12 +300,14 @@ const std::string Emoji200 = [] {
     return s + "\"";
 }();
 const std::string Letters201 = "\"" + std::string(201, 'a') + "\"";
+const std::string Letters202 = "\"" + std::string(202, 'a') + "\"";
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RoomNames,
     ::testing::Values(NameCase{"Text", R"("Biuro 12")", nullptr}, NameCase{"EmptyText", R"("")", nullptr},
                       NameCase{"200Emoji", Emoji200.c_str(), nullptr},
                       NameCase{"201Letters", Letters201.c_str(), "tekst ma 201 znaków; dozwolone: dowolny tekst do 200 znaków"},
+                      NameCase{"202Letters", Letters202.c_str(), "tekst ma 202 znaki; dozwolone: dowolny tekst do 200 znaków"},
                       NameCase{"Number", "12", "oczekiwano tekstu, podano liczbę; dozwolone: dowolny tekst do 200 znaków"},
                       NameCase{"Null", "null", "oczekiwano tekstu, podano null; dozwolone: dowolny tekst do 200 znaków"}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.Label); });
@@ -394,7 +396,9 @@ TEST_F(RoomFiles, FileThatCannotBeOpenedAsOneRoom)
         {Folder() + QStringLiteral("/missing.json"), QStringLiteral("plik nie istnieje")},
         {Folder(), QStringLiteral("to jest folder, a nie plik")},
         {WriteFile(QStringLiteral("seria.jsonl"), "{}\n{\"activity\": 0}\n"),
-         QStringLiteral("plik zawiera 2 pokoi, po jednym w wierszu (JSON Lines); dozwolony jeden pokój w pliku")},
+         QStringLiteral("plik zawiera 2 pokoje, po jednym w wierszu (JSON Lines); dozwolony jeden pokój w pliku")},
+        {WriteFile(QStringLiteral("seria5.jsonl"), "{}\n{}\n{}\n{}\n{}\n"),
+         QStringLiteral("plik zawiera 5 pokoi, po jednym w wierszu (JSON Lines)")},
         // Not a room file at all: refused at once, not read to its end.
         {QStringLiteral("/dev/zero"), QStringLiteral("wiersz ma ponad 1 MiB i zawiera bajty zerowe")},
         {WriteFile(QStringLiteral("utf16.json"), QByteArray("\xFF\xFE{\0}\0", 6)),
@@ -447,6 +451,7 @@ TEST_F(RoomFiles, ValuesInMessagesAreShownReadably)
         {QString(80, QLatin1Char('a')), QString(80, QLatin1Char('a'))},
         {QString(81, QLatin1Char('a')), QString(60, QLatin1Char('a')) + QStringLiteral("… (81 znaków)")},
         {emoji.repeated(81), emoji.repeated(60) + QStringLiteral("… (81 znaków)")},
+        {QString(82, QLatin1Char('a')), QString(60, QLatin1Char('a')) + QStringLiteral("… (82 znaki)")},
         {QStringLiteral("a\tb\nc\x01"), QStringLiteral("a\\tb\\nc\\u0001")},
     };
     for (const Case &c : cases)

@@ -12,6 +12,7 @@
 #include "data/TableSet.h"
 #include "roomfile/RoomFile.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         const QByteArray total = QByteArray::number(qint64(result.TotalGain));
 
-        const QByteArray json = Report::Json({QStringLiteral("fuzz"), line > 0 ? line : 1, room.Name}, result);
+        const QByteArray json = Report::Json({QStringLiteral("fuzz"), line > 0 ? line : 1, room.Name}, room.Room, result);
         FUZZ_CHECK(json.endsWith('\n') && json.count('\n') == 1, json);
         QJsonParseError error;
         const QJsonObject object = QJsonDocument::fromJson(json, &error).object();
@@ -53,8 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QList<QByteArray> fields = csv.split(',');
         FUZZ_CHECK(csv.endsWith('\n') && fields.size() >= 3 + TermCount && fields[1] == total, csv);
 
-        const QByteArray text = Report::Text(QStringLiteral("fuzz"), room.Name, result);
-        FUZZ_CHECK(text.contains("\nRazem ") && text.endsWith(" " + total + " W\n"), text);
+        // The total's line, then the notes (if any), as in --json.
+        const QByteArray text = Report::Text(QStringLiteral("fuzz"), room.Name, room.Room, result);
+        const qsizetype totalLine = text.indexOf("\nRazem ");
+        FUZZ_CHECK(totalLine >= 0 && text.endsWith('\n'), text);
+        const QByteArray afterTotal = text.mid(totalLine + 1);
+        const qsizetype notesCount = object[QStringLiteral("notes")].toArray().size();
+        FUZZ_CHECK(afterTotal.startsWith("Razem ") && afterTotal.split('\n').first().endsWith(" " + total + " W")
+                       && afterTotal.count('\n') == (notesCount > 0 ? 2 + notesCount : 1),
+                   text);
     });
     return 0;
 }

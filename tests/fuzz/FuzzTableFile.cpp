@@ -91,7 +91,7 @@ struct Outcome
 Outcome Run(const RoomDescription &room, TableSet &tables)
 {
     try {
-        return {true, Report::Json({}, RunRoom(room, tables))};
+        return {true, Report::Json({}, room, RunRoom(room, tables))};
     } catch (const EngineError &e) {
         FUZZ_CHECK(!e.message().isEmpty(), QByteArray());
         return {false, e.message().toUtf8()};

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -140,6 +142,52 @@ QString PdfText(const QString &path)
     p.start(tool, {path, QStringLiteral("-")});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+// The pages of a PDF file as a reader sees them, laid out as on the page (pdftotext
+// -layout): a cell's text in its column, a row's wrapped lines under its first one.
+QStringList PdfPages(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
+        return {};
+    }
+    QProcess p;
+    p.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The lines of a page that hold text, without the page's number at its foot.
+QStringList PageLines(const QString &page)
+{
+    QStringList lines;
+    for (const QString &line : page.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    if (!lines.isEmpty() && QRegularExpression(QStringLiteral("^\\s*\\d+$")).match(lines.last()).hasMatch())
+        lines.removeLast();
+    return lines;
+}
+
+// A report as ternovia-calc writes it for a room file's content.
+QString ReportHtml(const QString &folder, const QByteArray &room)
+{
+    const QString path = folder + QStringLiteral("/raport-pokoju.json");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(room);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral(TERNOVIA_CALC_PATH), {QStringLiteral("--html"), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qWarning("ternovia-calc failed: %s", p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QByteArray Head(const QString &path, int n)
@@ -269,6 +317,68 @@ private Q_SLOTS:
         s.ShowDetails();
     }
 
+    // The result window names the zeros of lists left unchosen under the total, in the
+    // words of the details window's notes, without changing the total; an activity
+    // picked from its list takes the note away again.
+    void resultWindowShowsTheNotesUnderTheTotal()
+    {
+        Session s;
+        struct Seen
+        {
+            QString Total;
+            QStringList Notes;
+            bool NotesInside = true;  // every note whole within the window
+            QSize Size;
+        };
+        QList<Seen> results;
+        QList<QStringList> details;
+        const auto closeAsUsual = s.OnModal;
+        s.OnModal = [&](QDialog *d) {
+            if (d == static_cast<QDialog *>(Form3)) {
+                QTimer::singleShot(0, d, [&] {
+                    Seen seen{Form3->Label11->text(), {}, true, Form3->size()};
+                    for (QLabel *label : Form3->findChildren<QLabel *>(QStringLiteral("ResultNote"))) {
+                        if (!label->isVisibleTo(Form3))
+                            continue;
+                        seen.Notes << label->text();
+                        const QRect inWindow(label->mapTo(Form3, QPoint(0, 0)), label->size());
+                        seen.NotesInside = seen.NotesInside && Form3->rect().contains(inWindow)
+                                        && label->height() >= label->heightForWidth(label->width());
+                    }
+                    results << seen;
+                });
+            }
+            return closeAsUsual(d);
+        };
+        s.Inspect = [&](TDetailsWindow *w) {
+            QStringList notes;
+            for (QLabel *label : w->NotesBox->findChildren<QLabel *>(QStringLiteral("Note")))
+                notes << label->text();
+            details << notes;
+        };
+        s.EnterRoomData();
+        s.ShowDetails();
+        PickFromDropDown(Form1->mxFlatComboBox3, 0);  // "Odpoczynek na siedząco"
+        QCOMPARE(Form1->mxFlatComboBox3->ItemIndex(), 0);
+        s.ShowDetails();
+
+        QCOMPARE(results.size(), 2);
+        QCOMPARE(details.size(), 2);
+        QCOMPARE(results[0].Total, QStringLiteral("3362"));
+        QCOMPARE(results[0].Notes.size(), 1);
+        QVERIFY2(results[0].Notes[0].startsWith(QStringLiteral("Ludzie: 0 W, choć w pomieszczeniu jest 2 os.")),
+                 qPrintable(results[0].Notes[0]));
+        QCOMPARE(results[0].Notes, details[0]);
+        QVERIFY(results[0].NotesInside);
+
+        QCOMPARE(results[1].Total, QStringLiteral("3544"));
+        QCOMPARE(results[1].Notes, QStringList());
+        QCOMPARE(details[1], QStringList());
+        QCOMPARE(results[1].Size, QSize(328, 74));  // the window as it was without notes
+        QVERIFY(results[0].Size.height() > results[1].Size.height());
+        QVERIFY(s.Errors.isEmpty());
+    }
+
     void kopiujCopiesTheBreakdownAsShown()
     {
         Session s;
@@ -286,6 +396,13 @@ private Q_SLOTS:
             }
             QCOMPARE(lines[9], QStringLiteral("Oświetlenie\t1200\t35,7"));
             QCOMPARE(lines[12], QStringLiteral("Razem\t3362\t100,0"));
+
+            // A note beside the buttons says it was copied, for a moment.
+            QVERIFY(w->CopyStatus->isVisible());
+            QCOMPARE(w->CopyStatus->text(), QStringLiteral("Skopiowano do schowka"));
+            QTest::qWait(TDetailsWindow::CopyStatusMilliseconds / 2);
+            QCOMPARE(w->CopyStatus->text(), QStringLiteral("Skopiowano do schowka"));
+            QTRY_COMPARE_WITH_TIMEOUT(w->CopyStatus->text(), QString(), TDetailsWindow::CopyStatusMilliseconds * 2);
         };
         s.ShowDetails();
     }
@@ -338,13 +455,15 @@ private Q_SLOTS:
         }
     }
 
-    // A room opened from a file carries its name into the details, the report and the
-    // PDF file's suggested name (made safe as a file name).
-    void roomNameFromTheFileReachesTheReport()
+    // A room opened from a file carries its name into the details and the report; the
+    // PDF is offered beside the room file, named after it, and printing to a file
+    // offers the same name.
+    void roomFromAFileReachesTheReportAndNamesThePdf()
     {
         Session s;
         ReportHooks hooks;
-        const QString room = s.TmpDir() + QStringLiteral("/sala.json");
+        QVERIFY(QDir(s.TmpDir()).mkdir(QStringLiteral("pokoje")));
+        const QString room = s.TmpDir() + QStringLiteral("/pokoje/sala.v2.json");
         QFile f(room);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("{\"name\": \"Sala 1/2 <A>\", \"activity\": 0}");
@@ -359,17 +478,37 @@ private Q_SLOTS:
             suggested = path;
             return pdf;
         });
+        QString printJob;
+        SetChoosePrinterHook([&](QPrinter &printer) {
+            printJob = printer.docName();
+            return false;
+        });
         s.Inspect = [](TDetailsWindow *w) {
             auto *name = w->findChild<QLabel *>(QStringLiteral("RoomNameLabel"));
             QVERIFY(name);
             QCOMPARE(name->text(), QStringLiteral("Sala 1/2 <A>"));
             Click(w->ZapiszPdfButton);
+            Click(w->DrukujButton);
         };
         s.ShowDetails();
-        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Sala 1_2 _A_.pdf"));
+        QCOMPARE(suggested, s.TmpDir() + QStringLiteral("/pokoje/sala.v2.pdf"));
+        QCOMPARE(printJob, QStringLiteral("sala.v2.pdf"));
         const QString text = PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Sala 1/2 <A>")), qPrintable(text.left(300)));
         QVERIFY(text.contains(QStringLiteral("Zyski ciepła razem: 3544 W")));
+
+        // "Plik → Zapisz raport PDF…" offers the same; "Nowy" forgets the file, and the
+        // report of a room never saved is offered as before.
+        suggested.clear();
+        QMenu *file = Child<QMenu>(Form1, "Plik1");
+        QCOMPARE(ChooseFromMenu(Form1->menuBar(), file, Form1->ZapiszRaport1), MenuChoice::Chosen);
+        QCOMPARE(suggested, s.TmpDir() + QStringLiteral("/pokoje/sala.v2.pdf"));
+        PressKey(Qt::Key_N, Qt::ControlModifier);  // "Nowy"
+        s.EnterRoomData();
+        suggested.clear();
+        QCOMPARE(ChooseFromMenu(Form1->menuBar(), file, Form1->ZapiszRaport1), MenuChoice::Chosen);
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("raport.pdf"));
+        QCOMPARE(QFileInfo(suggested).absolutePath(), s.TmpDir());  // the folder of the last report
         QVERIFY(s.Errors.isEmpty());
     }
 
@@ -387,6 +526,121 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path));
     }
 
+    // The report's pages break between rows, never inside one; a table that goes on to a
+    // new page has its header row on top there; a heading is never the last line of a
+    // page. Rooms whose report, laid out as it comes, has a row of the inputs table cut
+    // in two by the page's foot, or "Uwagi" alone at the foot of page 2.
+    void pdfPagesKeepRowsWholeAndHeadingsWithTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("room");
+        QTest::newRow("a row at the foot of a page")
+            << QByteArray(R"({"walls": [{"situation": 1, "window": {"count": 1, "frame": 2}}, {"situation": 0},)"
+                          R"( {"situation": 1, "window": {"count": 3, "frame": 2}}, {"situation": 0}], "activity": 0})");
+        QTest::newRow("a heading at the foot of a page")
+            << QByteArray(R"({"walls": [{"situation": 1, "window": {"count": 1, "frame": 2}}, {"situation": 0},)"
+                          R"( {"situation": 0}, {"situation": 0}], "activity": 0,)"
+                          R"( "name": "Pomieszczenie biurowe numer Pomieszczenie biurowe numer Pomieszczenie"})");
+    }
+    void pdfPagesKeepRowsWholeAndHeadingsWithTheirText()
+    {
+        QFETCH(QByteArray, room);
+        QTemporaryDir dir;
+        const QString html = ReportHtml(dir.path(), room);
+        QVERIFY(html.contains(QStringLiteral("Zyski ciepła razem")));
+        const QString pdf = dir.path() + QStringLiteral("/raport.pdf");
+        QCOMPARE(WriteReportPdf(html, pdf), QString());
+        const QStringList pages = PdfPages(pdf);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+
+        const QStringList headings{"Dane wejściowe", "Pomieszczenie", "Klimat", "Inne zyski ciepła", "Ściany, sufit i podłoga",
+                                   "Zyski ciepła", "Przegrody", "Nasłonecznienie w godzinach", "Uwagi"};
+        QStringList seenHeadings;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const QStringList lines = PageLines(pages[p]);
+            QVERIFY2(!lines.isEmpty(), qPrintable(QStringLiteral("page %1 is empty").arg(p + 1)));
+            const QString where = QStringLiteral("page %1:\n%2").arg(p + 1).arg(lines.join(QLatin1Char('\n')));
+            // A page never starts with the wrapped lines of a row begun on the page before
+            // (they stand in a later column, under nothing).
+            if (p > 0)
+                QVERIFY2(!lines.first().startsWith(QString(10, QLatin1Char(' '))), qPrintable(where));
+            QVERIFY2(!headings.contains(lines.last().trimmed()), qPrintable(where));
+            for (const QString &line : lines)
+                if (headings.contains(line.trimmed()))
+                    seenHeadings << line.trimmed();
+
+            // The walls' rows: each window description starts and ends on this page, and
+            // they stand under the table's header row.
+            QCOMPARE(pages[p].count(QStringLiteral("× 1,50 m × 1,50 m")), pages[p].count(QStringLiteral("przegrody: 500")));
+            const qsizetype firstWall = pages[p].indexOf(QStringLiteral("Ściana zewn."));
+            if (firstWall >= 0) {
+                const qsizetype header = pages[p].indexOf(QRegularExpression(QStringLiteral("Przegroda +Wybór +Grubość")));
+                QVERIFY2(header >= 0 && header < firstWall, qPrintable(where));
+            }
+        }
+        QCOMPARE(seenHeadings, headings);  // every heading, once, in order
+        QVERIFY(pages.join(QString()).contains(QStringLiteral("Brak uwag.")));
+    }
+
+    // The same rules on a long document of the report's kind, shifted down line by line
+    // so that page feet fall at every place of a row and a section: each row (three lines)
+    // whole on one page, under the table's header; each heading on the page of its text.
+    void pdfPagesBreakOnlyBetweenRowsAndBeforeHeadings_data()
+    {
+        QTest::addColumn<int>("linesBefore");
+        for (int lines = 0; lines < 5; ++lines)
+            QTest::addRow("%d lines before", lines) << lines;
+    }
+    void pdfPagesBreakOnlyBetweenRowsAndBeforeHeadings()
+    {
+        QFETCH(int, linesBefore);
+        constexpr int Rows = 45;
+        constexpr int Sections = 40;
+        const auto token = [](const char *kind, int n) { return QStringLiteral("%1%2x").arg(QLatin1String(kind)).arg(n, 2, 10, QLatin1Char('0')); };
+        QString html = QStringLiteral("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"pl\"><head><meta charset=\"utf-8\"/></head><body>\n");
+        for (int i = 0; i < linesBefore; ++i)
+            html += QStringLiteral("<p>Wiersz przed tabelą</p>\n");
+        html += QStringLiteral("<h2>Tabela</h2>\n<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n"
+                               "<tr><th>Kolumna A</th><th>Kolumna B</th></tr>\n");
+        for (int r = 1; r <= Rows; ++r) {
+            html += QStringLiteral("<tr><th>%1</th><td>pierwszy<br/>drugi<br/>%2</td></tr>\n")
+                        .arg(token("Poczatek", r), token("Koniec", r));
+        }
+        html += QStringLiteral("</table>\n");
+        for (int j = 1; j <= Sections; ++j)
+            html += QStringLiteral("<h3>%1</h3>\n<p>%2 dalej</p>\n").arg(token("Rozdzial", j), token("Tekst", j));
+        html += QStringLiteral("</body></html>\n");
+
+        QTemporaryDir dir;
+        const QString pdf = dir.path() + QStringLiteral("/dlugi.pdf");
+        QCOMPARE(WriteReportPdf(html, pdf), QString());
+        const QStringList pages = PdfPages(pdf);
+        QVERIFY(pages.size() >= 3);
+        const auto pageOf = [&pages](const QString &text) {
+            int found = -1;
+            for (int p = 0; p < pages.size(); ++p) {
+                if (pages[p].contains(text)) {
+                    if (found >= 0)
+                        return -2;  // on two pages
+                    found = p;
+                }
+            }
+            return found;
+        };
+        for (int r = 1; r <= Rows; ++r) {
+            const int page = pageOf(token("Poczatek", r));
+            QVERIFY2(page >= 0, qPrintable(token("Poczatek", r)));
+            QCOMPARE(pageOf(token("Koniec", r)), page);
+            const qsizetype header = pages[page].indexOf(QStringLiteral("Kolumna A"));
+            QVERIFY2(header >= 0 && header < pages[page].indexOf(token("Poczatek", r)),
+                     qPrintable(QStringLiteral("%1 on page %2 without the header").arg(token("Poczatek", r)).arg(page + 1)));
+        }
+        for (int j = 1; j <= Sections; ++j) {
+            const int page = pageOf(token("Rozdzial", j));
+            QVERIFY2(page >= 0, qPrintable(token("Rozdzial", j)));
+            QCOMPARE(pageOf(token("Tekst", j)), page);
+        }
+    }
+
     void printingGoesToTheChosenPrinter()
     {
         Session s;
@@ -394,8 +648,10 @@ private Q_SLOTS:
         const QString path = s.TmpDir() + QStringLiteral("/wydruk.pdf");
         bool print = false;
         int asked = 0;
+        QString printJob;
         SetChoosePrinterHook([&](QPrinter &printer) {
             ++asked;
+            printJob = printer.docName();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
             return print;
@@ -409,6 +665,7 @@ private Q_SLOTS:
         print = true;
         s.ShowDetails();
         QCOMPARE(asked, 2);
+        QCOMPARE(printJob, QStringLiteral("raport.pdf"));  // a room never saved: the PDF's default name
         QCOMPARE(Head(path, 5), QByteArray("%PDF-"));
         QVERIFY(PdfText(path).contains(QStringLiteral("Zyski ciepła razem: 3362 W")));
         QVERIFY(s.Errors.isEmpty());
