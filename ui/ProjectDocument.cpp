@@ -806,5 +806,5 @@ void TProjectDocument::SaveReportPdf()
 {
     if (!m_open || !LeaveScreenRoom())
         return;
-    ::SaveProjectReportPdf(m_window, Current(), m_results);
+    ::SaveProjectReportPdf(m_window, Current(), m_results, m_path);
 }

@@ -34,8 +34,8 @@ void SaveReportPdf(QWidget *parent, const RoomReport::ReportData &data);
 // "Drukuj…": the print dialog, then the report of data, dated today, on the chosen printer.
 void PrintReport(QWidget *parent, const RoomReport::ReportData &data);
 
-// "Raport PDF…" of the project window: asks for the file and writes the project's
-// report (the building's first page, then each room's), dated today. A failure is
-// shown in the error box.
+// "Raport PDF…" of the project window: asks for the file (offered beside the project's
+// file, when it has one) and writes the project's report (the building's first page,
+// then each room's), dated today. A failure is shown in the error box.
 void SaveProjectReportPdf(QWidget *parent, const ProjectFile::Project &project,
-                          const std::vector<ProjectReport::RoomResult> &results);
+                          const std::vector<ProjectReport::RoomResult> &results, const QString &projectFile);

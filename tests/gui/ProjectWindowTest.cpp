@@ -647,7 +647,7 @@ private Q_SLOTS:
         });
         Press("ProjectReportPdf");
         QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
-        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Biurowiec „Pod Lipami”.pdf"));
+        QCOMPARE(suggested, s.TmpDir() + QStringLiteral("/biurowiec.pdf"));  // beside the project's file
         const QStringList pages = PdfPages(pdf);
         QVERIFY(pages.size() >= 4);
         const QString first = pages.first();
