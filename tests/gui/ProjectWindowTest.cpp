@@ -742,6 +742,36 @@ private Q_SLOTS:
         QTRY_COMPARE(Title(), QStringLiteral("biurowiec.json* — Ternovia"));
     }
 
+    // "Usuń" asks first; with the last room gone the room windows take no entries until
+    // a room is added again.
+    void deletingTheLastRoom()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        h.YesNoAnswer = false;
+        Press("ProjectDelete");
+        QCOMPARE(h.YesNoQuestions.size(), 1);
+        QCOMPARE(Rows(), 1);
+        h.YesNoAnswer = true;
+        Press("ProjectDelete");
+        QCOMPARE(Rows(), 0);
+        QVERIFY(!Form1->centralWidget()->isEnabled());
+        for (const char *button : {"ProjectDuplicate", "ProjectDelete", "ProjectSaveRoom", "ProjectUp", "ProjectDown"})
+            QVERIFY2(!Win()->findChild<QPushButton *>(QLatin1String(button))->isEnabled(), button);
+        QCOMPARE(Figure("BuildingComputed"), QStringLiteral("0 z 0"));
+        QCOMPARE(Figure("BuildingSum"), QStringLiteral("0 W"));
+        QCOMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
+        Press("ProjectAdd");
+        QCOMPARE(Rows(), 1);
+        QVERIFY(Form1->centralWidget()->isEnabled());
+        QCOMPARE(Cell(0, TProjectRoomsModel::Load), QStringLiteral("3362"));  // the start room's total
+        QCOMPARE(Figure("BuildingSum"), QStringLiteral("3362 W"));
+        QVERIFY(s.Errors.isEmpty());
+    }
+
     void fileMenuHoldsNowyProjekt()
     {
         GuiSession s;
