@@ -171,12 +171,14 @@ TProjectDocument::TProjectDocument(TForm1 *form1, TRoomDocument *rooms)
 
 bool TProjectDocument::Claims(const QString &path) const
 {
+    // Only a regular file is looked into, and only so far: anything else is left to the
+    // room reader, which says what is wrong with it.
+    const qint64 limit = 256LL * 1024 * 1024;
+    const QFileInfo info(path);
     QFile file(path);
-    // A project is not larger than this; anything larger is left to the room reader,
-    // which refuses it.
-    if (file.size() > 256LL * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || info.size() > limit || !file.open(QIODevice::ReadOnly))
         return false;
-    return ProjectFile::IsProject(file.readAll());
+    return ProjectFile::IsProject(file.read(limit));
 }
 
 bool TProjectDocument::Open(const QString &path)

@@ -2,7 +2,6 @@
 #include "GuiSession.h"
 #include "UserInput.h"
 
-#include "calc/Building.h"
 #include "data/ParsedTables.h"
 #include "roomfile/ProjectFile.h"
 #include "ui/FlatControls.h"
