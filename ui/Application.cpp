@@ -5,6 +5,7 @@
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
+#include "ui/ProjectDocument.h"
 #include "ui/RoomDocument.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -116,6 +117,8 @@ void TernoviaCreateOtherWindows()
     Form4 = new TForm4(Form1);
     // The room on screen as a file: the "Plik" menu's entries and the title.
     RoomDocument = new TRoomDocument(Form1);
+    // A project of many rooms in the room document's place while one is open.
+    new TProjectDocument(Form1, RoomDocument);
     // A main window already shown took its surface records from the dialog's start
     // values; now from the dialog itself.
     if (Form1->isVisible())

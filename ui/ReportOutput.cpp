@@ -519,3 +519,24 @@ void PrintReport(QWidget *parent, const RoomReport::ReportData &data)
     if (printer.printerState() == QPrinter::Error)
         ShowErrorBox(QStringLiteral("Nie można wydrukować raportu."));
 }
+
+void SaveProjectReportPdf(QWidget *parent, const ProjectFile::Project &project,
+                          const std::vector<ProjectReport::RoomResult> &results, const QString &projectFile)
+{
+    // Beside the project's file and named after it, as a room's report is; for a project
+    // never saved, the project's name.
+    RoomReport::ReportData named;
+    named.RoomName = project.Name;
+    const QFileInfo file(projectFile);
+    const QString path = ChooseReportPdfFile(parent, projectFile.isEmpty()
+                                                         ? SuggestedPath(named)
+                                                         : file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf")));
+    if (path.isEmpty())
+        return;
+    const QString problem = WriteReportPdf(ProjectReport::Html(project, results, QDate::currentDate()), path);
+    if (!problem.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Nie można zapisać raportu w pliku „%1”: %2").arg(QDir::toNativeSeparators(path), problem));
+        return;
+    }
+    LastFolder() = QFileInfo(path).absolutePath();
+}

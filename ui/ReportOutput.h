@@ -1,6 +1,7 @@
 // The report of a computed room on paper and in PDF: the print dialog, the PDF file's name, the writing; dialogs replaceable by tests.
 #pragma once
 
+#include "report/ProjectReport.h"
 #include "report/RoomReport.h"
 
 #include <QString>
@@ -32,3 +33,9 @@ void SaveReportPdf(QWidget *parent, const RoomReport::ReportData &data);
 
 // "Drukuj…": the print dialog, then the report of data, dated today, on the chosen printer.
 void PrintReport(QWidget *parent, const RoomReport::ReportData &data);
+
+// "Raport PDF…" of the project window: asks for the file (offered beside the project's
+// file, when it has one) and writes the project's report (the building's first page,
+// then each room's), dated today. A failure is shown in the error box.
+void SaveProjectReportPdf(QWidget *parent, const ProjectFile::Project &project,
+                          const std::vector<ProjectReport::RoomResult> &results, const QString &projectFile);

@@ -153,8 +153,15 @@ RoomDescription TRoomDocument::RoomFromWindows()
     return r;
 }
 
+QString TRoomDocument::RoomName() const
+{
+    return HookOpen() ? m_hook->RoomName() : m_name;
+}
+
 bool TRoomDocument::IsModified() const
 {
+    if (HookOpen())
+        return m_hook->IsModified();
     return RoomFile::WriteRoom(RoomFromWindows(), m_name) != m_saved;
 }
 
@@ -165,8 +172,21 @@ void TRoomDocument::NewRoom()
 {
     if (!MayDiscardChanges())
         return;
+    if (HookOpen())
+        m_hook->Close();
+    ShowNewRoom();
+}
+
+void TRoomDocument::ShowNewRoom()
+{
     ApplyRoom(RoomDescription(), false);
     TakeAsSaved(QString(), QString());
+}
+
+void TRoomDocument::ShowRoom(const RoomDescription &room, const QString &name)
+{
+    ApplyRoom(room, true);
+    TakeAsSaved(QString(), name);
 }
 
 void TRoomDocument::Open()
@@ -187,6 +207,12 @@ void TRoomDocument::OpenWithQuestion(const QString &path)
 bool TRoomDocument::OpenFile(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (m_hook && m_hook->Claims(absolute)) {
+        if (!m_hook->Open(absolute))
+            return false;
+        RememberRecent(absolute);
+        return true;
+    }
     TableSet tables = m_form1->JvComputerInfoEx1->Tables();
     const RoomFile::ParsedRoom room = RoomFile::ReadRoomFile(absolute, tables);
     if (!room.ok()) {
@@ -195,6 +221,8 @@ bool TRoomDocument::OpenFile(const QString &path)
         ShowRoomProblems(room, QStringLiteral("Nie otwarto pliku %1:\n").arg(Quoted(absolute)));
         return false;
     }
+    if (HookOpen())
+        m_hook->Close();
     ApplyRoom(room.Room, true);
     TakeAsSaved(absolute, room.Name);
     RememberRecent(absolute);
@@ -203,11 +231,15 @@ bool TRoomDocument::OpenFile(const QString &path)
 
 bool TRoomDocument::Save()
 {
+    if (HookOpen())
+        return m_hook->Save();
     return m_path.isEmpty() ? SaveAs() : SaveTo(m_path);
 }
 
 bool TRoomDocument::SaveAs()
 {
+    if (HookOpen())
+        return m_hook->SaveAs();
     const QString start = m_path.isEmpty() ? StartFolder() + QStringLiteral("/pokoj.json") : m_path;
     const QString path = ChooseRoomFile(m_form1, RoomFileChoice::Save, start);
     return !path.isEmpty() && SaveTo(QFileInfo(path).absoluteFilePath());
@@ -253,6 +285,8 @@ bool TRoomDocument::SaveTo(const QString &path)
 
 bool TRoomDocument::MayDiscardChanges()
 {
+    if (HookOpen())
+        return m_hook->MayDiscardChanges();
     if (!IsModified())
         return true;
     const QString question = m_path.isEmpty()
@@ -363,6 +397,10 @@ void TRoomDocument::ScheduleTitle()
 
 void TRoomDocument::UpdateTitle()
 {
+    if (HookOpen()) {
+        m_form1->setWindowTitle(m_hook->Title());
+        return;
+    }
     QString title = QStringLiteral("Ternovia");
     const bool modified = IsModified();
     if (!m_path.isEmpty()) {
@@ -408,7 +446,7 @@ bool TRoomDocument::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_form1 && m_path.isEmpty() && !m_shown) {
             m_shown = true;
             QTimer::singleShot(0, this, [this] {
-                if (m_path.isEmpty())
+                if (m_path.isEmpty() && !HookOpen())
                     TakeAsSaved(QString(), QString());
             });
         }

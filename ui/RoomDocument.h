@@ -14,6 +14,29 @@ class QAction;
 class QMenu;
 class TForm1;
 
+// A document of many rooms that the "Plik" menu acts on in the lone room's place while it
+// is open (a project): saving, the unsaved-changes question and the title go to it, and
+// a file it claims is opened by it.
+class TDocumentHook
+{
+public:
+    virtual ~TDocumentHook() = default;
+    virtual bool IsOpen() const = 0;
+    // True when the file at path is one of its own (read by it, not as a room).
+    virtual bool Claims(const QString &path) const = 0;
+    // Opens the file (asks nothing); a file with errors opens nothing and one message
+    // says why. True when it is now open.
+    virtual bool Open(const QString &path) = 0;
+    // Closes it without asking; the room windows are then the caller's.
+    virtual void Close() = 0;
+    virtual bool IsModified() const = 0;
+    virtual bool MayDiscardChanges() = 0;
+    virtual bool Save() = 0;
+    virtual bool SaveAs() = 0;
+    virtual QString Title() const = 0;
+    virtual QString RoomName() const = 0;
+};
+
 // Adds "Nowy", "Otwórz…", "Zapisz", "Zapisz jako…" and the last five files to the main
 // window's "Plik" menu, before "Wyjście", and keeps the window's title: the file's name
 // (and the room's name, when the file gives one), marked with "*" while the room on
@@ -38,8 +61,22 @@ public:
     bool OpenFile(const QString &path);
 
     QString FilePath() const { return m_path; }
-    QString RoomName() const { return m_name; }
+    QString RoomName() const;
     bool IsModified() const;
+
+    // The project document, when there is one (it outlives nothing of this one's).
+    void SetHook(TDocumentHook *hook) { m_hook = hook; }
+    // Puts a room into both windows as a file's room is put there (the dialog counts as
+    // filled in and closed), named name; not a file of its own.
+    void ShowRoom(const RoomDescription &room, const QString &name);
+    // The start values on screen, a new room with no file.
+    void ShowNewRoom();
+    // Asks about unsaved changes (of the room, or of the document in its place); true
+    // when the caller may go on.
+    bool MayDiscardChanges();
+    void RememberRecent(const QString &path);
+    QString StartFolder() const;
+    void UpdateTitle();
 
     static constexpr int MaxRecentFiles = 5;
     QStringList RecentFiles() const;
@@ -59,24 +96,21 @@ private:
     bool Save();
     bool SaveAs();
     bool SaveTo(const QString &path);
-    // Asks about unsaved changes; true when the caller may go on.
-    bool MayDiscardChanges();
-    // The same for closing the main window, asked once per close however many close
-    // events deliver it.
+    // Asks about unsaved changes for closing the main window, once per close however
+    // many close events deliver it.
     bool MayClose();
 
     void ApplyRoom(const RoomDescription &room, bool fromFile);
     void TakeAsSaved(const QString &path, const QString &name);
     void WatchControls();
     void ScheduleTitle();
-    void UpdateTitle();
-    QString StartFolder() const;
+    bool HookOpen() const { return m_hook && m_hook->IsOpen(); }
 
-    void RememberRecent(const QString &path);
     void ForgetRecent(const QString &path);
     void RebuildRecentMenu();
 
     TForm1 *m_form1;
+    TDocumentHook *m_hook = nullptr;
     QMenu *m_fileMenu = nullptr;
     QAction *m_recentSeparator = nullptr;
     QList<QAction *> m_recentActions;

@@ -241,8 +241,8 @@ private Q_SLOTS:
         QStringList entries;
         for (QAction *a : file->actions())
             entries << (a->isSeparator() ? QStringLiteral("--") : a->text() + QLatin1Char(' ') + a->shortcut().toString());
-        QCOMPARE(entries, (QStringList{"&Nowy Ctrl+N", "&Otwórz… Ctrl+O", "&Zapisz Ctrl+S", "Zapisz &jako… Ctrl+Shift+S",
-                                       "--", "Zapisz &raport PDF… ", "--", "--", "&Wyjście Ctrl+Q"}));
+        QCOMPARE(entries, (QStringList{"&Nowy Ctrl+N", "Nowy &projekt Ctrl+Shift+N", "&Otwórz… Ctrl+O", "&Zapisz Ctrl+S",
+                                       "Zapisz &jako… Ctrl+Shift+S", "--", "Zapisz &raport PDF… ", "--", "--", "&Wyjście Ctrl+Q"}));
         QCOMPARE(Title(), QStringLiteral("Ternovia"));
     }
 

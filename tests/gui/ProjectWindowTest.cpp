@@ -1,0 +1,787 @@
+// The "Projekt" window driven by keys and clicks: a project built, saved and computed by ternovia-calc, opened and saved again, refused, closed.
+#include "GuiSession.h"
+#include "UserInput.h"
+
+#include "data/ParsedTables.h"
+#include "roomfile/ProjectFile.h"
+#include "ui/FlatControls.h"
+#include "ui/Globals.h"
+#include "ui/ProjectDocument.h"
+#include "ui/ProjectWindow.h"
+#include "ui/ReportOutput.h"
+#include "ui/RoomDocument.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// The project's own dialogs answered in the user's place for one test.
+struct ProjectHooks
+{
+    QStringList Files;               // the next answers of the file dialogs, one path each
+    QList<QStringList> FileAnswers;  // answers of several paths (Dodaj z pliku…), taken first
+    QList<ProjectFileChoice> Asked;
+    QStringList YesNoQuestions;
+    bool YesNoAnswer = true;
+
+    ProjectHooks()
+    {
+        SetChooseProjectFilesHook([this](ProjectFileChoice choice, const QString &) {
+            Asked << choice;
+            if (!FileAnswers.isEmpty())
+                return FileAnswers.takeFirst();
+            return Files.isEmpty() ? QStringList() : QStringList{Files.takeFirst()};
+        });
+        SetYesNoHook([this](const QString &question) {
+            YesNoQuestions << question;
+            return YesNoAnswer;
+        });
+    }
+    ~ProjectHooks()
+    {
+        SetChooseProjectFilesHook({});
+        SetYesNoHook({});
+        SetChooseReportPdfFileHook({});
+    }
+};
+
+TProjectDocument *Doc() { return Form1->findChild<TProjectDocument *>(QStringLiteral("ProjectDocument")); }
+TProjectWindow *Win() { return Form1->findChild<TProjectWindow *>(QStringLiteral("ProjectWindow")); }
+QTableView *Table() { return Win()->findChild<QTableView *>(QStringLiteral("ProjectRooms")); }
+QString Title() { return Form1->windowTitle(); }
+
+void Press(const char *button)
+{
+    auto *b = Win()->findChild<QPushButton *>(QLatin1String(button));
+    if (!b)
+        qFatal("no button %s", button);
+    QVERIFY(Activate(Win()));
+    Click(b);
+}
+
+QString Cell(int row, int column)
+{
+    return Table()->model()->index(row, column).data().toString();
+}
+
+int Rows() { return Table()->model()->rowCount(); }
+
+QString Figure(const char *name)
+{
+    auto *label = Win()->findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// The leading whole number of a shown figure ("12345 W" -> 12345).
+qint64 Number(const QString &text)
+{
+    qint64 value = 0;
+    bool negative = false;
+    int i = 0;
+    if (text.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        i = 1;
+    }
+    for (; i < text.size() && text[i].isDigit(); ++i)
+        value = value * 10 + text[i].digitValue();
+    return negative ? -value : value;
+}
+
+// A click on a row of the table, as a user picks a room.
+void ClickRow(int row, int column = TProjectRoomsModel::Number)
+{
+    QVERIFY(Activate(Win()));
+    QTableView *table = Table();
+    const QRect cell = table->visualRect(table->model()->index(row, column));
+    QVERIFY(cell.isValid());
+    Click(table->viewport(), cell.center());
+}
+
+// F2 on the row's name, the new name typed, Enter.
+void RenameRow(int row, const QString &name)
+{
+    ClickRow(row, TProjectRoomsModel::Name);
+    PressKey(Qt::Key_F2);
+    auto *editor = Table()->findChild<QLineEdit *>(QStringLiteral("RoomNameEditor"));
+    QVERIFY(editor && editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    TypeText(name);
+    PressKey(Qt::Key_Return);
+}
+
+// Types into a field of the main window as a user does after clicking into it.
+void TypeInMain(QWidget *field, const QString &text)
+{
+    QVERIFY(Activate(Form1));
+    TypeInto(field, text);
+}
+
+// The room data dialog opened from the main window: the room faces `orientation` (an
+// index of the ring: 1 "Wsch", 7 "Pn"), wall 1 has `windows` windows of 2 x 1.5 m and
+// is its only outside surface (the other walls and the ceiling border conditioned rooms).
+void SetOrientationAndWindows(GuiSession &s, int orientation, int windows)
+{
+    s.OnModal = [orientation, windows](QDialog *d) {
+        if (d != static_cast<QDialog *>(Form2))
+            return 0;
+        QTimer::singleShot(0, d, [orientation, windows] {
+            Click(Form2->mxFlatRadioGroup5->Button(orientation));
+            Click(Form2->mxFlatRadioGroup1->Button(1));  // wall 1 outside, with windows
+            TypeInto(Form2->mxFlatFloatEdit1, QString::number(windows));
+            TypeInto(Form2->mxFlatFloatEdit2, QStringLiteral("2"));
+            TypeInto(Form2->mxFlatFloatEdit3, QStringLiteral("1,5"));
+            PickFromDropDown(Form2->mxFlatComboBox14, 1);  // a frame: without one the windows give nothing
+            for (TmxFlatRadioGroup *wall : {Form2->mxFlatRadioGroup2, Form2->mxFlatRadioGroup3, Form2->mxFlatRadioGroup4})
+                Click(wall->Button(3));  // "Ściana wewn. klimatyzow."
+            PickFromDropDown(Form2->mxFlatComboBox11, 2);  // "Pomieszczenie klimatyzowane"
+            Click(Form2->JvXPButton2);
+        });
+        return d->exec();
+    };
+    QVERIFY(Activate(Form1));
+    Click(Form1->JvXPButton2);
+    s.OnModal = nullptr;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QString WriteFile(const GuiSession &s, const QString &name, const QByteArray &content)
+{
+    const QString path = s.TmpDir() + QLatin1Char('/') + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(content);
+    return path;
+}
+
+struct ToolRun
+{
+    int Status = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+ToolRun Calc(const GuiSession &s, const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), s.TmpDir());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
+    ToolRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.Status = process.exitCode();
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    return run;
+}
+
+// What the window shows of the project: each row's cells, and the building's figures.
+QStringList ShownRows()
+{
+    QStringList rows;
+    for (int r = 0; r < Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < TProjectRoomsModel::ColumnCount; ++c)
+            cells << Cell(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Three rooms of a building, the middle one facing east and the others west, one with a
+// town whose design summer replaces the file's when the room is on screen.
+QByteArray ThreeRoomProject(const GuiSession &s)
+{
+    ProjectFile::Project p;
+    p.Name = QStringLiteral("Biurowiec „Pod Lipami”");
+    p.Author = QStringLiteral("inż. Anna Nowak");
+    p.Notes = QStringLiteral("Etap 1\nbez piwnic");
+    TJvComputerInfoEx info;
+    TableSet tables = info.Tables();
+    const ParsedTables parsed(tables);
+    const char *rooms[] = {
+        R"({"name": "Pokój 1.12", "town": "Gdańsk", "summer": 33, "people": 3, "orientation": "Zach",
+            "walls": [{"situation": "Ściana zewn. z oknem", "window": {"count": 2, "width": 1.5, "height": 1.5,
+            "glazing": "Oszklone podwójnie", "frame": "Z tworzywa sztucznego"}},
+            {"situation": "Ściana wewn."}, {"situation": "Ściana wewn."}, {"situation": "Ściana wewn."}]})",
+        R"({"name": "Sala A", "length": 8, "width": 6, "people": 12, "orientation": "Wsch",
+            "activity": "Praca biurowa, kreślarz, uczeń w szkole średniej",
+            "walls": [{"situation": "Ściana zewn. z oknem", "window": {"count": 3, "width": 1.5, "height": 1.5,
+            "glazing": "Oszklone podwójnie", "frame": "Z tworzywa sztucznego"}},
+            {"situation": "Ściana wewn."}, {"situation": "Ściana wewn."}, {"situation": "Ściana wewn."}]})",
+        R"({"name": "", "devices": 900})",
+    };
+    for (const char *text : rooms) {
+        const RoomFile::ParsedRoom room = RoomFile::ParseRoomText(QByteArray(text), parsed);
+        if (!room.ok())
+            qFatal("fixture room refused: %s", qPrintable(room.Problems.front().Path + room.Problems.front().Text));
+        p.Rooms.push_back({room.Room, room.Name});
+    }
+    Q_UNUSED(s);
+    return ProjectFile::WriteProject(p);
+}
+
+void OpenWithKeys(GuiSession &s, const QString &path)
+{
+    s.FilesToChoose << path;
+    QVERIFY(Activate(Form1));
+    PressKey(Qt::Key_O, Qt::ControlModifier);
+}
+
+// Delivers two close events in a row to a window, as a window manager may.
+void CloseTwiceInARow(QWidget *window)
+{
+    QWindow *handle = window->windowHandle();
+    QVERIFY(handle);
+    QCoreApplication::postEvent(handle, new QCloseEvent);
+    QCoreApplication::postEvent(handle, new QCloseEvent);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// The pages of a PDF file as a reader sees them (pdftotext from poppler-utils).
+QStringList PdfPages(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
+        return {};
+    }
+    QProcess p;
+    p.start(tool, {path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+class ProjectWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A project built in the windows (added, typed, duplicated, deleted, reordered,
+    // renamed) and saved: the file's rooms computed apart from the window give what
+    // the rows and the building's figures show.
+    void builtProjectSavedGivesTheWindowsFigures()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        auto *file = Form1->findChild<QMenu *>(QStringLiteral("Plik1"));
+        QCOMPARE(ChooseFromMenu(Form1->menuBar(), file, Doc()->NowyProjekt1), MenuChoice::Chosen);
+        QVERIFY(Win() && Win()->isVisible());
+        QCOMPARE(Win()->windowTitle(), QStringLiteral("Projekt — Nowy projekt"));
+        QCOMPARE(Rows(), 1);
+        QCOMPARE(Title(), QStringLiteral("Bez nazwy — Pomieszczenie 1 — Ternovia"));
+
+        QVERIFY(Activate(Win()));
+        TypeInto(Win()->findChild<QLineEdit *>(QStringLiteral("ProjectName")), QStringLiteral("Biurowiec"));
+        QCOMPARE(Win()->windowTitle(), QStringLiteral("Projekt — Biurowiec"));
+        TypeInto(Win()->findChild<QLineEdit *>(QStringLiteral("ProjectAuthor")), QStringLiteral("Jan Kowalski"));
+
+        // Room 1 faces north; the loads in its row follow what is typed.
+        SetOrientationAndWindows(s, 7, 2);
+        const QString westLoad = Cell(0, TProjectRoomsModel::Load);
+        TypeInMain(Form1->mxFlatFloatEdit29, QStringLiteral("1500"));
+        QTRY_VERIFY(Cell(0, TProjectRoomsModel::Load) != westLoad);
+        TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("4"));
+        QTRY_COMPARE(Title(), QStringLiteral("Bez nazwy — Pomieszczenie 1* — Ternovia"));
+
+        // Room 2 faces east, with more windows.
+        Press("ProjectAdd");
+        QCOMPARE(Rows(), 2);
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("2"));  // the start values
+        SetOrientationAndWindows(s, 1, 3);
+        TypeInMain(Form1->mxFlatFloatEdit1, QStringLiteral("8"));
+        // Duplicated, then the copy gets more people.
+        Press("ProjectDuplicate");
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(Cell(2, TProjectRoomsModel::Name), QStringLiteral("Pomieszczenie 2 (kopia)"));
+        QCOMPARE(Form1->mxFlatFloatEdit1->text(), QStringLiteral("8,00"));
+        TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("9"));
+        // A fourth room, added and deleted again.
+        Press("ProjectAdd");
+        QCOMPARE(Rows(), 4);
+        Press("ProjectDelete");
+        QCOMPARE(h.YesNoQuestions, QStringList{QStringLiteral("Usunąć pomieszczenie „Pomieszczenie 4” z projektu?")});
+        QCOMPARE(Rows(), 3);
+        // The copy moves up; the selection goes with it.
+        ClickRow(2);
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("9"));
+        Press("ProjectUp");
+        QCOMPARE(Cell(1, TProjectRoomsModel::Name), QStringLiteral("Pomieszczenie 2 (kopia)"));
+        QCOMPARE(Table()->currentIndex().row(), 1);
+        RenameRow(1, QStringLiteral("Sala 1.12"));
+        QCOMPARE(Cell(1, TProjectRoomsModel::Name), QStringLiteral("Sala 1.12"));
+        QTRY_COMPARE(Title(), QStringLiteral("Bez nazwy — Sala 1.12* — Ternovia"));
+
+        // Back to room 1: the windows show it again.
+        ClickRow(0);
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("4"));
+        QCOMPARE(Form1->State().OrientationIndex, 7);
+
+        const QString path = s.TmpDir() + QStringLiteral("/biurowiec.json");
+        h.Files << path;
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(h.Asked, QList<ProjectFileChoice>{ProjectFileChoice::SaveProject});
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QCOMPARE(Title(), QStringLiteral("biurowiec.json — Pomieszczenie 1 — Ternovia"));
+        QCOMPARE(Win()->windowTitle(), QStringLiteral("Projekt — Biurowiec"));
+
+        // ternovia-calc on the file: the same rooms, loads and building's figures.
+        const ToolRun run = Calc(s, {QStringLiteral("--json"), QStringLiteral("--summary"), path});
+        QCOMPARE(run.Status, 0);
+        QList<QByteArray> lines = run.Out.split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        QCOMPARE(lines.size(), 4);
+        const QStringList names{QStringLiteral("Pomieszczenie 1"), QStringLiteral("Sala 1.12"), QStringLiteral("Pomieszczenie 2")};
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject room = QJsonDocument::fromJson(lines[i]).object();
+            QCOMPARE(room.value(QStringLiteral("room")).toInt(), i + 1);
+            QCOMPARE(room.value(QStringLiteral("name")).toString(), names[i]);
+            QCOMPARE(Cell(i, TProjectRoomsModel::Name), names[i]);
+            QCOMPARE(Cell(i, TProjectRoomsModel::Load), QString::number(room.value(QStringLiteral("total")).toInteger()));
+            QCOMPARE(Cell(i, TProjectRoomsModel::PeakHour), QString::number(room.value(QStringLiteral("peakHour")).toInt()));
+        }
+        const QJsonObject b = QJsonDocument::fromJson(lines[3]).object().value(QStringLiteral("building")).toObject();
+        QCOMPARE(b.value(QStringLiteral("rooms")).toInt(), 3);
+        QCOMPARE(Figure("BuildingComputed"), QStringLiteral("%1 z 3").arg(b.value(QStringLiteral("computed")).toInt()));
+        QCOMPARE(Number(Figure("BuildingSum")), b.value(QStringLiteral("sumOfRooms")).toInteger());
+        QCOMPARE(Number(Figure("BuildingCoincident")), b.value(QStringLiteral("coincident")).toInteger());
+        QCOMPARE(Figure("BuildingHour"), QStringLiteral("godzina %1 z 15").arg(b.value(QStringLiteral("coincidentHour")).toInt()));
+        QCOMPARE(Figure("BuildingSplit"), QStringLiteral("%1 W / %2 W").arg(b.value(QStringLiteral("sensible")).toInteger())
+                                              .arg(b.value(QStringLiteral("latent")).toInteger()));
+        QCOMPARE(Figure("BuildingArea").replace(QLatin1Char(','), QLatin1Char('.')),
+                 QString::number(b.value(QStringLiteral("floorArea")).toDouble()) + QStringLiteral(" m²"));
+        QCOMPARE(Figure("BuildingPerArea"),
+                 QString::number(b.value(QStringLiteral("perFloorArea")).toDouble(), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))
+                     + QStringLiteral(" W/m²"));
+        const auto *chart = Win()->findChild<TBuildingChart *>(QStringLiteral("BuildingChart"));
+        const QJsonArray hourly = b.value(QStringLiteral("hourlyTotals")).toArray();
+        QCOMPARE(hourly.size(), 15);
+        for (int h = 0; h < 15; ++h)
+            QCOMPARE(chart->Loads()[std::size_t(h)], hourly[h].toInteger());
+        QCOMPARE(chart->LargestHour(), b.value(QStringLiteral("coincidentHour")).toInt());
+        // Rooms facing east and north have their peak sun at different hours: the plant
+        // needs less than the rooms' units together.
+        QVERIFY2(Number(Figure("BuildingCoincident")) < Number(Figure("BuildingSum")), qPrintable(ShownRows().join(QLatin1Char('\n'))));
+    }
+
+    // A project opened and saved again gives the same bytes, whatever rooms were
+    // looked at on the way (a town that replaces the file's summer on screen too).
+    void openThenSaveGivesIdenticalBytes()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QByteArray content = ThreeRoomProject(s);
+        const QString path = WriteFile(s, QStringLiteral("biurowiec.json"), content);
+        OpenWithKeys(s, path);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QCOMPARE(Win()->windowTitle(), QStringLiteral("Projekt — Biurowiec „Pod Lipami”"));
+        QCOMPARE(Title(), QStringLiteral("biurowiec.json — Pokój 1.12 — Ternovia"));
+        QCOMPARE(Form1->mxFlatFloatEdit16->text(), QStringLiteral("28"));  // Gdańsk's summer, not the file's 33
+        for (int row : {1, 2, 0, 2})
+            ClickRow(row);
+        QCOMPARE(Title(), QStringLiteral("biurowiec.json — Ternovia"));
+        // Saved as another file from the project window, with the main window's shortcut.
+        const QString copy = s.TmpDir() + QStringLiteral("/kopia.json");
+        h.Files << copy;
+        QVERIFY(Activate(Win()));
+        PressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QCOMPARE(ReadFile(copy), content);
+        QCOMPARE(Title(), QStringLiteral("kopia.json — Ternovia"));
+        // Both kinds of file are among the last files.
+        QCOMPARE(RoomDocument->RecentFiles(), (QStringList{copy, path}));
+    }
+
+    // Choosing another row takes what was typed for the room on screen, as "Oblicz"
+    // takes it; a refused text keeps the focus in its field and the selection stays.
+    void choosingAnotherRowTakesTheTypedRoom()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        OpenWithKeys(s, WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s)));
+        ClickRow(1);
+        const QString before = Cell(1, TProjectRoomsModel::Load);
+        // Typed, not left: the row follows, and choosing row 3 keeps it.
+        TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("20"));
+        QTRY_VERIFY(Cell(1, TProjectRoomsModel::Load) != before);
+        const QString typed = Cell(1, TProjectRoomsModel::Load);
+        ClickRow(2);
+        QCOMPARE(Table()->currentIndex().row(), 2);
+        QCOMPARE(Form1->mxFlatFloatEdit29->text(), QStringLiteral("900"));
+        ClickRow(1);
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("20"));
+        QCOMPARE(Cell(1, TProjectRoomsModel::Load), typed);
+
+        // An indoor temperature typed above the summer one (Gdańsk's 28) counts as left:
+        // lowered to it.
+        ClickRow(0);
+        TypeInMain(Form1->mxFlatFloatEdit14, QStringLiteral("30"));
+        ClickRow(1);
+        ClickRow(0);
+        QCOMPARE(Form1->mxFlatFloatEdit14->text(), QStringLiteral("28"));
+        ClickRow(1);
+
+        // A refused text: the selection stays on the room and its field has the focus.
+        TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("5000"));
+        ClickRow(2);
+        QCOMPARE(Table()->currentIndex().row(), 1);
+        QCOMPARE(Doc()->Selected(), 1);
+        QTRY_COMPARE(FocusWidget(), static_cast<QWidget *>(Form1->mxFlatFloatEdit30));
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("5000"));
+        // Corrected, the row can be left.
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("6"));
+        ClickRow(2);
+        QCOMPARE(Doc()->Selected(), 2);
+        QCOMPARE(Doc()->Data().Rooms[1].Room.Main.PeopleCount, 6.0L);
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    // A project with bad rooms opens nothing: one message lists every problem, each
+    // room named by number and name with its key path; what was on screen stays.
+    void projectWithBadRoomOpensNothing()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString room = WriteFile(s, QStringLiteral("pokoj.json"), R"({"people": 7})");
+        OpenWithKeys(s, room);
+        QCOMPARE(Title(), QStringLiteral("pokoj.json — Ternovia"));
+        const QString bad = WriteFile(s, QStringLiteral("zly.json"), R"({
+  "project": "Zły",
+  "rooms": [
+    {"name": "Dobry"},
+    {"name": "Pokój 1.12", "people": -1, "walls": [{}, {"window": {"count": 1, "height": 3}}, {}, {}]},
+    {"name": "Też dobry"}
+  ]
+})");
+        OpenWithKeys(s, bad);
+        QCOMPARE(s.Errors.size(), 1);
+        const QString message = s.Errors.first();
+        QVERIFY2(message.startsWith(QStringLiteral("Nie otwarto pliku „%1”:\n").arg(bad)), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("rooms[1].people")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("rooms[1].walls[1].window.height")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Pokój 1.12")), qPrintable(message));
+        QCOMPARE(message.count(QStringLiteral("• ")), 2);
+        QVERIFY(!Win() || !Win()->isVisible());
+        QCOMPARE(Title(), QStringLiteral("pokoj.json — Ternovia"));
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("7"));
+        QVERIFY(!Doc()->IsOpen());
+    }
+
+    // Unsaved changes are asked about once, and only when there are any, whether the
+    // project window or the main window is closed, also by two close events in a row.
+    void unsavedChangesAskedOnceWhateverCloses_data()
+    {
+        QTest::addColumn<QString>("closed");  // "project" or "main"
+        QTest::addColumn<QString>("change");  // what the user does before closing
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        const int save = int(UnsavedAnswer::Save), discard = int(UnsavedAnswer::Discard), cancel = int(UnsavedAnswer::Cancel);
+        for (const char *closed : {"project", "main"}) {
+            QTest::addRow("%s window, nothing changed", closed) << closed << "" << cancel << false;
+            QTest::addRow("%s window, typed and changed back", closed) << closed << "people back" << cancel << false;
+            QTest::addRow("%s window, Nie zapisuj", closed) << closed << "people" << discard << true;
+            QTest::addRow("%s window, Anuluj", closed) << closed << "people" << cancel << true;
+            QTest::addRow("%s window, Zapisz", closed) << closed << "people" << save << true;
+        }
+        QTest::newRow("a room moved, Nie zapisuj") << "project" << "move" << discard << true;
+        QTest::newRow("a room renamed and named back") << "project" << "rename back" << cancel << false;
+        QTest::newRow("the project renamed, Zapisz") << "main" << "project name" << save << true;
+    }
+    void unsavedChangesAskedOnceWhateverCloses()
+    {
+        QFETCH(QString, closed);
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        const QByteArray before = ReadFile(path);
+        if (change.startsWith(QLatin1String("people")))
+            TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("11"));
+        if (change == QLatin1String("people back"))
+            TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("3"));
+        if (change == QLatin1String("move"))
+            Press("ProjectDown");
+        if (change == QLatin1String("rename back")) {
+            RenameRow(2, QStringLiteral("Magazyn"));
+            RenameRow(2, QString());
+        }
+        if (change == QLatin1String("project name")) {
+            QVERIFY(Activate(Win()));
+            TypeInto(Win()->findChild<QLineEdit *>(QStringLiteral("ProjectName")), QStringLiteral("Biurowiec B"));
+        }
+        s.Answer = UnsavedAnswer(answer);
+        QWidget *window = closed == QLatin1String("project") ? static_cast<QWidget *>(Win()) : Form1;
+        CloseTwiceInARow(window);
+
+        QCOMPARE(s.Questions.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(s.Questions.first(), QStringLiteral("Projekt w pliku „biurowiec.json” ma niezapisane zmiany. Zapisać je?"));
+        const bool stays = asked && answer == int(UnsavedAnswer::Cancel);
+        QCOMPARE(window->isVisible(), stays);
+        const bool saved = asked && answer == int(UnsavedAnswer::Save);
+        QCOMPARE(ReadFile(path) != before, saved);
+        if (saved) {
+            const QByteArray written = ReadFile(path);
+            QVERIFY(written.contains(change == QLatin1String("people") ? "\"people\": 11," : "\"project\": \"Biurowiec B\""));
+        }
+        if (closed == QLatin1String("project")) {
+            // The project is closed; a new room is on screen.
+            QCOMPARE(Doc()->IsOpen(), stays);
+            QCOMPARE(Title(), stays ? QStringLiteral("biurowiec.json — Pokój 1.12* — Ternovia") : QStringLiteral("Ternovia"));
+            QVERIFY(Form1->isVisible());
+        }
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    // "Dodaj z pliku…" takes several room files at once, or none when one is bad;
+    // "Zapisz pomieszczenie jako…" writes the selected room as ternovia-calc computes
+    // it; "Eksport CSV…" writes the rows.
+    void roomFilesInAndOutAndCsv()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Rows(), 1);
+        const QString a = WriteFile(s, QStringLiteral("a.json"), R"({"name": "Kuchnia", "devices": 3000})");
+        const QString b = WriteFile(s, QStringLiteral("b.json"), R"({"people": 6})");
+        const QString bad = WriteFile(s, QStringLiteral("zly.json"), R"({"length": 500})");
+        h.FileAnswers << QStringList{a, bad, b};
+        Press("ProjectAddFromFiles");
+        QCOMPARE(s.Errors.size(), 1);
+        QVERIFY2(s.Errors.first().contains(QStringLiteral("„%1”:\n• length:").arg(bad)), qPrintable(s.Errors.first()));
+        QCOMPARE(Rows(), 1);
+        h.FileAnswers << QStringList{a, b};
+        Press("ProjectAddFromFiles");
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(Cell(1, TProjectRoomsModel::Name), QStringLiteral("Kuchnia"));
+        QCOMPARE(Cell(2, TProjectRoomsModel::Name), QStringLiteral("b"));
+        QCOMPARE(Table()->currentIndex().row(), 1);
+        QCOMPARE(Form1->mxFlatFloatEdit29->text(), QStringLiteral("3000"));
+
+        const QString saved = s.TmpDir() + QStringLiteral("/kuchnia.json");
+        h.Files << saved;
+        Press("ProjectSaveRoom");
+        QCOMPARE(h.Asked.last(), ProjectFileChoice::SaveRoom);
+        const ToolRun run = Calc(s, {QStringLiteral("--json"), saved});
+        QCOMPARE(run.Status, 0);
+        const QJsonObject result = QJsonDocument::fromJson(run.Out).object();
+        QCOMPARE(QString::number(result.value(QStringLiteral("total")).toInteger()), Cell(1, TProjectRoomsModel::Load));
+        QCOMPARE(result.value(QStringLiteral("name")).toString(), QStringLiteral("Kuchnia"));
+
+        const QString csv = s.TmpDir() + QStringLiteral("/projekt.csv");
+        h.Files << csv;
+        Press("ProjectExportCsv");
+        const QList<QByteArray> lines = ReadFile(csv).split('\n');
+        QCOMPARE(lines.size(), 5);  // header, three rooms, the empty rest after the last line end
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBFNr;Nazwa;Powierzchnia [m²];Obciążenie [W];"));
+        QVERIFY2(lines[2].startsWith(("2;Kuchnia;40;" + Cell(1, TProjectRoomsModel::Load) + ";").toUtf8()), lines[2].constData());
+        QVERIFY(s.Errors.size() == 1);
+    }
+
+    // "Raport PDF…": the building's page first, with the project and the figures the
+    // window shows, then each room's report from a page of its own.
+    void reportPdfStartsWithTheBuilding()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        OpenWithKeys(s, WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s)));
+        ClickRow(1);
+        TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("15"));  // typed, not left: in the report
+        const QString pdf = s.TmpDir() + QStringLiteral("/raport.pdf");
+        QString suggested;
+        SetChooseReportPdfFileHook([&](const QString &start) {
+            suggested = start;
+            return pdf;
+        });
+        Press("ProjectReportPdf");
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QCOMPARE(suggested, s.TmpDir() + QStringLiteral("/biurowiec.pdf"));  // beside the project's file
+        const QStringList pages = PdfPages(pdf);
+        QVERIFY(pages.size() >= 4);
+        const QString first = pages.first();
+        for (const QString &shown : {QStringLiteral("Biurowiec „Pod Lipami”"), QStringLiteral("inż. Anna Nowak"),
+                                     Figure("BuildingSum"), Figure("BuildingCoincident"), Cell(1, TProjectRoomsModel::Load)})
+            QVERIFY2(first.contains(shown), qPrintable(shown + QStringLiteral("\n---\n") + first));
+        // Each room's report begins a page of its own, in the project's order.
+        QStringList roomPages;
+        for (const QString &page : pages.mid(1)) {
+            if (page.startsWith(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego")))
+                roomPages << page.left(200);
+        }
+        QCOMPARE(roomPages.size(), 3);
+        QVERIFY2(roomPages[0].contains(QStringLiteral("Pokój 1.12")), qPrintable(roomPages[0]));
+        QVERIFY2(roomPages[1].contains(QStringLiteral("Sala A")), qPrintable(roomPages[1]));
+        QVERIFY(!pages.first().contains(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego")));
+    }
+
+    // Another document in the project's place: asked about the project's changes once,
+    // then the project window goes and the room windows hold the new document.
+    void otherDocumentReplacesTheProject_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("rows");  // of the project window afterwards; -1: not shown
+        QTest::newRow("Nowy") << "new" << "Ternovia" << -1;
+        QTest::newRow("Otwórz… a room file") << "open room" << "pokoj.json — Ternovia" << -1;
+        QTest::newRow("Nowy projekt") << "new project" << "Bez nazwy — Pomieszczenie 1 — Ternovia" << 1;
+    }
+    void otherDocumentReplacesTheProject()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        QFETCH(int, rows);
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString room = WriteFile(s, QStringLiteral("pokoj.json"), R"({"people": 7})");
+        OpenWithKeys(s, WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s)));
+        TypeInMain(Form1->mxFlatFloatEdit29, QStringLiteral("4321"));
+        s.Answer = UnsavedAnswer::Discard;
+        QVERIFY(Activate(Form1));
+        if (action == QLatin1String("new"))
+            PressKey(Qt::Key_N, Qt::ControlModifier);
+        else if (action == QLatin1String("open room"))
+            OpenWithKeys(s, room);
+        else
+            PressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(s.Questions, QStringList{QStringLiteral("Projekt w pliku „biurowiec.json” ma niezapisane zmiany. Zapisać je?")});
+        QCOMPARE(Title(), title);
+        QCOMPARE(Win()->isVisible(), rows >= 0);
+        if (rows >= 0)
+            QCOMPARE(Rows(), rows);
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), action == QLatin1String("open room") ? QStringLiteral("7") : QStringLiteral("2"));
+        QCOMPARE(Form1->mxFlatFloatEdit29->text(), QStringLiteral("1000"));  // the start value, not the discarded 4321
+        QVERIFY(Form1->centralWidget()->isEnabled());
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    // A room the room-file checks would refuse (an indoor temperature above a summer one
+    // that stands) is listed with why, left out of the building's figures, and the
+    // project is not saved with it.
+    void roomAFileWouldRefuseIsLeftOut()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        const QByteArray before = ReadFile(path);
+        const qint64 sumBefore = Number(Figure("BuildingSum"));
+        const qint64 third = Number(Cell(2, TProjectRoomsModel::Load));
+        ClickRow(2);
+        TypeInMain(Form1->mxFlatComboBox2->lineEdit(), QStringLiteral("Berlin"));
+        TypeInMain(Form1->mxFlatFloatEdit16, QStringLiteral("35"));
+        QTest::keyClick(Form1->mxFlatFloatEdit16, Qt::Key_Tab);
+        TypeInMain(Form1->mxFlatFloatEdit14, QStringLiteral("30"));
+        QTest::keyClick(Form1->mxFlatFloatEdit14, Qt::Key_Tab);
+        TypeInMain(Form1->mxFlatComboBox2->lineEdit(), QStringLiteral("Gdańsk"));
+        TypeInMain(Form1->mxFlatComboBox2->lineEdit(), QStringLiteral("Berlin"));
+        QCOMPARE(Form1->mxFlatFloatEdit16->text(), QStringLiteral("28"));
+        QTRY_VERIFY(Cell(2, TProjectRoomsModel::Remarks).contains(QStringLiteral("indoor: wartość 30 jest wyższa od summer (28)")));
+        QCOMPARE(Cell(2, TProjectRoomsModel::Load), QStringLiteral("—"));
+        QCOMPARE(Figure("BuildingComputed"), QStringLiteral("2 z 3 (pominięte z błędami: 1)"));
+        QCOMPARE(Number(Figure("BuildingSum")), sumBefore - third);
+
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(s.Errors.size(), 1);
+        QVERIFY2(s.Errors.first().contains(QStringLiteral("rooms[2].indoor")), qPrintable(s.Errors.first()));
+        QCOMPARE(ReadFile(path), before);
+        QTRY_COMPARE(Title(), QStringLiteral("biurowiec.json* — Ternovia"));
+    }
+
+    // "Usuń" asks first; with the last room gone the room windows take no entries until
+    // a room is added again.
+    void deletingTheLastRoom()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        h.YesNoAnswer = false;
+        Press("ProjectDelete");
+        QCOMPARE(h.YesNoQuestions.size(), 1);
+        QCOMPARE(Rows(), 1);
+        h.YesNoAnswer = true;
+        Press("ProjectDelete");
+        QCOMPARE(Rows(), 0);
+        QVERIFY(!Form1->centralWidget()->isEnabled());
+        for (const char *button : {"ProjectDuplicate", "ProjectDelete", "ProjectSaveRoom", "ProjectUp", "ProjectDown"})
+            QVERIFY2(!Win()->findChild<QPushButton *>(QLatin1String(button))->isEnabled(), button);
+        QCOMPARE(Figure("BuildingComputed"), QStringLiteral("0 z 0"));
+        QCOMPARE(Figure("BuildingSum"), QStringLiteral("0 W"));
+        QCOMPARE(Title(), QStringLiteral("Bez nazwy* — Ternovia"));
+        Press("ProjectAdd");
+        QCOMPARE(Rows(), 1);
+        QVERIFY(Form1->centralWidget()->isEnabled());
+        QCOMPARE(Cell(0, TProjectRoomsModel::Load), QStringLiteral("3362"));  // the start room's total
+        QCOMPARE(Figure("BuildingSum"), QStringLiteral("3362 W"));
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    void fileMenuHoldsNowyProjekt()
+    {
+        GuiSession s;
+        s.Start();
+        auto *file = Form1->findChild<QMenu *>(QStringLiteral("Plik1"));
+        QStringList entries;
+        for (QAction *a : file->actions().mid(0, 3))
+            entries << a->text() + QLatin1Char(' ') + a->shortcut().toString();
+        QCOMPARE(entries, (QStringList{"&Nowy Ctrl+N", "Nowy &projekt Ctrl+Shift+N", "&Otwórz… Ctrl+O"}));
+    }
+};
+
+QTEST_MAIN(ProjectWindowTest)
+#include "ProjectWindowTest.moc"

@@ -1,0 +1,812 @@
+// TProjectDocument: a building of many rooms kept in a project file: its rooms, their loads, the building's figures, the file.
+#include "ui/ProjectDocument.h"
+
+#include "data/EngineError.h"
+#include "data/ParsedTables.h"
+#include "data/TableSet.h"
+#include "report/RoomReport.h"
+#include "ui/ErrorReporting.h"
+#include "ui/FileDialogs.h"
+#include "ui/FlatControls.h"
+#include "ui/Globals.h"
+#include "ui/ProjectWindow.h"
+#include "ui/ReportOutput.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/WindowServices.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace {
+
+std::function<QStringList(ProjectFileChoice, const QString &)> &FilesHook()
+{
+    static std::function<QStringList(ProjectFileChoice, const QString &)> hook;
+    return hook;
+}
+
+std::function<bool(const QString &)> &YesNoHook()
+{
+    static std::function<bool(const QString &)> hook;
+    return hook;
+}
+
+QString Quoted(const QString &text)
+{
+    return QStringLiteral("„") + text + QStringLiteral("”");
+}
+
+// Problems one per line, "• key path: what is wrong", in ternovia-calc's words.
+QString ProblemLines(const std::vector<RoomFile::Problem> &problems)
+{
+    QStringList lines;
+    for (const RoomFile::Problem &p : problems)
+        lines << QStringLiteral("• ") + (p.Path.isEmpty() ? p.Text : p.Path + QStringLiteral(": ") + p.Text);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The same problems on one line, for a room's row.
+QString ProblemsInLine(const std::vector<RoomFile::Problem> &problems)
+{
+    QStringList parts;
+    for (const RoomFile::Problem &p : problems)
+        parts << (p.Path.isEmpty() ? p.Text : p.Path + QStringLiteral(": ") + p.Text);
+    return parts.join(QStringLiteral("; "));
+}
+
+// A name as part of a file name: no folder separators or characters other systems
+// refuse, no leading dot.
+QString FileBaseName(const QString &name, const QString &fallback)
+{
+    QString base;
+    for (QChar c : name.trimmed().left(100))
+        base += (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QLatin1Char('_') : c;
+    while (base.startsWith(QLatin1Char('.')))
+        base.remove(0, 1);
+    return base.trimmed().isEmpty() ? fallback : base;
+}
+
+QString CsvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QStringList ChooseProjectFiles(QWidget *parent, ProjectFileChoice choice, const QString &startPath)
+{
+    if (FilesHook())
+        return FilesHook()(choice, startPath);
+    QFileDialog dialog(parent, QString(), startPath);
+    switch (choice) {
+    case ProjectFileChoice::SaveProject:
+        dialog.setWindowTitle(QStringLiteral("Zapisz projekt"));
+        dialog.setNameFilter(QStringLiteral("Pliki projektu (*.json)"));
+        break;
+    case ProjectFileChoice::AddRooms:
+        dialog.setWindowTitle(QStringLiteral("Dodaj pomieszczenia z plików"));
+        dialog.setNameFilter(QStringLiteral("Pliki pokoju (*.json)"));
+        break;
+    case ProjectFileChoice::SaveRoom:
+        dialog.setWindowTitle(QStringLiteral("Zapisz pomieszczenie"));
+        dialog.setNameFilter(QStringLiteral("Pliki pokoju (*.json)"));
+        break;
+    case ProjectFileChoice::ExportCsv:
+        dialog.setWindowTitle(QStringLiteral("Eksport CSV"));
+        dialog.setNameFilter(QStringLiteral("Pliki CSV (*.csv)"));
+        break;
+    }
+    if (choice == ProjectFileChoice::AddRooms) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(choice == ProjectFileChoice::ExportCsv ? QStringLiteral("csv") : QStringLiteral("json"));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void SetChooseProjectFilesHook(std::function<QStringList(ProjectFileChoice, const QString &)> hook)
+{
+    FilesHook() = std::move(hook);
+}
+
+bool AskYesNo(QWidget *parent, const QString &question)
+{
+    if (YesNoHook())
+        return YesNoHook()(question);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Ternovia"), question, QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void SetYesNoHook(std::function<bool(const QString &)> hook)
+{
+    YesNoHook() = std::move(hook);
+}
+
+// ---------------------------------------------------------------------------
+
+TProjectDocument::TProjectDocument(TForm1 *form1, TRoomDocument *rooms)
+    : QObject(form1), m_form1(form1), m_rooms(rooms)
+{
+    setObjectName(QStringLiteral("ProjectDocument"));
+    auto *file = form1->findChild<QMenu *>(QStringLiteral("Plik1"));
+    NowyProjekt1 = new QAction(QStringLiteral("Nowy &projekt"), file);
+    NowyProjekt1->setObjectName(QStringLiteral("NowyProjekt1"));
+    NowyProjekt1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    // After "Nowy": the entry that follows it.
+    const QList<QAction *> entries = file->actions();
+    const int after = entries.indexOf(rooms->Nowy1);
+    file->insertAction(after >= 0 && after + 1 < entries.size() ? entries[after + 1] : nullptr, NowyProjekt1);
+    connect(NowyProjekt1, &QAction::triggered, this, Guarded([this] { NewProject(); }));
+    rooms->SetHook(this);
+    WatchControls();
+}
+
+// ---------------------------------------------------------------------------
+// The file
+
+bool TProjectDocument::Claims(const QString &path) const
+{
+    // Only a regular file is looked into, and only so far: anything else is left to the
+    // room reader, which says what is wrong with it.
+    const qint64 limit = 256LL * 1024 * 1024;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || info.size() > limit || !file.open(QIODevice::ReadOnly))
+        return false;
+    return ProjectFile::IsProject(file.read(limit));
+}
+
+bool TProjectDocument::Open(const QString &path)
+{
+    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
+    const ProjectFile::ParsedProject parsed = ProjectFile::ReadProjectFile(path, tables);
+    if (!parsed.ok()) {
+        ShowErrorBox(parsed.TableError.isEmpty()
+                         ? QStringLiteral("Nie otwarto pliku %1:\n").arg(Quoted(path)) + ProblemLines(parsed.Problems)
+                         : parsed.TableError);
+        return false;
+    }
+    OpenProject(path, parsed.Value);
+    return true;
+}
+
+void TProjectDocument::NewProject()
+{
+    if (!m_rooms->MayDiscardChanges())
+        return;
+    ProjectFile::Project project;
+    project.Name = QStringLiteral("Nowy projekt");
+    project.Rooms.push_back({RoomDescription(), QStringLiteral("Pomieszczenie 1")});
+    OpenProject(QString(), project);
+}
+
+void TProjectDocument::OpenProject(const QString &path, ProjectFile::Project project)
+{
+    if (m_open)
+        Close();
+    m_open = true;
+    m_path = path;
+    m_project = std::move(project);
+    m_results.assign(m_project.Rooms.size(), ProjectRoomResult());
+    m_ids.clear();
+    for (std::size_t i = 0; i < m_project.Rooms.size(); ++i)
+        m_ids.push_back(m_nextId++);
+    m_touched.assign(m_ids.size(), false);
+    TakeAsSaved();
+    m_selected = m_project.Rooms.empty() ? -1 : 0;
+    RunGuarded([this] { ComputeAll(); });
+    if (!m_window) {
+        m_window = new TProjectWindow(this, m_form1);
+        // The "Plik" menu's shortcuts work in the project window too.
+        m_window->addActions({m_rooms->Nowy1, NowyProjekt1, m_rooms->Otworz1, m_rooms->Zapisz1, m_rooms->ZapiszJako1});
+    }
+    Q_EMIT RoomsChanged();
+    Q_EMIT HeaderChanged();
+    ShowSelectedRoom();
+    Q_EMIT SelectionChanged(m_selected);
+    m_window->ShowBeside(m_form1);
+}
+
+void TProjectDocument::Close()
+{
+    m_open = false;
+    m_path.clear();
+    m_project = ProjectFile::Project();
+    m_results.clear();
+    m_building = BuildingLoad();
+    m_selected = -1;
+    m_ids.clear();
+    m_touched.clear();
+    TakeAsSaved();
+    m_form1->centralWidget()->setEnabled(true);
+    if (m_window) {
+        Q_EMIT RoomsChanged();
+        m_window->hide();
+    }
+}
+
+bool TProjectDocument::CloseByUser()
+{
+    if (!m_open)
+        return true;
+    if (!MayDiscardChanges())
+        return false;
+    Close();
+    m_rooms->ShowNewRoom();
+    return true;
+}
+
+void TProjectDocument::TakeAsSaved()
+{
+    m_savedIds = m_ids;
+    m_savedRooms.clear();
+    m_savedTexts.clear();
+    for (std::size_t i = 0; i < m_ids.size(); ++i)
+        m_savedRooms.emplace(m_ids[i], m_project.Rooms[i]);
+    m_touched.assign(m_ids.size(), false);
+    m_savedName = m_project.Name;
+    m_savedAuthor = m_project.Author;
+    m_savedNotes = m_project.Notes;
+}
+
+QByteArray TProjectDocument::SavedText(quint64 id) const
+{
+    auto cached = m_savedTexts.find(id);
+    if (cached == m_savedTexts.end()) {
+        const ProjectFile::ProjectRoom &room = m_savedRooms.at(id);
+        cached = m_savedTexts.emplace(id, RoomFile::WriteRoom(room.Room, room.Name)).first;
+    }
+    return cached->second;
+}
+
+bool TProjectDocument::IsModified() const
+{
+    if (!m_open)
+        return false;
+    if (m_project.Name != m_savedName || m_project.Author != m_savedAuthor || m_project.Notes != m_savedNotes
+        || m_ids != m_savedIds)
+        return true;
+    for (std::size_t i = 0; i < m_ids.size(); ++i) {
+        const ProjectFile::ProjectRoom &room = m_project.Rooms[i];
+        if (int(i) == m_selected) {
+            // As typed on screen, taken as the project takes it.
+            const RoomDescription screen = TRoomDocument::RoomFromWindows();
+            const bool asShown = RoomFile::WriteRoom(screen) == m_shownAs;
+            if (asShown && !m_touched[i])
+                continue;
+            if (RoomFile::WriteRoom(asShown ? m_shownRoom : screen, room.Name) != SavedText(m_ids[i]))
+                return true;
+        } else if (m_touched[i] && RoomFile::WriteRoom(room.Room, room.Name) != SavedText(m_ids[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TProjectDocument::MayDiscardChanges()
+{
+    if (m_recentAnswer)
+        return *m_recentAnswer;
+    if (!IsModified())
+        return true;
+    const QString question = m_path.isEmpty()
+        ? QStringLiteral("Projekt %1 ma niezapisane zmiany. Zapisać je?").arg(Quoted(m_project.Name))
+        : QStringLiteral("Projekt w pliku %1 ma niezapisane zmiany. Zapisać je?").arg(Quoted(QFileInfo(m_path).fileName()));
+    bool mayGoOn = false;
+    switch (AskUnsavedChanges(m_window && m_window->isActiveWindow() ? static_cast<QWidget *>(m_window) : m_form1, question)) {
+    case UnsavedAnswer::Save:
+        mayGoOn = Save();
+        break;
+    case UnsavedAnswer::Discard:
+        mayGoOn = true;
+        break;
+    case UnsavedAnswer::Cancel:
+        break;
+    }
+    m_recentAnswer = mayGoOn;
+    QTimer::singleShot(0, this, [this] { m_recentAnswer.reset(); });
+    return mayGoOn;
+}
+
+bool TProjectDocument::Save()
+{
+    return m_path.isEmpty() ? SaveAs() : SaveTo(m_path);
+}
+
+bool TProjectDocument::SaveAs()
+{
+    const QString start = m_path.isEmpty()
+        ? QDir(StartFolder()).filePath(FileBaseName(m_project.Name, QStringLiteral("projekt")) + QStringLiteral(".json"))
+        : m_path;
+    const QStringList chosen = ChooseProjectFiles(m_window, ProjectFileChoice::SaveProject, start);
+    return !chosen.isEmpty() && SaveTo(QFileInfo(chosen.first()).absoluteFilePath());
+}
+
+bool TProjectDocument::SaveTo(const QString &path)
+{
+    // Like "Oblicz": the entry in progress counts as left, and a field left with a text
+    // it refuses keeps the focus, and nothing is written.
+    m_form1->CommitFocusedEntry();
+    if (RefusedFieldOnScreen()) {
+        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: zaznaczone pole ma wartość, której program nie "
+                                    "przyjmuje. Popraw ją i zapisz ponownie.")
+                         .arg(Quoted(path)));
+        return false;
+    }
+    TakeScreenRoom();
+
+    // What is written must open again: the file is checked as it will be read.
+    const QByteArray content = ProjectFile::WriteProject(m_project);
+    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
+    const ParsedTables parsed(tables);
+    const ProjectFile::ParsedProject check = ProjectFile::ParseProjectText(content, parsed);
+    if (!check.ok()) {
+        ShowErrorBox(check.TableError.isEmpty()
+                         ? QStringLiteral("Nie zapisano pliku %1: takiego projektu nie dałoby się potem otworzyć.\n")
+                                   .arg(Quoted(path))
+                               + ProblemLines(check.Problems)
+                         : check.TableError);
+        return false;
+    }
+    const bool existed = QFileInfo::exists(path);
+    const QString why = RoomFile::SaveRoomFile(path, content);
+    if (!why.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: %2\n%3")
+                         .arg(Quoted(path), why,
+                              existed ? QStringLiteral("Plik na dysku pozostał taki, jaki był.")
+                                      : QStringLiteral("Plik nie powstał.")));
+        return false;
+    }
+    m_path = path;
+    TakeAsSaved();
+    if (m_selected >= 0) {
+        m_shownRoom = m_project.Rooms[std::size_t(m_selected)].Room;
+        m_shownAs = m_lastTaken = RoomFile::WriteRoom(TRoomDocument::RoomFromWindows());
+    }
+    m_rooms->RememberRecent(path);
+    m_rooms->UpdateTitle();
+    Q_EMIT HeaderChanged();
+    return true;
+}
+
+QString TProjectDocument::Title() const
+{
+    QString document = m_path.isEmpty() ? QStringLiteral("Bez nazwy") : QFileInfo(m_path).fileName();
+    if (m_selected >= 0) {
+        const QString name = m_project.Rooms[std::size_t(m_selected)].Name.simplified();
+        if (!name.isEmpty())
+            document += QStringLiteral(" — ") + name;
+    }
+    if (IsModified())
+        document += QLatin1Char('*');
+    return document + QStringLiteral(" — Ternovia");
+}
+
+QString TProjectDocument::RoomName() const
+{
+    return m_selected >= 0 ? m_project.Rooms[std::size_t(m_selected)].Name : QString();
+}
+
+ProjectFile::Project TProjectDocument::Current() const
+{
+    ProjectFile::Project project = m_project;
+    if (m_open && m_selected >= 0) {
+        const RoomDescription screen = TRoomDocument::RoomFromWindows();
+        project.Rooms[std::size_t(m_selected)].Room = RoomFile::WriteRoom(screen) == m_shownAs ? m_shownRoom : screen;
+    }
+    return project;
+}
+
+QString TProjectDocument::StartFolder() const
+{
+    return m_path.isEmpty() ? m_rooms->StartFolder() : QFileInfo(m_path).absolutePath();
+}
+
+// ---------------------------------------------------------------------------
+// The room on screen
+
+bool TProjectDocument::RefusedFieldOnScreen()
+{
+    for (TmxFlatFloatEdit *field : m_form1->centralWidget()->findChildren<TmxFlatFloatEdit *>()) {
+        if (!field->IsReadOnly() && !field->HasValidText()) {
+            m_form1->raise();
+            m_form1->activateWindow();
+            return m_form1->RefusedFieldTakesFocus();
+        }
+    }
+    return false;
+}
+
+void TProjectDocument::WatchControls()
+{
+    for (QWidget *window : {static_cast<QWidget *>(m_form1), static_cast<QWidget *>(Form2)}) {
+        if (!window)
+            continue;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            connect(edit, &QLineEdit::textChanged, this, [this] { ScheduleScreenRoom(); });
+        for (QRadioButton *button : window->findChildren<QRadioButton *>())
+            connect(button, &QRadioButton::toggled, this, [this] { ScheduleScreenRoom(); });
+    }
+}
+
+// Once the change in progress has run its handlers.
+void TProjectDocument::ScheduleScreenRoom()
+{
+    if (!m_open || m_showing || m_screenPending)
+        return;
+    m_screenPending = true;
+    QTimer::singleShot(0, this, Guarded([this] { TakeScreenRoom(); }));
+}
+
+void TProjectDocument::TakeScreenRoom()
+{
+    m_screenPending = false;
+    if (!m_open || m_selected < 0 || m_showing)
+        return;
+    const RoomDescription screen = TRoomDocument::RoomFromWindows();
+    const QByteArray now = RoomFile::WriteRoom(screen);
+    if (now == m_lastTaken)
+        return;
+    m_lastTaken = now;
+    ProjectFile::ProjectRoom &room = m_project.Rooms[std::size_t(m_selected)];
+    room.Room = now == m_shownAs ? m_shownRoom : screen;
+    m_touched[std::size_t(m_selected)] = true;
+    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
+    const ParsedTables parsed(tables);
+    m_results[std::size_t(m_selected)] = Compute(room, parsed, true);
+    RebuildBuilding();
+    Q_EMIT RoomChanged(m_selected);
+    Q_EMIT FiguresChanged();
+}
+
+void TProjectDocument::ShowSelectedRoom()
+{
+    m_showing = true;
+    if (m_selected >= 0) {
+        const ProjectFile::ProjectRoom &room = m_project.Rooms[std::size_t(m_selected)];
+        m_form1->centralWidget()->setEnabled(true);
+        m_rooms->ShowRoom(room.Room, room.Name);
+        m_shownRoom = room.Room;
+        m_shownAs = m_lastTaken = RoomFile::WriteRoom(TRoomDocument::RoomFromWindows());
+    } else {
+        // No room to show: the windows hold the start values and take no entries.
+        m_rooms->ShowNewRoom();
+        m_form1->centralWidget()->setEnabled(false);
+        m_shownAs.clear();
+        m_lastTaken.clear();
+    }
+    m_showing = false;
+    m_rooms->UpdateTitle();
+}
+
+bool TProjectDocument::LeaveScreenRoom()
+{
+    m_form1->CommitFocusedEntry();
+    if (RefusedFieldOnScreen())
+        return false;
+    TakeScreenRoom();
+    return true;
+}
+
+bool TProjectDocument::SelectRoom(int index)
+{
+    if (!m_open || index == m_selected || index < 0 || index >= int(m_project.Rooms.size()))
+        return index == m_selected;
+    if (!LeaveScreenRoom())
+        return false;
+    m_selected = index;
+    ShowSelectedRoom();
+    Q_EMIT SelectionChanged(m_selected);
+    return true;
+}
+
+void TProjectDocument::RenameRoom(int index, const QString &name)
+{
+    if (index < 0 || index >= int(m_project.Rooms.size()) || m_project.Rooms[std::size_t(index)].Name == name)
+        return;
+    m_project.Rooms[std::size_t(index)].Name = name;
+    m_touched[std::size_t(index)] = true;
+    Q_EMIT RoomChanged(index);
+    m_rooms->UpdateTitle();
+}
+
+void TProjectDocument::SetHeader(const QString &name, const QString &author, const QString &notes)
+{
+    m_project.Name = name;
+    m_project.Author = author;
+    m_project.Notes = notes;
+    Q_EMIT HeaderChanged();
+    m_rooms->UpdateTitle();
+}
+
+// ---------------------------------------------------------------------------
+// Computing
+
+ProjectRoomResult TProjectDocument::Compute(const ProjectFile::ProjectRoom &room, const ParsedTables &tables, bool check) const
+{
+    ProjectRoomResult result;
+    RoomDescription computed = room.Room;
+    if (check) {
+        // A room from the windows is computed as its file would be read: one the file
+        // would refuse is not computed, and one that it takes gives the file's result.
+        const RoomFile::ParsedRoom parsed = RoomFile::ParseRoomText(RoomFile::WriteRoom(room.Room, room.Name), tables);
+        if (!parsed.ok()) {
+            result.Error = parsed.TableError.isEmpty() ? ProblemsInLine(parsed.Problems) : parsed.TableError;
+            return result;
+        }
+        computed = parsed.Room;
+    }
+    try {
+        result.Run = RunRoom(computed, tables, RunHours::Every);
+    } catch (const EngineError &e) {
+        result.Error = e.message();
+    }
+    return result;
+}
+
+void TProjectDocument::ComputeAll()
+{
+    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
+    const ParsedTables parsed(tables, m_project.Rooms.size() > 1 ? ParsedTables::Use::ManyRooms : ParsedTables::Use::OneRoom);
+    m_results.resize(m_project.Rooms.size());
+    for (std::size_t i = 0; i < m_project.Rooms.size(); ++i)
+        m_results[i] = Compute(m_project.Rooms[i], parsed, false);
+    RebuildBuilding();
+}
+
+void TProjectDocument::RebuildBuilding()
+{
+    m_building = BuildingLoad();
+    for (std::size_t i = 0; i < m_project.Rooms.size(); ++i) {
+        if (m_results[i].Run)
+            m_building.AddRoom(m_project.Rooms[i].Room, *m_results[i].Run);
+        else
+            m_building.AddFailedRoom();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The project window's actions
+
+QString TProjectDocument::UniqueRoomName(const QString &base) const
+{
+    const auto used = [this](const QString &name) {
+        for (const ProjectFile::ProjectRoom &room : m_project.Rooms) {
+            if (room.Name == name)
+                return true;
+        }
+        return false;
+    };
+    for (int n = int(m_project.Rooms.size()) + 1;; ++n) {
+        const QString name = QStringLiteral("%1 %2").arg(base).arg(n);
+        if (!used(name))
+            return name;
+    }
+}
+
+void TProjectDocument::InsertRoom(int index, ProjectFile::ProjectRoom room)
+{
+    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
+    const ParsedTables parsed(tables);
+    // Checked as its file would be: a copy of a room on screen may hold what a file refuses.
+    ProjectRoomResult result = Compute(room, parsed, true);
+    m_project.Rooms.insert(m_project.Rooms.begin() + index, std::move(room));
+    m_results.insert(m_results.begin() + index, std::move(result));
+    m_ids.insert(m_ids.begin() + index, m_nextId++);
+    m_touched.insert(m_touched.begin() + index, true);
+    if (m_selected >= index)
+        ++m_selected;
+}
+
+// After rooms were added: the first of them is shown.
+void TProjectDocument::AddRoom()
+{
+    if (!m_open || !LeaveScreenRoom())
+        return;
+    const int at = int(m_project.Rooms.size());
+    InsertRoom(at, {RoomDescription(), UniqueRoomName(QStringLiteral("Pomieszczenie"))});
+    RebuildBuilding();
+    m_selected = at;
+    Q_EMIT RoomsChanged();
+    Q_EMIT FiguresChanged();
+    ShowSelectedRoom();
+    Q_EMIT SelectionChanged(m_selected);
+}
+
+void TProjectDocument::DuplicateRoom()
+{
+    if (!m_open || m_selected < 0 || !LeaveScreenRoom())
+        return;
+    ProjectFile::ProjectRoom copy = m_project.Rooms[std::size_t(m_selected)];
+    copy.Name = (copy.Name + QStringLiteral(" (kopia)")).left(RoomFile::MaxNameLength);
+    const int at = m_selected + 1;
+    InsertRoom(at, copy);
+    RebuildBuilding();
+    m_selected = at;
+    Q_EMIT RoomsChanged();
+    Q_EMIT FiguresChanged();
+    ShowSelectedRoom();
+    Q_EMIT SelectionChanged(m_selected);
+}
+
+void TProjectDocument::DeleteRoom()
+{
+    if (!m_open || m_selected < 0)
+        return;
+    const QString name = m_project.Rooms[std::size_t(m_selected)].Name;
+    const QString question = name.trimmed().isEmpty()
+        ? QStringLiteral("Usunąć pomieszczenie nr %1 z projektu?").arg(m_selected + 1)
+        : QStringLiteral("Usunąć pomieszczenie %1 z projektu?").arg(Quoted(name));
+    if (!AskYesNo(m_window, question))
+        return;
+    const int at = m_selected;
+    m_project.Rooms.erase(m_project.Rooms.begin() + at);
+    m_results.erase(m_results.begin() + at);
+    m_ids.erase(m_ids.begin() + at);
+    m_touched.erase(m_touched.begin() + at);
+    RebuildBuilding();
+    m_selected = m_project.Rooms.empty() ? -1 : std::min(at, int(m_project.Rooms.size()) - 1);
+    Q_EMIT RoomsChanged();
+    Q_EMIT FiguresChanged();
+    ShowSelectedRoom();
+    Q_EMIT SelectionChanged(m_selected);
+}
+
+void TProjectDocument::MoveRoom(int step)
+{
+    const int to = m_selected + step;
+    if (!m_open || m_selected < 0 || to < 0 || to >= int(m_project.Rooms.size()) || !LeaveScreenRoom())
+        return;
+    std::swap(m_project.Rooms[std::size_t(m_selected)], m_project.Rooms[std::size_t(to)]);
+    std::swap(m_results[std::size_t(m_selected)], m_results[std::size_t(to)]);
+    std::swap(m_ids[std::size_t(m_selected)], m_ids[std::size_t(to)]);
+    std::vector<bool>::swap(m_touched[std::size_t(m_selected)], m_touched[std::size_t(to)]);
+    m_selected = to;
+    Q_EMIT RoomsChanged();
+    Q_EMIT SelectionChanged(m_selected);
+    m_rooms->UpdateTitle();
+}
+
+void TProjectDocument::AddRoomsFromFiles()
+{
+    if (!m_open || !LeaveScreenRoom())
+        return;
+    const QStringList paths = ChooseProjectFiles(m_window, ProjectFileChoice::AddRooms, StartFolder());
+    if (paths.isEmpty())
+        return;
+    // Every file or none: one message lists what is wrong in each.
+    std::vector<ProjectFile::ProjectRoom> added;
+    QStringList problems;
+    for (const QString &path : paths) {
+        TableSet tables = m_form1->JvComputerInfoEx1->Tables();
+        const RoomFile::ParsedRoom room = RoomFile::ReadRoomFile(path, tables);
+        if (!room.ok()) {
+            problems << QStringLiteral("%1:\n").arg(Quoted(path))
+                            + (room.TableError.isEmpty() ? ProblemLines(room.Problems) : room.TableError);
+            continue;
+        }
+        added.push_back({room.Room, room.Name.isEmpty() ? QFileInfo(path).completeBaseName().left(RoomFile::MaxNameLength) : room.Name});
+    }
+    if (!problems.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Nie dodano żadnego pomieszczenia:\n") + problems.join(QLatin1Char('\n')));
+        return;
+    }
+    const int first = int(m_project.Rooms.size());
+    for (ProjectFile::ProjectRoom &room : added)
+        InsertRoom(int(m_project.Rooms.size()), std::move(room));
+    RebuildBuilding();
+    m_selected = first;
+    Q_EMIT RoomsChanged();
+    Q_EMIT FiguresChanged();
+    ShowSelectedRoom();
+    Q_EMIT SelectionChanged(m_selected);
+}
+
+void TProjectDocument::SaveRoomAs()
+{
+    if (!m_open || m_selected < 0 || !LeaveScreenRoom())
+        return;
+    const ProjectFile::ProjectRoom &room = m_project.Rooms[std::size_t(m_selected)];
+    const QString start = QDir(StartFolder()).filePath(FileBaseName(room.Name, QStringLiteral("pokoj")) + QStringLiteral(".json"));
+    const QStringList chosen = ChooseProjectFiles(m_window, ProjectFileChoice::SaveRoom, start);
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen.first()).absoluteFilePath();
+    const QByteArray content = RoomFile::WriteRoom(room.Room, room.Name);
+    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
+    const RoomFile::ParsedRoom check = RoomFile::ParseRoomText(content, tables);
+    if (!check.ok()) {
+        ShowErrorBox(check.TableError.isEmpty()
+                         ? QStringLiteral("Nie zapisano pliku %1: takiego pokoju nie dałoby się potem otworzyć.\n").arg(Quoted(path))
+                               + ProblemLines(check.Problems)
+                         : check.TableError);
+        return;
+    }
+    const bool existed = QFileInfo::exists(path);
+    const QString why = RoomFile::SaveRoomFile(path, content);
+    if (!why.isEmpty())
+        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: %2\n%3")
+                         .arg(Quoted(path), why,
+                              existed ? QStringLiteral("Plik na dysku pozostał taki, jaki był.") : QStringLiteral("Plik nie powstał.")));
+}
+
+QByteArray TProjectDocument::CsvText() const
+{
+    QStringList header{QStringLiteral("Nr"), QStringLiteral("Nazwa"), QStringLiteral("Powierzchnia [m²]"),
+                       QStringLiteral("Obciążenie [W]"), QStringLiteral("Jawne [W]"), QStringLiteral("Utajone [W]"),
+                       QStringLiteral("W/m²"), QStringLiteral("Godzina szczytu")};
+    for (int hour = 1; hour <= 15; ++hour)
+        header << QStringLiteral("Godz. %1 [W]").arg(hour);
+    header << QStringLiteral("Uwagi");
+    QStringList lines{header.join(QLatin1Char(';'))};
+    const ProjectFile::Project project = Current();
+    for (std::size_t i = 0; i < project.Rooms.size(); ++i) {
+        const ProjectFile::ProjectRoom &room = project.Rooms[i];
+        const ProjectRoomResult &result = m_results[i];
+        QStringList fields{QString::number(i + 1), CsvField(room.Name)};
+        if (result.Run) {
+            const RoomRunResult &run = *result.Run;
+            fields << RoomReport::Fixed4Text(FloorAreaOf(room.Room)) << QString::number(run.TotalGain)
+                   << QString::number(run.Details.Sensible) << QString::number(run.Details.Latent)
+                   << RoomReport::IntensityText(RoomReport::IntensityOf({room.Room, run, room.Name}).PerFloorArea, QString()).trimmed()
+                   << QString::number(run.Details.Peak.PeakHour);
+            for (int hour = 1; hour <= 15; ++hour)
+                fields << QString::number(run.Details.Hourly ? run.Details.Hourly->Total(hour) : 0);
+            fields << QString();
+        } else {
+            fields << RoomReport::Fixed4Text(FloorAreaOf(room.Room));
+            for (int k = 0; k < 5 + 15; ++k)
+                fields << QString();
+            fields << CsvField(result.Error);
+        }
+        lines << fields.join(QLatin1Char(';'));
+    }
+    // With a byte-order mark, so that spreadsheets take the text as UTF-8.
+    return QByteArray("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+void TProjectDocument::ExportCsv()
+{
+    if (!m_open || !LeaveScreenRoom())
+        return;
+    const QString start = QDir(StartFolder()).filePath(FileBaseName(m_project.Name, QStringLiteral("projekt")) + QStringLiteral(".csv"));
+    const QStringList chosen = ChooseProjectFiles(m_window, ProjectFileChoice::ExportCsv, start);
+    if (chosen.isEmpty())
+        return;
+    const QString path = chosen.first();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(CsvText()) < 0 || !file.commit())
+        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: %2").arg(Quoted(path), file.errorString()));
+}
+
+void TProjectDocument::SaveReportPdf()
+{
+    if (!m_open || !LeaveScreenRoom())
+        return;
+    ::SaveProjectReportPdf(m_window, Current(), m_results, m_path);
+}

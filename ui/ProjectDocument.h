@@ -1,0 +1,164 @@
+// TProjectDocument: a building of many rooms kept in a project file: its rooms, their loads, the building's figures, the file.
+#pragma once
+
+#include "calc/Building.h"
+#include "report/ProjectReport.h"
+#include "roomfile/ProjectFile.h"
+#include "ui/RoomDocument.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QAction;
+class TForm1;
+class TProjectWindow;
+
+// What the project's own file dialogs ask for.
+enum class ProjectFileChoice {
+    SaveProject,  // a project file to save into
+    AddRooms,     // room files to add (several at once)
+    SaveRoom,     // a room file for the selected room
+    ExportCsv,    // a CSV file for the rooms' table
+};
+// Asks for files, starting at startPath (a folder, or a file whose name is suggested).
+// Empty when the user cancelled; more than one path only for AddRooms.
+QStringList ChooseProjectFiles(QWidget *parent, ProjectFileChoice choice, const QString &startPath);
+// Tests install a hook that answers in the user's place; pass {} to restore.
+void SetChooseProjectFilesHook(std::function<QStringList(ProjectFileChoice, const QString &startPath)> hook);
+
+// Asks a yes/no question ("Tak", "Nie"); true for "Tak".
+bool AskYesNo(QWidget *parent, const QString &question);
+void SetYesNoHook(std::function<bool(const QString &question)> hook);
+
+// A room of the project as computed: its run with the loads at every hour, or why it
+// could not be computed (it is then left out of the building's figures).
+using ProjectRoomResult = ProjectReport::RoomResult;
+
+// The open project. The selected room is the one in the main window and the room data
+// dialog: what is typed there is the room's data, and the room's row and the building's
+// figures follow it. "Nowy projekt" is added to the "Plik" menu after "Nowy"; the other
+// entries of the menu act on the project while it is open (through TDocumentHook).
+//
+// Owned by Form1; Form2 and the room document must exist.
+class TProjectDocument : public QObject, public TDocumentHook
+{
+    Q_OBJECT
+public:
+    TProjectDocument(TForm1 *form1, TRoomDocument *rooms);
+
+    // TDocumentHook
+    bool IsOpen() const override { return m_open; }
+    bool Claims(const QString &path) const override;
+    bool Open(const QString &path) override;
+    void Close() override;
+    bool IsModified() const override;
+    bool MayDiscardChanges() override;
+    bool Save() override;
+    bool SaveAs() override;
+    QString Title() const override;
+    QString RoomName() const override;
+
+    // Closing the project window: asks about unsaved changes, then closes the project
+    // and puts a new room on screen. False when the project stays open.
+    bool CloseByUser();
+
+    QString FilePath() const { return m_path; }
+    // The project as it stands, with the room on screen as typed.
+    ProjectFile::Project Current() const;
+    const ProjectFile::Project &Data() const { return m_project; }
+    const std::vector<ProjectRoomResult> &Results() const { return m_results; }
+    const BuildingLoad &Building() const { return m_building; }
+    int Selected() const { return m_selected; }
+    TProjectWindow *Window() const { return m_window; }
+
+    // Makes another room the one on screen. What was typed for the room on screen is
+    // taken as "Oblicz" takes it; a field holding a refused text keeps the focus, and
+    // the selection stays (false).
+    bool SelectRoom(int index);
+    void RenameRoom(int index, const QString &name);
+    void SetHeader(const QString &name, const QString &author, const QString &notes);
+
+    // The actions of the project window.
+    void NewProject();
+    void AddRoom();
+    void DuplicateRoom();
+    void DeleteRoom();
+    void MoveRoom(int step);
+    void AddRoomsFromFiles();
+    void SaveRoomAs();
+    void ExportCsv();
+    void SaveReportPdf();
+
+    // The rooms' table as CSV: a header, one line per room (";" between fields, decimal
+    // commas, UTF-8), the loads of the fifteen hours last.
+    QByteArray CsvText() const;
+
+    QAction *NowyProjekt1 = nullptr;
+
+Q_SIGNALS:
+    void RoomsChanged();    // rooms added, removed, moved or opened: the table is made anew
+    void RoomChanged(int index);  // one room's name, data or load
+    void FiguresChanged();  // the building's figures
+    void SelectionChanged(int index);
+    void HeaderChanged();
+
+private:
+    void OpenProject(const QString &path, ProjectFile::Project project);
+    bool SaveTo(const QString &path);
+    // Reads the room on screen into the project when it differs from what was shown;
+    // recomputes it and the building when it does.
+    void TakeScreenRoom();
+    void ScheduleScreenRoom();
+    // The entry in progress counts as left and the room on screen is taken; false (and
+    // the refused field has the focus) when a field holds a refused text.
+    bool LeaveScreenRoom();
+    void ShowSelectedRoom();
+    void ComputeAll();
+    ProjectRoomResult Compute(const ProjectFile::ProjectRoom &room, const ParsedTables &tables, bool check) const;
+    void RebuildBuilding();
+    void TakeAsSaved();
+    QByteArray SavedText(quint64 id) const;
+    void InsertRoom(int index, ProjectFile::ProjectRoom room);
+    void WatchControls();
+    // A refused field in the room windows takes the focus (the main window comes to
+    // the front); true when there was one.
+    bool RefusedFieldOnScreen();
+    QString StartFolder() const;
+    QString UniqueRoomName(const QString &base) const;
+
+    TForm1 *m_form1;
+    TRoomDocument *m_rooms;
+    TProjectWindow *m_window = nullptr;
+    bool m_open = false;
+    QString m_path;
+    ProjectFile::Project m_project;
+    std::vector<ProjectRoomResult> m_results;
+    BuildingLoad m_building;
+    int m_selected = -1;
+    // What was last opened or saved, for telling unsaved changes without writing the
+    // whole project out: each room has an id of its own, and a room changed since then
+    // is compared with the room it was.
+    std::vector<quint64> m_ids;     // the rooms' ids, in order
+    std::vector<bool> m_touched;    // the room's data or name has changed since
+    quint64 m_nextId = 1;
+    std::vector<quint64> m_savedIds;
+    std::unordered_map<quint64, ProjectFile::ProjectRoom> m_savedRooms;
+    mutable std::unordered_map<quint64, QByteArray> m_savedTexts;  // made when first compared
+    QString m_savedName, m_savedAuthor, m_savedNotes;
+    // The selected room as the project held it when it was put into the windows, and
+    // as the windows held it right after; while they hold it so, the room is unchanged.
+    RoomDescription m_shownRoom;
+    QByteArray m_shownAs;
+    QByteArray m_lastTaken;  // the windows' room as last taken
+    bool m_showing = false;  // a room is being put into the windows
+    bool m_screenPending = false;
+    // The answer to the unsaved-changes question stands for the rest of the event that
+    // asked it: a second close of the same gesture is not asked again.
+    std::optional<bool> m_recentAnswer;
+};

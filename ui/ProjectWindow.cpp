@@ -1,0 +1,465 @@
+// TProjectWindow "Projekt — <name>": the project's rooms with their loads, its actions, the building's figures and hourly chart.
+#include "ui/ProjectWindow.h"
+
+#include "report/RoomReport.h"
+#include "ui/ErrorReporting.h"
+#include "ui/ProjectDocument.h"
+#include "ui/WindowServices.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Names edited in the table are held to the length a room file takes.
+class NameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setMaxLength(RoomFile::MaxNameLength);
+            line->setObjectName(QStringLiteral("RoomNameEditor"));
+        }
+        return editor;
+    }
+};
+
+QString Watts(std::int64_t value)
+{
+    return QString::number(value) + QStringLiteral(" W");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The table
+
+TProjectRoomsModel::TProjectRoomsModel(TProjectDocument *document, QObject *parent)
+    : QAbstractTableModel(parent), m_document(document)
+{
+}
+
+int TProjectRoomsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_document->Data().Rooms.size());
+}
+
+int TProjectRoomsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TProjectRoomsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const ProjectFile::ProjectRoom &room = m_document->Data().Rooms[std::size_t(index.row())];
+    const ProjectRoomResult &result = m_document->Results()[std::size_t(index.row())];
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == Name || index.column() == Remarks ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::ToolTipRole && index.column() == Remarks && !result.Error.isEmpty())
+        return result.Error;
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    switch (index.column()) {
+    case Number:
+        return QString::number(index.row() + 1);
+    case Name:
+        return room.Name;
+    case Area:
+        return RoomReport::Fixed4Text(FloorAreaOf(room.Room));
+    case Remarks:
+        return result.Run ? QString() : QStringLiteral("nie obliczono: ") + result.Error;
+    default:
+        break;
+    }
+    if (!result.Run)
+        return QStringLiteral("—");
+    const RoomRunResult &run = *result.Run;
+    switch (index.column()) {
+    case Load:
+        return QString::number(run.TotalGain);
+    case Sensible:
+        return QString::number(run.Details.Sensible);
+    case Latent:
+        return QString::number(run.Details.Latent);
+    case PerArea:
+        return RoomReport::IntensityText(RoomReport::IntensityOf({room.Room, run, room.Name}).PerFloorArea, QString()).trimmed();
+    case PeakHour:
+        return QString::number(run.Details.Peak.PeakHour);
+    default:
+        return {};
+    }
+}
+
+QVariant TProjectRoomsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char *const titles[ColumnCount] = {"Nr", "Nazwa", "Powierzchnia [m²]", "Obciążenie [W]",
+                                                    "Jawne [W]", "Utajone [W]", "W/m²", "Godz. szczytu", "Uwagi"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+}
+
+Qt::ItemFlags TProjectRoomsModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.column() == Name)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TProjectRoomsModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || index.column() != Name || index.row() >= rowCount())
+        return false;
+    m_document->RenameRoom(index.row(), value.toString().left(RoomFile::MaxNameLength));
+    return true;
+}
+
+void TProjectRoomsModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void TProjectRoomsModel::RowChanged(int row)
+{
+    if (row >= 0 && row < rowCount())
+        Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+// ---------------------------------------------------------------------------
+// The chart
+
+TBuildingChart::TBuildingChart(QWidget *parent) : QWidget(parent)
+{
+    setMinimumSize(300, 150);
+}
+
+QSize TBuildingChart::sizeHint() const
+{
+    return {380, 170};
+}
+
+void TBuildingChart::SetLoads(const std::array<std::int64_t, 15> &loads, int largestHour)
+{
+    m_loads = loads;
+    m_largest = largestHour;
+    update();
+}
+
+void TBuildingChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(QColor(0, 0, 128));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QFontMetrics fm(font());
+    const int left = 8, right = 8, top = fm.height() + 6, bottom = fm.height() + 6;
+    const QRect plot(left, top, width() - left - right, height() - top - bottom);
+    if (plot.width() < 15 || plot.height() < 10)
+        return;
+    std::int64_t high = 0, low = 0;
+    for (std::int64_t v : m_loads) {
+        high = std::max(high, v);
+        low = std::min(low, v);
+    }
+    const double span = double(high - low);
+    const auto yOf = [&](std::int64_t v) {
+        return span > 0 ? plot.bottom() - int(double(v - low) / span * plot.height()) : plot.bottom();
+    };
+    const int zero = yOf(0);
+    const double step = plot.width() / 15.0;
+    for (int h = 1; h <= 15; ++h) {
+        const std::int64_t v = m_loads[std::size_t(h - 1)];
+        const int x0 = plot.left() + int((h - 1) * step + step * 0.15);
+        const int x1 = plot.left() + int(h * step - step * 0.15);
+        const int y = yOf(v);
+        const bool largest = h == m_largest;
+        p.fillRect(QRect(QPoint(x0, std::min(y, zero)), QPoint(x1, std::max(y, zero))),
+                   largest ? QColor(200, 40, 40) : QColor(90, 110, 170));
+        p.setPen(Qt::black);
+        p.drawText(QRect(x0 - 6, plot.bottom() + 3, x1 - x0 + 12, fm.height()), Qt::AlignHCenter, QString::number(h));
+        if (largest) {
+            const QString label = QString::number(v) + QStringLiteral(" W");
+            const int w = fm.horizontalAdvance(label);
+            const int cx = std::clamp((x0 + x1) / 2 - w / 2, 2, width() - w - 2);
+            p.drawText(QPoint(cx, std::min(y, zero) - 3), label);
+        }
+    }
+    p.setPen(Qt::gray);
+    p.drawLine(plot.left(), zero, plot.right(), zero);
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_document(document)
+{
+    setObjectName(QStringLiteral("ProjectWindow"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    const auto button = [this](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    const auto label = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("ProjectName"));
+    m_name->setMaxLength(ProjectFile::MaxProjectNameLength);
+    m_author = new QLineEdit(this);
+    m_author->setObjectName(QStringLiteral("ProjectAuthor"));
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setObjectName(QStringLiteral("ProjectNotes"));
+    m_notes->setTabChangesFocus(true);
+    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 10);
+
+    auto *header = new QGridLayout;
+    header->addWidget(new QLabel(QStringLiteral("Projekt:"), this), 0, 0);
+    header->addWidget(m_name, 0, 1);
+    header->addWidget(new QLabel(QStringLiteral("Autor:"), this), 0, 2);
+    header->addWidget(m_author, 0, 3);
+    header->addWidget(new QLabel(QStringLiteral("Uwagi:"), this), 1, 0, Qt::AlignTop);
+    header->addWidget(m_notes, 1, 1, 1, 3);
+    header->setColumnStretch(1, 2);
+    header->setColumnStretch(3, 1);
+
+    m_add = button(QStringLiteral("Dodaj"), "ProjectAdd");
+    m_duplicate = button(QStringLiteral("Powiel"), "ProjectDuplicate");
+    m_delete = button(QStringLiteral("Usuń"), "ProjectDelete");
+    m_up = button(QStringLiteral("W górę"), "ProjectUp");
+    m_down = button(QStringLiteral("W dół"), "ProjectDown");
+    m_fromFiles = button(QStringLiteral("Dodaj z pliku…"), "ProjectAddFromFiles");
+    m_saveRoom = button(QStringLiteral("Zapisz pomieszczenie jako…"), "ProjectSaveRoom");
+    m_csv = button(QStringLiteral("Eksport CSV…"), "ProjectExportCsv");
+    m_pdf = button(QStringLiteral("Raport PDF…"), "ProjectReportPdf");
+    auto *rowActions = new QHBoxLayout;
+    for (QPushButton *b : {m_add, m_duplicate, m_delete, m_up, m_down})
+        rowActions->addWidget(b);
+    rowActions->addStretch(1);
+    auto *fileActions = new QHBoxLayout;
+    for (QPushButton *b : {m_fromFiles, m_saveRoom, m_csv, m_pdf})
+        fileActions->addWidget(b);
+    fileActions->addStretch(1);
+
+    m_model = new TProjectRoomsModel(document, this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("ProjectRooms"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegateForColumn(TProjectRoomsModel::Name, new NameDelegate(m_table));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    // Columns as wide as their titles, the name wider; the remarks take the rest.
+    const QFontMetrics headerMetrics(m_table->horizontalHeader()->font());
+    for (int c = 0; c < TProjectRoomsModel::ColumnCount; ++c)
+        m_table->setColumnWidth(c, headerMetrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 18);
+    m_table->setColumnWidth(TProjectRoomsModel::Name, 170);
+    m_table->setWordWrap(false);
+
+    m_sum = label("BuildingSum");
+    m_coincident = label("BuildingCoincident");
+    m_hour = label("BuildingHour");
+    m_split = label("BuildingSplit");
+    m_area = label("BuildingArea");
+    m_perArea = label("BuildingPerArea");
+    m_computed = label("BuildingComputed");
+    auto *figures = new QGridLayout;
+    const std::pair<QString, QLabel *> rows[] = {
+        {QStringLiteral("Suma obciążeń pomieszczeń:"), m_sum},
+        {QStringLiteral("Obciążenie jednoczesne budynku:"), m_coincident},
+        {QStringLiteral("Godzina obciążenia jednoczesnego:"), m_hour},
+        {QStringLiteral("W tym jawne / utajone:"), m_split},
+        {QStringLiteral("Powierzchnia podłóg:"), m_area},
+        {QStringLiteral("Na 1 m² podłogi:"), m_perArea},
+        {QStringLiteral("Obliczone pomieszczenia:"), m_computed},
+    };
+    int r = 0;
+    QFont bold = font();
+    bold.setBold(true);
+    for (const auto &[caption, value] : rows) {
+        figures->addWidget(new QLabel(caption, this), r, 0);
+        value->setFont(bold);
+        figures->addWidget(value, r++, 1);
+    }
+    figures->setRowStretch(r, 1);
+    m_chart = new TBuildingChart(this);
+    m_chart->setObjectName(QStringLiteral("BuildingChart"));
+    auto *chart = new QVBoxLayout;
+    chart->addWidget(new QLabel(QStringLiteral("Obciążenie budynku w godzinach 1–15 [W]:"), this));
+    chart->addWidget(m_chart, 1);
+    auto *building = new QHBoxLayout;
+    building->addLayout(figures);
+    building->addLayout(chart, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addLayout(rowActions);
+    layout->addLayout(fileActions);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(building);
+    resize(850, 640);
+
+    connect(m_add, &QPushButton::clicked, this, Guarded([this] { m_document->AddRoom(); }));
+    connect(m_duplicate, &QPushButton::clicked, this, Guarded([this] { m_document->DuplicateRoom(); }));
+    connect(m_delete, &QPushButton::clicked, this, Guarded([this] { m_document->DeleteRoom(); }));
+    connect(m_up, &QPushButton::clicked, this, Guarded([this] { m_document->MoveRoom(-1); }));
+    connect(m_down, &QPushButton::clicked, this, Guarded([this] { m_document->MoveRoom(1); }));
+    connect(m_fromFiles, &QPushButton::clicked, this, Guarded([this] { m_document->AddRoomsFromFiles(); }));
+    connect(m_saveRoom, &QPushButton::clicked, this, Guarded([this] { m_document->SaveRoomAs(); }));
+    connect(m_csv, &QPushButton::clicked, this, Guarded([this] { m_document->ExportCsv(); }));
+    connect(m_pdf, &QPushButton::clicked, this, Guarded([this] { m_document->SaveReportPdf(); }));
+    connect(m_name, &QLineEdit::textEdited, this, [this] { HeaderEdited(); });
+    connect(m_author, &QLineEdit::textEdited, this, [this] { HeaderEdited(); });
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_syncing)
+            HeaderEdited();
+    });
+
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (m_syncing || !current.isValid())
+                    return;
+                bool chosen = false;
+                RunGuarded([&] { chosen = m_document->SelectRoom(current.row()); });
+                if (!chosen)
+                    UpdateSelection(previous.isValid() ? previous.row() : m_document->Selected());
+            });
+    connect(document, &TProjectDocument::RoomsChanged, this, [this] {
+        m_syncing = true;
+        m_model->Reset();
+        m_syncing = false;
+        UpdateSelection(m_document->Selected());
+        UpdateFigures();
+    });
+    connect(document, &TProjectDocument::RoomChanged, m_model, &TProjectRoomsModel::RowChanged);
+    connect(document, &TProjectDocument::FiguresChanged, this, [this] { UpdateFigures(); });
+    connect(document, &TProjectDocument::SelectionChanged, this, [this](int index) { UpdateSelection(index); });
+    connect(document, &TProjectDocument::HeaderChanged, this, [this] { UpdateHeader(); });
+    UpdateHeader();
+    UpdateFigures();
+    UpdateButtons();
+}
+
+void TProjectWindow::ShowBeside(QWidget *mainWindow)
+{
+    const bool wasVisible = isVisible();
+    show();
+    if (!wasVisible) {
+        // To the right of the main window, or to its left, where the screen has room;
+        // otherwise at the screen's right edge.
+        QScreen *screen = mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+        const QRect main = mainWindow->frameGeometry();
+        const QSize size = frameGeometry().size();
+        int x = main.right() + 8;
+        if (x + size.width() > area.right())
+            x = main.left() - 8 - size.width() >= area.left() ? main.left() - 8 - size.width()
+                                                              : area.right() - size.width();
+        move(std::max(area.left(), x), std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    }
+    raise();
+}
+
+void TProjectWindow::closeEvent(QCloseEvent *event)
+{
+    bool closed = true;
+    RunGuarded([&] { closed = m_document->CloseByUser(); });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TProjectWindow::UpdateHeader()
+{
+    const ProjectFile::Project &p = m_document->Data();
+    setWindowTitle(QStringLiteral("Projekt — ") + p.Name.simplified());
+    m_syncing = true;
+    if (m_name->text() != p.Name)
+        m_name->setText(p.Name);
+    if (m_author->text() != p.Author)
+        m_author->setText(p.Author);
+    if (m_notes->toPlainText() != p.Notes)
+        m_notes->setPlainText(p.Notes);
+    m_syncing = false;
+}
+
+void TProjectWindow::HeaderEdited()
+{
+    m_document->SetHeader(m_name->text(), m_author->text(), m_notes->toPlainText());
+}
+
+void TProjectWindow::UpdateFigures()
+{
+    const BuildingLoad &b = m_document->Building();
+    m_sum->setText(Watts(b.SumOfRooms()));
+    m_coincident->setText(Watts(b.Coincident()));
+    m_hour->setText(RoomReport::PeakHourText(b.CoincidentHour()));
+    m_split->setText(Watts(b.Sensible()) + QStringLiteral(" / ") + Watts(b.Latent()));
+    m_area->setText(RoomReport::Fixed4Text(b.FloorArea()) + QStringLiteral(" m²"));
+    m_perArea->setText(RoomReport::IntensityText(b.PerFloorArea(), QStringLiteral("W/m²")));
+    m_computed->setText(b.LeftOut() == 0
+                            ? QStringLiteral("%1 z %2").arg(b.Computed()).arg(b.Rooms())
+                            : QStringLiteral("%1 z %2 (pominięte z błędami: %3)").arg(b.Computed()).arg(b.Rooms()).arg(b.LeftOut()));
+    m_chart->SetLoads(b.HourlyTotals(), b.CoincidentHour());
+    UpdateButtons();
+}
+
+void TProjectWindow::UpdateSelection(int index)
+{
+    m_syncing = true;
+    if (index >= 0 && index < m_model->rowCount()) {
+        const QModelIndex current = m_table->currentIndex();
+        const QModelIndex target = m_model->index(index, current.isValid() ? current.column() : TProjectRoomsModel::Name);
+        m_table->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The row into view; the columns stay where the user scrolled them.
+        const int across = m_table->horizontalScrollBar()->value();
+        m_table->scrollTo(target);
+        m_table->horizontalScrollBar()->setValue(across);
+    } else {
+        m_table->selectionModel()->clear();
+    }
+    m_syncing = false;
+    UpdateButtons();
+}
+
+void TProjectWindow::UpdateButtons()
+{
+    const int selected = m_document->Selected();
+    const int count = int(m_document->Data().Rooms.size());
+    m_duplicate->setEnabled(selected >= 0);
+    m_delete->setEnabled(selected >= 0);
+    m_saveRoom->setEnabled(selected >= 0);
+    m_up->setEnabled(selected > 0);
+    m_down->setEnabled(selected >= 0 && selected + 1 < count);
+}

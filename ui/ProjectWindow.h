@@ -1,0 +1,88 @@
+// TProjectWindow "Projekt — <name>": the project's rooms with their loads, its actions, the building's figures and hourly chart.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class TProjectDocument;
+
+// The rooms of the open project, one row each; the name is edited in place.
+class TProjectRoomsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { Number, Name, Area, Load, Sensible, Latent, PerArea, PeakHour, Remarks, ColumnCount };
+    explicit TProjectRoomsModel(TProjectDocument *document, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    void Reset();
+    void RowChanged(int row);
+
+private:
+    TProjectDocument *m_document;
+};
+
+// The building's load at each of the fifteen hours as bars, the largest marked.
+class TBuildingChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TBuildingChart(QWidget *parent = nullptr);
+    void SetLoads(const std::array<std::int64_t, 15> &loads, int largestHour);
+    int LargestHour() const { return m_largest; }
+    const std::array<std::int64_t, 15> &Loads() const { return m_loads; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::array<std::int64_t, 15> m_loads{};
+    int m_largest = 0;
+};
+
+class TProjectWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    TProjectWindow(TProjectDocument *document, QWidget *parent);
+
+    // Shows the window beside the main window where the screen has room for it.
+    void ShowBeside(QWidget *mainWindow);
+
+    QTableView *Rooms() const { return m_table; }
+    TProjectRoomsModel *Model() const { return m_model; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void UpdateHeader();
+    void UpdateFigures();
+    void UpdateSelection(int index);
+    void UpdateButtons();
+    void HeaderEdited();
+
+    TProjectDocument *m_document;
+    TProjectRoomsModel *m_model;
+    QTableView *m_table;
+    QLineEdit *m_name;
+    QLineEdit *m_author;
+    QPlainTextEdit *m_notes;
+    QPushButton *m_add, *m_duplicate, *m_delete, *m_up, *m_down, *m_fromFiles, *m_saveRoom, *m_csv, *m_pdf;
+    QLabel *m_sum, *m_coincident, *m_hour, *m_split, *m_area, *m_perArea, *m_computed;
+    TBuildingChart *m_chart;
+    bool m_syncing = false;
+};
