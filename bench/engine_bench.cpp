@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -59,23 +60,32 @@ void BM_CalculateHeatGains(benchmark::State &st)
 }
 BENCHMARK(BM_CalculateHeatGains)->Unit(benchmark::kMicrosecond);
 
+// Tables already read into numbers, and the windowed room's records and inputs.
+struct InMemoryRun
+{
+    InMemoryRun()
+    {
+        TDataM([this] { return TempFolderInfo{Dir.path(), {}}; }).DataModuleCreate();
+        TableSet files(Dir.path());
+        Tables = std::make_unique<ParsedTables>(files, ParsedTables::Use::ManyRooms);
+        UpdateRoomRecords(State, WindowedRoom().Envelope);
+        In.SetTemperatures(30, 22);
+        In.ActivityIndex = 2;
+        In.PeopleCount = 2;
+    }
+    QTemporaryDir Dir;
+    std::unique_ptr<ParsedTables> Tables;
+    RoomState State;
+    CalcInputs In;
+};
+
 // The same run on tables already read into numbers, as ternovia-calc runs every room
 // of a batch: the calculation alone.
 void BM_CalculateHeatGainsTablesInMemory(benchmark::State &st)
 {
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    TDataM([&] { return TempFolderInfo{folder, {}}; }).DataModuleCreate();
-    TableSet files(folder);
-    const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
-    RoomState state;
-    UpdateRoomRecords(state, WindowedRoom().Envelope);
-    CalcInputs in;
-    in.SetTemperatures(30, 22);
-    in.ActivityIndex = 2;
-    in.PeopleCount = 2;
+    InMemoryRun run;
     for (auto _ : st)
-        benchmark::DoNotOptimize(CalculateHeatGains(state, in, tables));
+        benchmark::DoNotOptimize(CalculateHeatGains(run.State, run.In, *run.Tables));
 }
 BENCHMARK(BM_CalculateHeatGainsTablesInMemory)->Unit(benchmark::kMicrosecond);
 
@@ -83,21 +93,11 @@ BENCHMARK(BM_CalculateHeatGainsTablesInMemory)->Unit(benchmark::kMicrosecond);
 // `--json` asks for: compare with the run alone above.
 void BM_CalculateHeatGainsEveryHourTablesInMemory(benchmark::State &st)
 {
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    TDataM([&] { return TempFolderInfo{folder, {}}; }).DataModuleCreate();
-    TableSet files(folder);
-    const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
-    RoomState state;
-    UpdateRoomRecords(state, WindowedRoom().Envelope);
-    CalcInputs in;
-    in.SetTemperatures(30, 22);
-    in.ActivityIndex = 2;
-    in.PeopleCount = 2;
+    InMemoryRun run;
     RunDetails details;
     for (auto _ : st) {
-        benchmark::DoNotOptimize(CalculateHeatGains(state, in, tables, &details));
-        benchmark::DoNotOptimize(ComputeHourlyLoads(state, in, tables, details.Peak.PeakHour));
+        benchmark::DoNotOptimize(CalculateHeatGains(run.State, run.In, *run.Tables, &details));
+        benchmark::DoNotOptimize(ComputeHourlyLoads(run.State, run.In, *run.Tables, details.Peak.PeakHour));
     }
 }
 BENCHMARK(BM_CalculateHeatGainsEveryHourTablesInMemory)->Unit(benchmark::kMicrosecond);
