@@ -26,8 +26,10 @@ QString ChooseRoomFile(QWidget *parent, RoomFileChoice choice, const QString &st
     if (FileHook())
         return FileHook()(choice, startPath);
     const bool save = choice == RoomFileChoice::Save;
-    QFileDialog dialog(parent, save ? QStringLiteral("Zapisz pokój") : QStringLiteral("Otwórz pokój"), startPath);
-    dialog.setNameFilter(QStringLiteral("Pliki pokoju (*.json)"));
+    // Opening takes a room file or a project; saving writes what is open (a project has a
+    // dialog of its own).
+    QFileDialog dialog(parent, save ? QStringLiteral("Zapisz pokój") : QStringLiteral("Otwórz pokój lub projekt"), startPath);
+    dialog.setNameFilter(save ? QStringLiteral("Pliki pokoju (*.json)") : QStringLiteral("Pliki pokoju i projektu (*.json)"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save)
