@@ -1,6 +1,8 @@
 // SystemErrors: Polish texts for the system's error numbers, for the program's own messages.
 #include "data/SystemErrors.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -50,10 +52,13 @@ QString SystemErrorText(int error)
 QString PolishFileError(const QString &platformText)
 {
     for (const ErrorText &t : Texts) {
-        // The text in the program's language and the untranslated one, which Qt uses for some.
+        // The text in the program's language, the untranslated one, and the one Qt's
+        // own translations give for the few errors Qt words itself.
         const char *untranslated = ::strerrordesc_np(t.Error);
         if (platformText == QString::fromLocal8Bit(std::strerror(t.Error))
-            || (untranslated && platformText == QLatin1String(untranslated)))
+            || (untranslated
+                && (platformText == QLatin1String(untranslated)
+                    || platformText == QCoreApplication::translate("QIODevice", untranslated))))
             return QString::fromUtf8(t.Text);
     }
     return platformText;

@@ -139,6 +139,7 @@ BrokenHtml WithPageBreaks(const QString &html, const PageBreaks &breaks)
     int table = -1;
     int rowIndex = -1;
     int heading = -1;
+    bool headingMoved = false;  // the last heading has a page break, and nothing else came since
     while (!in.atEnd()) {
         in.readNext();
         if (in.isStartDocument())
@@ -164,7 +165,10 @@ BrokenHtml WithPageBreaks(const QString &html, const PageBreaks &breaks)
             header.clear();
             headerRow = -1;
             tableAttributes = in.attributes();
-            pageBreak = breaks.Rows.count({table, 0}) > 0;
+            // A heading moved to a new page takes the table right under it along: a
+            // break before the table too would leave the heading alone on its page.
+            pageBreak = breaks.Rows.count({table, 0}) > 0 && !headingMoved;
+            headingMoved = false;
             result.Rows.append(QList<RowOrigin>());
         } else if (name == u"tr") {
             ++rowIndex;
@@ -190,6 +194,9 @@ BrokenHtml WithPageBreaks(const QString &html, const PageBreaks &breaks)
             inCell = true;
         } else if (IsHeading(name)) {
             pageBreak = breaks.Headings.count(++heading) > 0;
+            headingMoved = pageBreak;
+        } else if (name == u"p" || name == u"div" || name == u"ul" || name == u"ol" || name == u"pre") {
+            headingMoved = false;  // the heading's own text comes first
         }
         start(name, in.attributes(), pageBreak);
         for (const QXmlStreamNamespaceDeclaration &d : in.namespaceDeclarations()) {
@@ -421,13 +428,21 @@ QString WithoutBidiControls(QString text)
 // ("biuro.json" gives "biuro.pdf"); for a room never saved, the room's name as a file
 // name (no folder separators, no characters other systems refuse, no leading dot) in
 // the folder of the last report.
+QString PdfBeside(const QString &path)
+{
+    // A file's name can hold the characters that reorder text as well as a room's name.
+    const QFileInfo file(path);
+    QString base = WithoutBidiControls(file.completeBaseName());
+    if (base.trimmed().isEmpty())
+        base = QStringLiteral("raport");
+    return file.dir().filePath(base + QStringLiteral(".pdf"));
+}
+
 QString SuggestedPath(const RoomReport::ReportData &data)
 {
     const QString roomFile = RoomDocument ? RoomDocument->FilePath() : QString();
-    if (!roomFile.isEmpty()) {
-        const QFileInfo file(roomFile);
-        return file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"));
-    }
+    if (!roomFile.isEmpty())
+        return PdfBeside(roomFile);
     QString base;
     for (QChar c : WithoutBidiControls(data.RoomName).trimmed().left(100))
         base += (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QLatin1Char('_') : c;
@@ -527,10 +542,7 @@ void SaveProjectReportPdf(QWidget *parent, const ProjectFile::Project &project,
     // never saved, the project's name.
     RoomReport::ReportData named;
     named.RoomName = project.Name;
-    const QFileInfo file(projectFile);
-    const QString path = ChooseReportPdfFile(parent, projectFile.isEmpty()
-                                                         ? SuggestedPath(named)
-                                                         : file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf")));
+    const QString path = ChooseReportPdfFile(parent, projectFile.isEmpty() ? SuggestedPath(named) : PdfBeside(projectFile));
     if (path.isEmpty())
         return;
     const QString problem = WriteReportPdf(ProjectReport::Html(project, results, QDate::currentDate()), path);

@@ -783,8 +783,8 @@ TEST_P(ZeroNotes, JsonAndTextNameTheZerosOfUnchosenLists)
     for (const QString &note : notes)
         EXPECT_TRUE(doc.Texts.contains(note)) << note.toStdString();
 
-    // Text: the total's line, then "Uwagi:" and one indented line per note; nothing
-    // after the total when there are none.
+    // Text: the total's line and its split in three lines, then "Uwagi:" and one
+    // indented line per note; nothing more when there are none.
     const ToolRun textRun = Calc({file});
     ASSERT_EQ(textRun.Status, 0);
     QStringList lines = QString::fromUtf8(textRun.Out).split(QLatin1Char('\n'));
@@ -792,6 +792,11 @@ TEST_P(ZeroNotes, JsonAndTextNameTheZerosOfUnchosenLists)
     const qsizetype total = lines.indexOf(QRegularExpression(QStringLiteral("^Razem +%1 W$").arg(c.Total)));
     ASSERT_GE(total, 0) << textRun.Out.constData();
     QStringList after = lines.mid(total + 1);
+    ASSERT_GE(after.size(), 3) << textRun.Out.constData();
+    EXPECT_TRUE(after[0].startsWith(QStringLiteral("  ciepło jawne "))) << after[0].toStdString();
+    EXPECT_TRUE(after[1].startsWith(QStringLiteral("  ciepło utajone "))) << after[1].toStdString();
+    EXPECT_TRUE(after[2].startsWith(QStringLiteral("  wsp. ciepła jawnego "))) << after[2].toStdString();
+    after = after.mid(3);
     if (notes.isEmpty()) {
         EXPECT_EQ(after, QStringList());
     } else {
@@ -803,13 +808,13 @@ TEST_P(ZeroNotes, JsonAndTextNameTheZerosOfUnchosenLists)
         EXPECT_EQ(after, expected);
     }
 
-    // CSV: the header and the eleven terms, no notes.
+    // CSV: the header, the eleven terms, the name and the split; no notes.
     const ToolRun csv = Calc({QStringLiteral("--csv"), file});
     ASSERT_EQ(csv.Status, 0);
     const QList<QByteArray> csvLines = csv.Out.split('\n');
     ASSERT_EQ(csvLines.size(), 3);
-    EXPECT_EQ(csvLines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name");
-    EXPECT_EQ(csvLines[1].split(',').size(), 14);
+    EXPECT_EQ(csvLines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent");
+    EXPECT_EQ(csvLines[1].split(',').size(), 16);
     EXPECT_EQ(csvLines[1].split(',').value(1), QByteArray::number(c.Total));
 }
 

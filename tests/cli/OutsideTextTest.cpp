@@ -138,7 +138,7 @@ TEST_F(OutsideText, CsvNameCellIsEscapedAndNeverAFormula)
     struct Case
     {
         const char *NameJson;  // the "name" value as written in the room file
-        const char *Cell;      // the last cell of the CSV line
+        const char *Cell;      // the name's cell of the CSV line, before the split
     };
     const Case cases[] = {
         {R"j("Biuro 2")j", "Biuro 2"},
@@ -161,7 +161,7 @@ TEST_F(OutsideText, CsvNameCellIsEscapedAndNeverAFormula)
     ASSERT_EQ(lines.size(), qsizetype(std::size(cases)) + 1) << run.Out.constData();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const QByteArray prefix = "<stdin>:" + QByteArray::number(qulonglong(i + 1)) + ",3362,244,203,325,153,637,0,0,600,1200,0,0,";
-        EXPECT_EQ(lines[qsizetype(i) + 1], prefix + cases[i].Cell) << cases[i].NameJson;
+        EXPECT_EQ(lines[qsizetype(i) + 1], prefix + cases[i].Cell + ",3362,0") << cases[i].NameJson;
     }
 }
 

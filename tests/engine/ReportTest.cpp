@@ -412,7 +412,7 @@ TEST_F(Report, HtmlKeepsALeadingZeroWidthNoBreakSpaceWhileReplacingControlCharac
     const XhtmlContent doc = Read(Html(Run(RoomDescription{}, name), QDate(2026, 2, 1)));
     const QList<QStringList> header = doc.TableStartingWith(QStringLiteral("Pomieszczenie"));
     ASSERT_FALSE(header.isEmpty());
-    EXPECT_EQ(header[0].value(1), QChar(0xFEFF) + QStringLiteral("Sala") + QChar(0xFFFD));
+    EXPECT_EQ(header[0].value(1), Isolated(QChar(0xFEFF) + QStringLiteral("Sala") + QChar(0xFFFD)));
 }
 
 TEST_F(Report, LoadPerFloorAreaAndVolume)

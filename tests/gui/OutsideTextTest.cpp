@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -122,7 +124,8 @@ private Q_SLOTS:
     }
 
     // The suggested PDF file name leaves out the characters that reorder text, so that
-    // it shows in its true order; the rest of the name stays.
+    // it shows in its true order; the rest of the name stays. A room file's name is where
+    // the name comes from, and it may hold them as well as the room's name.
     void suggestedPdfNameLeavesOutBidiControls()
     {
         GuiSession s;
@@ -143,7 +146,10 @@ private Q_SLOTS:
             {QStringLiteral("שלום 1"), QStringLiteral("שלום 1.pdf")},
         };
         for (const auto &c : cases) {
-            const QString path = WriteFile(s, QStringLiteral("pokoj.json"), "{\"name\": \"" + c.NameJson.toUtf8() + "\"}");
+            const QByteArray nameJson = "\"" + c.NameJson.toUtf8() + "\"";
+            const QString name = QJsonDocument::fromJson("[" + nameJson + "]").array().at(0).toString();
+            QVERIFY(!name.isEmpty());
+            const QString path = WriteFile(s, name + QStringLiteral(".json"), "{\"name\": " + nameJson + "}");
             s.FilesToChoose << path;
             PressKey(Qt::Key_O, Qt::ControlModifier);
             QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
