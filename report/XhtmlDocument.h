@@ -1,0 +1,69 @@
+// XhtmlDocument: the element writer and the text cleaning that the room's and the project's HTML reports share.
+#pragma once
+
+#include <QString>
+#include <QXmlStreamWriter>
+
+namespace Xhtml {
+
+// Texts from outside (a room's name, a typed town, a project's author) may hold
+// characters that XML does not allow at all; they are shown as the replacement
+// character instead.
+QString XmlSafe(const QString &text);
+
+// A report's document, written element by element; every text goes through the
+// writer, which escapes it.
+class Document
+{
+public:
+    explicit Document(QString *out)
+        : m_w(out)
+    {
+        m_w.setAutoFormatting(true);
+        m_w.setAutoFormattingIndent(1);
+    }
+
+    QXmlStreamWriter &Writer() { return m_w; }
+
+    void Start(const char *name, const char *cssClass = nullptr)
+    {
+        m_w.writeStartElement(QLatin1String(name));
+        if (cssClass)
+            m_w.writeAttribute(QStringLiteral("class"), QLatin1String(cssClass));
+    }
+    void End() { m_w.writeEndElement(); }
+
+    void Element(const char *name, const QString &text, const char *cssClass = nullptr)
+    {
+        Start(name, cssClass);
+        m_w.writeCharacters(XmlSafe(text));
+        End();
+    }
+
+    // A table with borders that both browsers and the program's printing draw; a wide
+    // one takes the page's width.
+    void StartTable(bool wide = false)
+    {
+        Start("table");
+        if (wide)
+            m_w.writeAttribute(QStringLiteral("width"), QStringLiteral("100%"));
+        m_w.writeAttribute(QStringLiteral("border"), QStringLiteral("1"));
+        m_w.writeAttribute(QStringLiteral("cellspacing"), QStringLiteral("0"));
+        m_w.writeAttribute(QStringLiteral("cellpadding"), QStringLiteral("4"));
+    }
+
+    // A cell of a row written by the caller, with the given class; numbers are aligned right.
+    void Cell(const char *name, const QString &text, bool number, const char *cssClass = nullptr)
+    {
+        Start(name, cssClass);
+        if (number)
+            m_w.writeAttribute(QStringLiteral("align"), QStringLiteral("right"));
+        m_w.writeCharacters(XmlSafe(text));
+        End();
+    }
+
+protected:
+    QXmlStreamWriter m_w;
+};
+
+} // namespace Xhtml
