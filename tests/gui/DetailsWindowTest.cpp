@@ -129,39 +129,6 @@ QString CellText(QTableWidget *t, int row, int column)
 qint64 Raw(const QString &shown) { return qRound64(QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 10000); }
 qint64 Raw(const QJsonValue &v) { return qRound64(v.toDouble() * 10000); }
 
-// The text of a PDF file as a reader sees it (pdftotext from poppler-utils), with
-// ligatures such as "ﬁ" written out.
-QString PdfText(const QString &path)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
-        return QString();
-    }
-    QProcess p;
-    p.start(tool, {path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
-// The pages of a PDF file as a reader sees them, laid out as on the page (pdftotext
-// -layout): a cell's text in its column, a row's wrapped lines under its first one.
-QStringList PdfPages(const QString &path)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
-        return {};
-    }
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
 // The lines of a page that hold text, without the page's number at its foot.
 QStringList PageLines(const QString &page)
 {
@@ -578,7 +545,7 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("Zyski ciepła razem")));
         const QString pdf = dir.path() + QStringLiteral("/raport.pdf");
         QCOMPARE(WriteReportPdf(html, pdf), QString());
-        const QStringList pages = PdfPages(pdf);
+        const QStringList pages = PdfPages(pdf, PdfLayout::Layout);
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
 
         const QStringList headings{"Dane wejściowe", "Pomieszczenie", "Klimat", "Inne zyski ciepła", "Ściany, sufit i podłoga",
@@ -642,7 +609,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.path() + QStringLiteral("/dlugi.pdf");
         QCOMPARE(WriteReportPdf(html, pdf), QString());
-        const QStringList pages = PdfPages(pdf);
+        const QStringList pages = PdfPages(pdf, PdfLayout::Layout);
         QVERIFY(pages.size() >= 3);
         const auto pageOf = [&pages](const QString &text) {
             int found = -1;

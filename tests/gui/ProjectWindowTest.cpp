@@ -168,45 +168,6 @@ void SetOrientationAndWindows(GuiSession &s, int orientation, int windows)
     s.OnModal = nullptr;
 }
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-QString WriteFile(const GuiSession &s, const QString &name, const QByteArray &content)
-{
-    const QString path = s.TmpDir() + QLatin1Char('/') + name;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(content);
-    return path;
-}
-
-struct ToolRun
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-ToolRun Calc(const GuiSession &s, const QStringList &args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), s.TmpDir());
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
-    ToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.Status = process.exitCode();
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
-}
-
 // What the window shows of the project: each row's cells, and the building's figures.
 QStringList ShownRows()
 {
@@ -269,23 +230,6 @@ void CloseTwiceInARow(QWidget *window)
     QCoreApplication::postEvent(handle, new QCloseEvent);
     QApplication::processEvents();
     QApplication::processEvents();
-}
-
-// The pages of a PDF file as a reader sees them (pdftotext from poppler-utils).
-QStringList PdfPages(const QString &path)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
-        return {};
-    }
-    QProcess p;
-    p.start(tool, {path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 } // namespace
