@@ -99,19 +99,7 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
     Document d(&out);
     QXmlStreamWriter &w = d.Writer();
 
-    w.writeDTD(QStringLiteral("<!DOCTYPE html>"));
-    d.Start("html");
-    w.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
-    w.writeAttribute(QStringLiteral("lang"), QStringLiteral("pl"));
-    d.Start("head");
-    d.Start("meta");
-    w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
-    d.End();
-    d.Element("title", QStringLiteral("Projekt: ") + project.Name);
-    d.Element("style", QString::fromUtf8(Style));
-    d.End();  // head
-
-    d.Start("body");
+    d.StartPage(QStringLiteral("Projekt: ") + project.Name, Style);
     d.Element("h1", QStringLiteral("Obciążenie chłodnicze budynku"));
     d.StartTable();
     d.Row(QStringLiteral("Projekt"), project.Name, false);
@@ -205,11 +193,7 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
 
     // Each room's own report follows from a new page; it is put in place afterwards.
     w.writeComment(QStringLiteral("rooms"));
-    d.End();  // body
-    d.End();  // html
-    w.writeEndDocument();
-    while (out.startsWith(QLatin1Char('\n')))
-        out.remove(0, 1);
+    d.EndPage();
 
     QString rooms;
     for (std::size_t i = 0; i < project.Rooms.size() && i < results.size(); ++i) {

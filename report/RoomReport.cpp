@@ -452,22 +452,10 @@ QString Html(const ReportData &data, const QDate &date)
     const RoomState &state = r.State;
     QString out;
     Document d(&out);
-    QXmlStreamWriter &w = d.Writer();
 
-    w.writeDTD(QStringLiteral("<!DOCTYPE html>"));
-    d.Start("html");
-    w.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
-    w.writeAttribute(QStringLiteral("lang"), QStringLiteral("pl"));
-    d.Start("head");
-    d.Start("meta");
-    w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
-    d.End();
-    d.Element("title", data.RoomName.isEmpty() ? QStringLiteral("Zyski ciepła pomieszczenia")
-                                               : QStringLiteral("Zyski ciepła: ") + Isolated(data.RoomName));
-    d.Element("style", QString::fromUtf8(Style));
-    d.End();  // head
-
-    d.Start("body");
+    d.StartPage(data.RoomName.isEmpty() ? QStringLiteral("Zyski ciepła pomieszczenia")
+                                        : QStringLiteral("Zyski ciepła: ") + Isolated(data.RoomName),
+                Style);
     d.Element("h1", QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
     d.StartTable();
     if (!data.RoomName.isEmpty())
@@ -548,12 +536,7 @@ QString Html(const ReportData &data, const QDate &date)
             d.Element("li", n.Text);
         d.End();
     }
-    d.End();  // body
-    d.End();  // html
-    w.writeEndDocument();
-    // The writer starts with a line break before the document type; the file starts with it.
-    while (out.startsWith(QLatin1Char('\n')))
-        out.remove(0, 1);
+    d.EndPage();
     return out;
 }
 

@@ -17,13 +17,43 @@ class Document
 {
 public:
     explicit Document(QString *out)
-        : m_w(out)
+        : m_out(out)
+        , m_w(out)
     {
         m_w.setAutoFormatting(true);
         m_w.setAutoFormattingIndent(1);
     }
 
     QXmlStreamWriter &Writer() { return m_w; }
+
+    // The document type, the Polish XHTML page and its head with the title and the style
+    // sheet; the body is started for the caller's content.
+    void StartPage(const QString &title, const char *style)
+    {
+        m_w.writeDTD(QStringLiteral("<!DOCTYPE html>"));
+        Start("html");
+        m_w.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
+        m_w.writeAttribute(QStringLiteral("lang"), QStringLiteral("pl"));
+        Start("head");
+        Start("meta");
+        m_w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
+        End();
+        Element("title", title);
+        Element("style", QString::fromUtf8(style));
+        End();  // head
+        Start("body");
+    }
+
+    // Closes the body and the page.
+    void EndPage()
+    {
+        End();  // body
+        End();  // html
+        m_w.writeEndDocument();
+        // The writer starts with a line break before the document type; the file starts with it.
+        while (m_out->startsWith(QLatin1Char('\n')))
+            m_out->remove(0, 1);
+    }
 
     void Start(const char *name, const char *cssClass = nullptr)
     {
@@ -63,6 +93,7 @@ public:
     }
 
 protected:
+    QString *m_out;
     QXmlStreamWriter m_w;
 };
 
