@@ -103,20 +103,26 @@ struct Session : GuiSession
     }
 };
 
-// The room file that describes what a test types into the windows.
-QJsonObject CalcJson(const QString &folder, const QByteArray &room)
+// What ternovia-calc writes with the option for a room file of the given content,
+// written at path first.
+QByteArray CalcOutput(const QString &path, const QByteArray &room, const QString &option)
 {
-    const QString path = folder + QStringLiteral("/room.json");
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     f.write(room);
     f.close();
     QProcess p;
-    p.start(QStringLiteral(TERNOVIA_CALC_PATH), {QStringLiteral("--json"), path});
+    p.start(QStringLiteral(TERNOVIA_CALC_PATH), {option, path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         qWarning("ternovia-calc failed: %s", p.readAllStandardError().constData());
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return p.readAllStandardOutput();
+}
+
+// The room file that describes what a test types into the windows.
+QJsonObject CalcJson(const QString &folder, const QByteArray &room)
+{
+    return QJsonDocument::fromJson(CalcOutput(folder + QStringLiteral("/room.json"), room, QStringLiteral("--json"))).object();
 }
 
 QString CellText(QTableWidget *t, int row, int column)
@@ -144,17 +150,7 @@ QStringList PageLines(const QString &page)
 // A report as ternovia-calc writes it for a room file's content.
 QString ReportHtml(const QString &folder, const QByteArray &room)
 {
-    const QString path = folder + QStringLiteral("/raport-pokoju.json");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(room);
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral(TERNOVIA_CALC_PATH), {QStringLiteral("--html"), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning("ternovia-calc failed: %s", p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(CalcOutput(folder + QStringLiteral("/raport-pokoju.json"), room, QStringLiteral("--html")));
 }
 
 QByteArray Head(const QString &path, int n)

@@ -1,6 +1,7 @@
 // The "Projekt" window driven by keys and clicks: a project built, saved and computed by ternovia-calc, opened and saved again, refused, closed.
 #include "GuiSession.h"
 #include "UserInput.h"
+#include "tests/FileSizeLimit.h"
 
 #include "data/ParsedTables.h"
 #include "roomfile/ProjectFile.h"
@@ -683,6 +684,39 @@ private Q_SLOTS:
         QVERIFY2(s.Errors.first().contains(QStringLiteral("rooms[2].indoor")), qPrintable(s.Errors.first()));
         QCOMPARE(ReadFile(path), before);
         QTRY_COMPARE(Title(), QStringLiteral("biurowiec.json* — Ternovia"));
+    }
+
+    // A disk that takes no more: saving the project over its file and a room into a new
+    // file both fail with the file, the reason and what became of the file on disk.
+    void filesThatCannotBeWrittenAreReported()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        const QByteArray before = ReadFile(path);
+        ClickRow(1);
+        TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("9"));
+        QTest::keyClick(Form1->mxFlatFloatEdit30, Qt::Key_Tab);
+        const QString room = s.TmpDir() + QStringLiteral("/pokoj.json");
+        const QString unsaved = Title();
+        QVERIFY2(unsaved.contains(QLatin1Char('*')), qPrintable(unsaved));
+        {
+            const FileSizeLimit limit(512);
+            QVERIFY(limit.Active());
+            QVERIFY(Activate(Form1));
+            PressKey(Qt::Key_S, Qt::ControlModifier);
+            h.Files << room;
+            Press("ProjectSaveRoom");
+        }
+        QCOMPARE(h.Asked.last(), ProjectFileChoice::SaveRoom);
+        const QString tooLarge = QStringLiteral("plik byłby większy, niż system pozwala");
+        QCOMPARE(s.Errors, (QStringList{QStringLiteral("Nie zapisano pliku „%1”: %2\nPlik na dysku pozostał taki, jaki był.").arg(path, tooLarge),
+                                        QStringLiteral("Nie zapisano pliku „%1”: %2\nPlik nie powstał.").arg(room, tooLarge)}));
+        QCOMPARE(ReadFile(path), before);
+        QVERIFY(!QFile::exists(room));
+        QCOMPARE(Title(), unsaved);
     }
 
     // "Usuń" asks first; with the last room gone the room windows take no entries until
