@@ -5,6 +5,7 @@
 #include "data/TableReader.h"
 #include "data/TableSet.h"
 #include "model/FieldLimits.h"
+#include "model/FieldTexts.h"
 #include "model/Fixed4.h"
 #include "model/ListEntries.h"
 #include "model/PolishPlural.h"
@@ -68,17 +69,6 @@ int MaxValue(TableId id)
     case TableId::W_A: return 5;
     default: return 0;
     }
-}
-
-// A table value as the tables write it: decimal comma, no trailing zeros.
-QString NumberText(Fixed4 value)
-{
-    QString text = Fixed4ToString(value);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 class Checker
@@ -145,11 +135,11 @@ private:
         const qsizetype comma = text.indexOf(',');
         if (comma >= 0 && text.size() - comma - 1 > 4)
             Add(id, line, QStringLiteral("%1: liczba '%2' ma więcej niż 4 miejsca po przecinku: obliczenie zaokrągli ją do %3")
-                              .arg(what, Text(text), NumberText(value)));
+                              .arg(what, Text(text), FieldTexts::ScaledText(value, 4)));
         const int max = MaxValue(id);
         if (max > 0 && value > Fixed4(max) * 10000)
             Add(id, line, QStringLiteral("%1: %2 jest poza zakresem liczb tej tabeli (0…%3): obliczenie użyje jej bez zmian")
-                              .arg(what, NumberText(value)).arg(max));
+                              .arg(what, FieldTexts::ScaledText(value, 4)).arg(max));
     }
 
     // The numbers after a line's title, read as the calculation reads them: with a

@@ -1,6 +1,7 @@
 // ProjectBatch: the building's figures written for ternovia-calc.
 #include "cli/ProjectBatch.h"
 
+#include "model/FieldTexts.h"
 #include "roomfile/RoomFile.h"
 
 namespace ProjectBatch {
@@ -11,17 +12,6 @@ QByteArray Fixed4Json(Fixed4 raw)
 {
     char buf[26];
     return QByteArray(buf, Fixed4ToChars(raw, buf));
-}
-
-// The decimal text of a Fixed4 value with a comma and without trailing zeros ("48", "13,7025").
-QString Fixed4Shown(Fixed4 raw)
-{
-    QString text = Fixed4ToString(raw);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 } // namespace
@@ -42,7 +32,7 @@ QByteArray Text(const QString &label, const BuildingLoad &b)
     text += QStringLiteral("Suma obciążeń pomieszczeń: %1 W\n").arg(b.SumOfRooms());
     text += QStringLiteral("Obciążenie jednoczesne: %1 W o godzinie %2 (z 15)\n").arg(b.Coincident()).arg(b.CoincidentHour());
     text += QStringLiteral("  jawne %1 W, utajone %2 W\n").arg(b.Sensible()).arg(b.Latent());
-    text += QStringLiteral("Powierzchnia podłóg: %1 m²\n").arg(Fixed4Shown(b.FloorArea()));
+    text += QStringLiteral("Powierzchnia podłóg: %1 m²\n").arg(FieldTexts::ScaledText(b.FloorArea(), 4));
     const std::optional<double> perArea = b.PerFloorArea();
     text += QStringLiteral("Na 1 m² podłogi: %1\n")
                 .arg(perArea ? QString::number(*perArea, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" W/m²")

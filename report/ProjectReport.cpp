@@ -2,8 +2,7 @@
 #include "report/ProjectReport.h"
 
 #include "report/RoomReport.h"
-
-#include <QXmlStreamWriter>
+#include "report/XhtmlDocument.h"
 
 #include <algorithm>
 
@@ -29,57 +28,14 @@ const char Style[] =
     "td.bar.peak { color: #e08a00; background-color: transparent; }\n"
     "p.total { font-size: 13pt; font-weight: bold; }\n";
 
-// Characters that XML does not allow at all are shown as the replacement character.
-QString XmlSafe(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-                          || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-        out += QString::fromUcs4(allowed ? &c : U"\uFFFD", 1);
-    }
-    return out;
-}
-
-class Writer
+// The project report's document: a number cell takes the class "num" unless another is given.
+class Document : public Xhtml::Document
 {
 public:
-    explicit Writer(QString *out) : m_w(out)
-    {
-        m_w.setAutoFormatting(true);
-        m_w.setAutoFormattingIndent(1);
-    }
-    QXmlStreamWriter &W() { return m_w; }
-    void Start(const char *name, const char *cssClass = nullptr)
-    {
-        m_w.writeStartElement(QLatin1String(name));
-        if (cssClass)
-            m_w.writeAttribute(QStringLiteral("class"), QLatin1String(cssClass));
-    }
-    void End() { m_w.writeEndElement(); }
-    void Element(const char *name, const QString &text, const char *cssClass = nullptr)
-    {
-        Start(name, cssClass);
-        m_w.writeCharacters(XmlSafe(text));
-        End();
-    }
-    void StartTable(bool wide = false)
-    {
-        Start("table");
-        if (wide)
-            m_w.writeAttribute(QStringLiteral("width"), QStringLiteral("100%"));
-        m_w.writeAttribute(QStringLiteral("border"), QStringLiteral("1"));
-        m_w.writeAttribute(QStringLiteral("cellspacing"), QStringLiteral("0"));
-        m_w.writeAttribute(QStringLiteral("cellpadding"), QStringLiteral("4"));
-    }
+    using Xhtml::Document::Document;
     void Cell(const char *name, const QString &text, bool number = false, const char *cssClass = nullptr)
     {
-        Start(name, cssClass ? cssClass : number ? "num" : nullptr);
-        if (number)
-            m_w.writeAttribute(QStringLiteral("align"), QStringLiteral("right"));
-        m_w.writeCharacters(XmlSafe(text));
-        End();
+        Xhtml::Document::Cell(name, text, number, cssClass ? cssClass : number ? "num" : nullptr);
     }
     void Row(const QString &heading, const QString &value, bool number = true, const char *rowClass = nullptr)
     {
@@ -88,9 +44,6 @@ public:
         Cell("td", value, number);
         End();
     }
-
-private:
-    QXmlStreamWriter m_w;
 };
 
 QString Watts(std::int64_t w)
@@ -143,22 +96,10 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
 {
     const BuildingLoad building = BuildingOf(project, results);
     QString out;
-    Writer d(&out);
-    QXmlStreamWriter &w = d.W();
+    Document d(&out);
+    QXmlStreamWriter &w = d.Writer();
 
-    w.writeDTD(QStringLiteral("<!DOCTYPE html>"));
-    d.Start("html");
-    w.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
-    w.writeAttribute(QStringLiteral("lang"), QStringLiteral("pl"));
-    d.Start("head");
-    d.Start("meta");
-    w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
-    d.End();
-    d.Element("title", QStringLiteral("Projekt: ") + project.Name);
-    d.Element("style", QString::fromUtf8(Style));
-    d.End();  // head
-
-    d.Start("body");
+    d.StartPage(QStringLiteral("Projekt: ") + project.Name, Style);
     d.Element("h1", QStringLiteral("Obciążenie chłodnicze budynku"));
     d.StartTable();
     d.Row(QStringLiteral("Projekt"), project.Name, false);
@@ -195,7 +136,7 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
         } else {
             d.Start("td");
             w.writeAttribute(QStringLiteral("colspan"), QStringLiteral("6"));
-            w.writeCharacters(XmlSafe(QStringLiteral("nie obliczono") + (result && !result->Error.isEmpty()
+            w.writeCharacters(Xhtml::XmlSafe(QStringLiteral("nie obliczono") + (result && !result->Error.isEmpty()
                                                                               ? QStringLiteral(": ") + result->Error
                                                                               : QString())));
             d.End();
@@ -252,11 +193,7 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
 
     // Each room's own report follows from a new page; it is put in place afterwards.
     w.writeComment(QStringLiteral("rooms"));
-    d.End();  // body
-    d.End();  // html
-    w.writeEndDocument();
-    while (out.startsWith(QLatin1Char('\n')))
-        out.remove(0, 1);
+    d.EndPage();
 
     QString rooms;
     for (std::size_t i = 0; i < project.Rooms.size() && i < results.size(); ++i) {

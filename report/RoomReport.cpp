@@ -2,12 +2,12 @@
 #include "report/RoomReport.h"
 
 #include "model/FieldTexts.h"
+#include "report/XhtmlDocument.h"
 
 #include "model/FieldLimits.h"
 #include "model/ListEntries.h"
 
 #include <QRegularExpression>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 
@@ -43,77 +43,17 @@ bool HasFrame(const TSciana &surface)
     return surface.Window.FrameIndex >= 0 && surface.Window.FrameIndex <= 4;
 }
 
-// Texts from outside (a room's name, a typed town) may hold characters that XML does
-// not allow at all; they are shown as the replacement character instead.
-QString XmlSafe(const QString &text)
-{
-    bool clean = true;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
-            clean = false;
-            break;
-        }
-    }
-    if (clean)
-        return text;
-    // Built character by character: QString::fromUcs4 would take a leading U+FEFF for a
-    // byte order mark and drop it.
-    QString out;
-    for (char32_t c : text.toUcs4()) {
-        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-                          || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-        out += QStringView(QChar::fromUcs4(allowed ? c : U'\uFFFD'));
-    }
-    return out;
-}
-
 // A name between FSI and PDI (first-strong isolate, pop directional isolate).
 QString Isolated(const QString &name)
 {
     return QChar(0x2068) + name + QChar(0x2069);
 }
 
-// The report's document, written element by element; every text goes through the
-// writer, which escapes it.
-class Document
+// The room report's document: the shared writer with its header rows, rows and name rows.
+class Document : public Xhtml::Document
 {
 public:
-    explicit Document(QString *out)
-        : m_w(out)
-    {
-        m_w.setAutoFormatting(true);
-        m_w.setAutoFormattingIndent(1);
-    }
-
-    QXmlStreamWriter &Writer() { return m_w; }
-
-    void Start(const char *name, const char *cssClass = nullptr)
-    {
-        m_w.writeStartElement(QLatin1String(name));
-        if (cssClass)
-            m_w.writeAttribute(QStringLiteral("class"), QLatin1String(cssClass));
-    }
-    void End() { m_w.writeEndElement(); }
-
-    void Element(const char *name, const QString &text, const char *cssClass = nullptr)
-    {
-        Start(name, cssClass);
-        m_w.writeCharacters(XmlSafe(text));
-        End();
-    }
-
-    // A table with borders that both browsers and the program's printing draw; a wide
-    // one takes the page's width.
-    void StartTable(bool wide = false)
-    {
-        Start("table");
-        if (wide)
-            m_w.writeAttribute(QStringLiteral("width"), QStringLiteral("100%"));
-        m_w.writeAttribute(QStringLiteral("border"), QStringLiteral("1"));
-        m_w.writeAttribute(QStringLiteral("cellspacing"), QStringLiteral("0"));
-        m_w.writeAttribute(QStringLiteral("cellpadding"), QStringLiteral("4"));
-    }
+    using Xhtml::Document::Document;
 
     // Header cells; widths (percent of the table, 0 for none) guide the printed layout.
     void HeaderRow(const QStringList &cells, const QList<int> &widths = {})
@@ -123,19 +63,9 @@ public:
             Start("th");
             if (widths.value(i) > 0)
                 m_w.writeAttribute(QStringLiteral("width"), QStringLiteral("%1%").arg(widths[i]));
-            m_w.writeCharacters(XmlSafe(cells[i]));
+            m_w.writeCharacters(Xhtml::XmlSafe(cells[i]));
             End();
         }
-        End();
-    }
-
-    // A cell of a row written by the caller; numbers are aligned right.
-    void Cell(const char *name, const QString &text, bool number, const char *cssClass = nullptr)
-    {
-        Start(name, cssClass);
-        if (number)
-            m_w.writeAttribute(QStringLiteral("align"), QStringLiteral("right"));
-        m_w.writeCharacters(XmlSafe(text));
         End();
     }
 
@@ -165,9 +95,6 @@ public:
         End();
         End();
     }
-
-private:
-    QXmlStreamWriter m_w;
 };
 
 const char Style[] =
@@ -525,22 +452,10 @@ QString Html(const ReportData &data, const QDate &date)
     const RoomState &state = r.State;
     QString out;
     Document d(&out);
-    QXmlStreamWriter &w = d.Writer();
 
-    w.writeDTD(QStringLiteral("<!DOCTYPE html>"));
-    d.Start("html");
-    w.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
-    w.writeAttribute(QStringLiteral("lang"), QStringLiteral("pl"));
-    d.Start("head");
-    d.Start("meta");
-    w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
-    d.End();
-    d.Element("title", data.RoomName.isEmpty() ? QStringLiteral("Zyski ciepła pomieszczenia")
-                                               : QStringLiteral("Zyski ciepła: ") + Isolated(data.RoomName));
-    d.Element("style", QString::fromUtf8(Style));
-    d.End();  // head
-
-    d.Start("body");
+    d.StartPage(data.RoomName.isEmpty() ? QStringLiteral("Zyski ciepła pomieszczenia")
+                                        : QStringLiteral("Zyski ciepła: ") + Isolated(data.RoomName),
+                Style);
     d.Element("h1", QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
     d.StartTable();
     if (!data.RoomName.isEmpty())
@@ -621,12 +536,7 @@ QString Html(const ReportData &data, const QDate &date)
             d.Element("li", n.Text);
         d.End();
     }
-    d.End();  // body
-    d.End();  // html
-    w.writeEndDocument();
-    // The writer starts with a line break before the document type; the file starts with it.
-    while (out.startsWith(QLatin1Char('\n')))
-        out.remove(0, 1);
+    d.EndPage();
     return out;
 }
 

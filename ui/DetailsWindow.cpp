@@ -158,138 +158,53 @@ void TTermsChart::paintEvent(QPaintEvent *)
 }
 
 // ---------------------------------------------------------------------------
-// THoursChart
+// THourColumnsChart
 
-THoursChart::THoursChart(QWidget *parent)
+THourColumnsChart::THourColumnsChart(QWidget *parent, int valueWidening, int labelSlots)
     : QWidget(parent)
+    , m_valueWidening(valueWidening)
+    , m_labelSlots(labelSlots)
 {
-    setObjectName(QStringLiteral("HoursChart"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void THoursChart::SetSums(const std::array<Fixed4, 15> &sums, int peakHour)
+void THourColumnsChart::SetValues(const std::array<std::int64_t, 15> &values, int peakHour)
 {
-    m_sums = sums;
+    m_values = values;
     m_peakHour = peakHour;
     update();
 }
 
-QSize THoursChart::sizeHint() const { return {640, 190}; }
-QSize THoursChart::minimumSizeHint() const { return {15 * 30, 190}; }
+QSize THourColumnsChart::sizeHint() const { return {640, 190}; }
+QSize THourColumnsChart::minimumSizeHint() const { return {15 * 30, 190}; }
 
-QRect THoursChart::PlotArea() const
+QRect THourColumnsChart::PlotArea() const
 {
-    // Room above the columns for their values and the peak's label, below for the hours.
+    // Room above the columns for their values and the marked columns' labels, below for the hours.
     return QRect(QPoint(10, 40), QPoint(width() - 11, height() - 26));
 }
 
-std::pair<double, double> THoursChart::Range() const
+std::pair<double, double> THourColumnsChart::Range() const
 {
-    const double low = std::min<double>(0, double(*std::min_element(m_sums.begin(), m_sums.end())));
-    const double high = std::max<double>(0, double(*std::max_element(m_sums.begin(), m_sums.end())));
+    const double low = std::min<double>(0, double(*std::min_element(m_values.begin(), m_values.end())));
+    const double high = std::max<double>(0, double(*std::max_element(m_values.begin(), m_values.end())));
     return {low, high > low ? high : low + 1};
 }
 
-int THoursChart::ColumnCentre(int hour) const
+int THourColumnsChart::ColumnCentre(int hour) const
 {
     const QRect plot = PlotArea();
     return plot.left() + int((hour - 0.5) * plot.width() / 15.0);
 }
 
-int THoursChart::ZeroLine() const
+int THourColumnsChart::ZeroLine() const
 {
     const QRect plot = PlotArea();
     const auto [low, high] = Range();
     return plot.bottom() - int((0 - low) / (high - low) * plot.height() + 0.5);
 }
 
-void THoursChart::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.setPen(FrameColour);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-
-    const QRect plot = PlotArea();
-    const auto [low, high] = Range();
-    const auto y = [&](Fixed4 v) { return plot.bottom() - int((double(v) - low) / (high - low) * plot.height() + 0.5); };
-    const int zero = ZeroLine();
-    const int slot = plot.width() / 15;
-    const int barWidth = std::max(4, slot * 6 / 10);
-
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, font().pointSizeF() - 1));
-    QFont smallBold = small;
-    smallBold.setBold(true);
-    for (int hour = 1; hour <= 15; ++hour) {
-        const Fixed4 v = m_sums[hour - 1];
-        const bool peak = hour == m_peakHour;
-        const int cx = ColumnCentre(hour);
-        const int end = y(v);
-        const QRect bar(QPoint(cx - barWidth / 2, std::min(zero, end)), QPoint(cx - barWidth / 2 + barWidth - 1, std::max(zero, end) - 1));
-        if (v != 0)
-            p.fillRect(bar, peak ? PeakColour() : BarColour());
-
-        p.setPen(TextColour);
-        p.setFont(peak ? smallBold : small);
-        const int textTop = v >= 0 ? bar.top() - 16 : bar.bottom() + 2;
-        p.drawText(QRect(cx - slot / 2, textTop, slot, 14), Qt::AlignCenter, Fixed4Text(v));
-        p.drawText(QRect(cx - slot / 2, plot.bottom() + 6, slot, 16), Qt::AlignCenter, QString::number(hour));
-        if (peak) {
-            p.setPen(PeakColour().darker(130));
-            p.drawText(QRect(cx - slot, textTop - 15, 2 * slot, 14), Qt::AlignCenter, QStringLiteral("szczyt"));
-        }
-    }
-    p.setPen(AxisColour);
-    p.drawLine(plot.left(), zero, plot.right(), zero);
-}
-
-// ---------------------------------------------------------------------------
-// THourlyLoadsChart
-
-THourlyLoadsChart::THourlyLoadsChart(QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("LoadsChart"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void THourlyLoadsChart::SetLoads(const std::array<std::int64_t, 15> &loads, int peakHour, int largestHour)
-{
-    m_loads = loads;
-    m_peakHour = peakHour;
-    m_largestHour = largestHour;
-    update();
-}
-
-// The same size and plot area as THoursChart, so that the hours of the two charts
-// stand one above the other.
-QSize THourlyLoadsChart::sizeHint() const { return {640, 190}; }
-QSize THourlyLoadsChart::minimumSizeHint() const { return {15 * 30, 190}; }
-
-QRect THourlyLoadsChart::PlotArea() const { return QRect(QPoint(10, 40), QPoint(width() - 11, height() - 26)); }
-
-std::pair<double, double> THourlyLoadsChart::Range() const
-{
-    const double low = std::min<double>(0, double(*std::min_element(m_loads.begin(), m_loads.end())));
-    const double high = std::max<double>(0, double(*std::max_element(m_loads.begin(), m_loads.end())));
-    return {low, high > low ? high : low + 1};
-}
-
-int THourlyLoadsChart::ColumnCentre(int hour) const
-{
-    const QRect plot = PlotArea();
-    return plot.left() + int((hour - 0.5) * plot.width() / 15.0);
-}
-
-int THourlyLoadsChart::ZeroLine() const
-{
-    const QRect plot = PlotArea();
-    const auto [low, high] = Range();
-    return plot.bottom() - int((0 - low) / (high - low) * plot.height() + 0.5);
-}
-
-void THourlyLoadsChart::paintEvent(QPaintEvent *)
+void THourColumnsChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
@@ -308,28 +223,84 @@ void THourlyLoadsChart::paintEvent(QPaintEvent *)
     QFont smallBold = small;
     smallBold.setBold(true);
     for (int hour = 1; hour <= 15; ++hour) {
-        const std::int64_t v = m_loads[std::size_t(hour - 1)];
-        const bool peak = hour == m_peakHour;
-        const bool largest = !peak && hour == m_largestHour;
+        const std::int64_t v = m_values[std::size_t(hour - 1)];
+        const ColumnLook look = LookOf(hour);
         const int cx = ColumnCentre(hour);
         const int end = y(v);
         const QRect bar(QPoint(cx - barWidth / 2, std::min(zero, end)), QPoint(cx - barWidth / 2 + barWidth - 1, std::max(zero, end) - 1));
         if (v != 0)
-            p.fillRect(bar, peak ? PeakColour() : largest ? LargestColour() : BarColour());
+            p.fillRect(bar, look.Colour);
 
+        const bool marked = !look.Label.isEmpty();
         p.setPen(TextColour);
-        p.setFont(peak || largest ? smallBold : small);
+        p.setFont(marked ? smallBold : small);
         const int textTop = v >= 0 ? bar.top() - 16 : bar.bottom() + 2;
-        p.drawText(QRect(cx - slot / 2 - 4, textTop, slot + 8, 14), Qt::AlignCenter, QString::number(v));
+        p.drawText(QRect(cx - slot / 2 - m_valueWidening, textTop, slot + 2 * m_valueWidening, 14), Qt::AlignCenter, ValueText(v));
         p.drawText(QRect(cx - slot / 2, plot.bottom() + 6, slot, 16), Qt::AlignCenter, QString::number(hour));
-        if (peak || largest) {
-            p.setPen((peak ? PeakColour() : LargestColour()).darker(130));
-            p.drawText(QRect(cx - slot * 3 / 2, textTop - 15, 3 * slot, 14), Qt::AlignCenter,
-                       peak ? QStringLiteral("wynik") : QStringLiteral("największe"));
+        if (marked) {
+            p.setPen(look.Colour.darker(130));
+            p.drawText(QRect(cx - slot * m_labelSlots / 2, textTop - 15, m_labelSlots * slot, 14), Qt::AlignCenter, look.Label);
         }
     }
     p.setPen(AxisColour);
     p.drawLine(plot.left(), zero, plot.right(), zero);
+}
+
+// ---------------------------------------------------------------------------
+// THoursChart
+
+THoursChart::THoursChart(QWidget *parent)
+    : THourColumnsChart(parent, 0, 2)
+{
+    setObjectName(QStringLiteral("HoursChart"));
+}
+
+void THoursChart::SetSums(const std::array<Fixed4, 15> &sums, int peakHour)
+{
+    SetValues(sums, peakHour);
+}
+
+THourColumnsChart::ColumnLook THoursChart::LookOf(int hour) const
+{
+    if (hour == PeakHour())
+        return {PeakColour(), QStringLiteral("szczyt")};
+    return {BarColour(), QString()};
+}
+
+QString THoursChart::ValueText(std::int64_t value) const
+{
+    return Fixed4Text(value);
+}
+
+// ---------------------------------------------------------------------------
+// THourlyLoadsChart
+
+// A load in whole watts may be wider than a sum, so its text takes 4 pixels more on
+// each side; the labels are longer too.
+THourlyLoadsChart::THourlyLoadsChart(QWidget *parent)
+    : THourColumnsChart(parent, 4, 3)
+{
+    setObjectName(QStringLiteral("LoadsChart"));
+}
+
+void THourlyLoadsChart::SetLoads(const std::array<std::int64_t, 15> &loads, int peakHour, int largestHour)
+{
+    m_largestHour = largestHour;
+    SetValues(loads, peakHour);
+}
+
+THourColumnsChart::ColumnLook THourlyLoadsChart::LookOf(int hour) const
+{
+    if (hour == PeakHour())
+        return {PeakColour(), QStringLiteral("wynik")};
+    if (hour == m_largestHour)
+        return {LargestColour(), QStringLiteral("największe")};
+    return {BarColour(), QString()};
+}
+
+QString THourlyLoadsChart::ValueText(std::int64_t value) const
+{
+    return QString::number(value);
 }
 
 // ---------------------------------------------------------------------------

@@ -37,15 +37,13 @@ private:
     QList<qint64> m_watts;
 };
 
-// The fifteen hourly radiation sums that the peak search compares, as columns with their
-// values; the peak hour's column is drawn in its own colour and labelled.
-class THoursChart : public QWidget
+// Fifteen values, one per hour, as columns from a zero line with their values above
+// (below for a negative one) and the hours under the axis. A column the chart marks is
+// drawn in its own colour, its value in bold, with a label above it.
+class THourColumnsChart : public QWidget
 {
     Q_OBJECT
 public:
-    explicit THoursChart(QWidget *parent = nullptr);
-    void SetSums(const std::array<Fixed4, 15> &sums, int peakHour);
-    const std::array<Fixed4, 15> &Sums() const { return m_sums; }
     int PeakHour() const { return m_peakHour; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -57,46 +55,67 @@ public:
     static QColor PeakColour() { return QColor(0xE8, 0x8A, 0x1E); }
 
 protected:
+    // valueWidening: pixels the value's text may take beyond its column's slot on each
+    // side; labelSlots: how many slots a marked column's label may take.
+    THourColumnsChart(QWidget *parent, int valueWidening, int labelSlots);
+    void SetValues(const std::array<std::int64_t, 15> &values, int peakHour);
+    const std::array<std::int64_t, 15> &Values() const { return m_values; }
+
+    // A column's colour and, for a marked one, its label (empty for an unmarked one).
+    struct ColumnLook
+    {
+        QColor Colour;
+        QString Label;
+    };
+    virtual ColumnLook LookOf(int hour) const = 0;
+    virtual QString ValueText(std::int64_t value) const = 0;
+
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QRect PlotArea() const;
     std::pair<double, double> Range() const;
-    std::array<Fixed4, 15> m_sums{};
+    std::array<std::int64_t, 15> m_values{};
     int m_peakHour = 0;
+    int m_valueWidening = 0;
+    int m_labelSlots = 2;
+};
+
+// The fifteen hourly radiation sums that the peak search compares, as columns with their
+// values; the peak hour's column is drawn in its own colour and labelled.
+class THoursChart : public THourColumnsChart
+{
+    Q_OBJECT
+public:
+    explicit THoursChart(QWidget *parent = nullptr);
+    void SetSums(const std::array<Fixed4, 15> &sums, int peakHour);
+    const std::array<Fixed4, 15> &Sums() const { return Values(); }
+
+protected:
+    ColumnLook LookOf(int hour) const override;
+    QString ValueText(std::int64_t value) const override;
 };
 
 // The room's load at each of the fifteen hours as columns with their values, on the
-// same hour axis as THoursChart. The hour of peak sun (the result's) is drawn in the
-// peak colour; when the largest load falls at another hour, that column is drawn in its
-// own colour and labelled too.
-class THourlyLoadsChart : public QWidget
+// same hour axis as THoursChart (the same size and plot area, so that the hours of the
+// two charts stand one above the other). The hour of peak sun (the result's) is drawn in
+// the peak colour; when the largest load falls at another hour, that column is drawn in
+// its own colour and labelled too.
+class THourlyLoadsChart : public THourColumnsChart
 {
     Q_OBJECT
 public:
     explicit THourlyLoadsChart(QWidget *parent = nullptr);
     void SetLoads(const std::array<std::int64_t, 15> &loads, int peakHour, int largestHour);
-    const std::array<std::int64_t, 15> &Loads() const { return m_loads; }
-    int PeakHour() const { return m_peakHour; }
+    const std::array<std::int64_t, 15> &Loads() const { return Values(); }
     int LargestHour() const { return m_largestHour; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-    // The horizontal centre of an hour's column (1..15) and the height of the zero line.
-    int ColumnCentre(int hour) const;
-    int ZeroLine() const;
-    static QColor BarColour() { return THoursChart::BarColour(); }
-    static QColor PeakColour() { return THoursChart::PeakColour(); }
     static QColor LargestColour() { return QColor(0xC0, 0x39, 0x2B); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    ColumnLook LookOf(int hour) const override;
+    QString ValueText(std::int64_t value) const override;
 
 private:
-    QRect PlotArea() const;
-    std::pair<double, double> Range() const;
-    std::array<std::int64_t, 15> m_loads{};
-    int m_peakHour = 0;
     int m_largestHour = 0;
 };
 

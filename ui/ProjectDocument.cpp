@@ -7,6 +7,7 @@
 #include "report/RoomReport.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileMessages.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/ProjectWindow.h"
@@ -39,20 +40,6 @@ std::function<bool(const QString &)> &YesNoHook()
 {
     static std::function<bool(const QString &)> hook;
     return hook;
-}
-
-QString Quoted(const QString &text)
-{
-    return QStringLiteral("„") + text + QStringLiteral("”");
-}
-
-// Problems one per line, "• key path: what is wrong", in ternovia-calc's words.
-QString ProblemLines(const std::vector<RoomFile::Problem> &problems)
-{
-    QStringList lines;
-    for (const RoomFile::Problem &p : problems)
-        lines << QStringLiteral("• ") + (p.Path.isEmpty() ? p.Text : p.Path + QStringLiteral(": ") + p.Text);
-    return lines.join(QLatin1Char('\n'));
 }
 
 // The same problems on one line, for a room's row.
@@ -373,15 +360,8 @@ bool TProjectDocument::SaveTo(const QString &path)
                          : check.TableError);
         return false;
     }
-    const bool existed = QFileInfo::exists(path);
-    const QString why = RoomFile::SaveRoomFile(path, content);
-    if (!why.isEmpty()) {
-        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: %2\n%3")
-                         .arg(Quoted(path), why,
-                              existed ? QStringLiteral("Plik na dysku pozostał taki, jaki był.")
-                                      : QStringLiteral("Plik nie powstał.")));
+    if (!SaveFileOrSayWhy(path, content))
         return false;
-    }
     m_path = path;
     TakeAsSaved();
     if (m_selected >= 0) {
@@ -623,6 +603,18 @@ void TProjectDocument::InsertRoom(int index, ProjectFile::ProjectRoom room)
         ++m_selected;
 }
 
+// After rooms were added, copied or deleted: the building's figures again, the room at
+// selected (-1 for none) chosen and shown, and the views told.
+void TProjectDocument::RoomsEdited(int selected)
+{
+    RebuildBuilding();
+    m_selected = selected;
+    Q_EMIT RoomsChanged();
+    Q_EMIT FiguresChanged();
+    ShowSelectedRoom();
+    Q_EMIT SelectionChanged(m_selected);
+}
+
 // After rooms were added: the first of them is shown.
 void TProjectDocument::AddRoom()
 {
@@ -630,12 +622,7 @@ void TProjectDocument::AddRoom()
         return;
     const int at = int(m_project.Rooms.size());
     InsertRoom(at, {RoomDescription(), UniqueRoomName(QStringLiteral("Pomieszczenie"))});
-    RebuildBuilding();
-    m_selected = at;
-    Q_EMIT RoomsChanged();
-    Q_EMIT FiguresChanged();
-    ShowSelectedRoom();
-    Q_EMIT SelectionChanged(m_selected);
+    RoomsEdited(at);
 }
 
 void TProjectDocument::DuplicateRoom()
@@ -646,12 +633,7 @@ void TProjectDocument::DuplicateRoom()
     copy.Name = (copy.Name + QStringLiteral(" (kopia)")).left(RoomFile::MaxNameLength);
     const int at = m_selected + 1;
     InsertRoom(at, copy);
-    RebuildBuilding();
-    m_selected = at;
-    Q_EMIT RoomsChanged();
-    Q_EMIT FiguresChanged();
-    ShowSelectedRoom();
-    Q_EMIT SelectionChanged(m_selected);
+    RoomsEdited(at);
 }
 
 void TProjectDocument::DeleteRoom()
@@ -669,12 +651,7 @@ void TProjectDocument::DeleteRoom()
     m_results.erase(m_results.begin() + at);
     m_ids.erase(m_ids.begin() + at);
     m_touched.erase(m_touched.begin() + at);
-    RebuildBuilding();
-    m_selected = m_project.Rooms.empty() ? -1 : std::min(at, int(m_project.Rooms.size()) - 1);
-    Q_EMIT RoomsChanged();
-    Q_EMIT FiguresChanged();
-    ShowSelectedRoom();
-    Q_EMIT SelectionChanged(m_selected);
+    RoomsEdited(m_project.Rooms.empty() ? -1 : std::min(at, int(m_project.Rooms.size()) - 1));
 }
 
 void TProjectDocument::MoveRoom(int step)
@@ -719,12 +696,7 @@ void TProjectDocument::AddRoomsFromFiles()
     const int first = int(m_project.Rooms.size());
     for (ProjectFile::ProjectRoom &room : added)
         InsertRoom(int(m_project.Rooms.size()), std::move(room));
-    RebuildBuilding();
-    m_selected = first;
-    Q_EMIT RoomsChanged();
-    Q_EMIT FiguresChanged();
-    ShowSelectedRoom();
-    Q_EMIT SelectionChanged(m_selected);
+    RoomsEdited(first);
 }
 
 void TProjectDocument::SaveRoomAs()
@@ -747,12 +719,7 @@ void TProjectDocument::SaveRoomAs()
                          : check.TableError);
         return;
     }
-    const bool existed = QFileInfo::exists(path);
-    const QString why = RoomFile::SaveRoomFile(path, content);
-    if (!why.isEmpty())
-        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: %2\n%3")
-                         .arg(Quoted(path), why,
-                              existed ? QStringLiteral("Plik na dysku pozostał taki, jaki był.") : QStringLiteral("Plik nie powstał.")));
+    SaveFileOrSayWhy(path, content);
 }
 
 QByteArray TProjectDocument::CsvText() const

@@ -125,6 +125,7 @@ private:
     void TakeAsSaved();
     QByteArray SavedText(quint64 id) const;
     void InsertRoom(int index, ProjectFile::ProjectRoom room);
+    void RoomsEdited(int selected);
     void WatchControls();
     // A refused field in the room windows takes the focus (the main window comes to
     // the front); true when there was one.

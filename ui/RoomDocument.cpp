@@ -5,6 +5,7 @@
 #include "roomfile/RoomFile.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileMessages.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/Unit1.h"
@@ -65,26 +66,11 @@ QString DroppedRoomFile(const QMimeData *mime)
     return QString();
 }
 
-// The problems of a room, one "• key path: what is wrong; what is allowed" per line,
-// in ternovia-calc's words.
-QString ProblemLines(const std::vector<RoomFile::Problem> &problems)
-{
-    QStringList lines;
-    for (const RoomFile::Problem &p : problems)
-        lines << QStringLiteral("• ") + (p.Path.isEmpty() ? p.Text : p.Path + QStringLiteral(": ") + p.Text);
-    return lines.join(QLatin1Char('\n'));
-}
-
 // Shows why a room cannot be used: a table its checks need could not be read, or its
 // problems under the heading.
 void ShowRoomProblems(const RoomFile::ParsedRoom &room, const QString &heading)
 {
     ShowErrorBox(room.TableError.isEmpty() ? heading + ProblemLines(room.Problems) : room.TableError);
-}
-
-QString Quoted(const QString &text)
-{
-    return QStringLiteral("„") + text + QStringLiteral("”");
 }
 
 } // namespace
@@ -267,15 +253,8 @@ bool TRoomDocument::SaveTo(const QString &path)
         return false;
     }
 
-    const bool existed = QFileInfo::exists(path);
-    const QString why = RoomFile::SaveRoomFile(path, content);
-    if (!why.isEmpty()) {
-        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: %2\n%3")
-                         .arg(Quoted(path), why,
-                              existed ? QStringLiteral("Plik na dysku pozostał taki, jaki był.")
-                                      : QStringLiteral("Plik nie powstał.")));
+    if (!SaveFileOrSayWhy(path, content))
         return false;
-    }
     m_path = path;
     m_saved = content;
     RememberRecent(path);

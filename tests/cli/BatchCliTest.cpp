@@ -30,32 +30,10 @@ using CalcProcess::RunOptions;
 using CalcProcess::ToolRun;
 
 // Each test has its own folder for room files and its own TMPDIR.
-class Batch : public ::testing::Test
+class Batch : public CalcProcess::ToolFolder
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("tmp")));
-    }
-
-    QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
-
-    QString Write(const QString &name, const QByteArray &content) const
-    {
-        QFile file(Path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        return file.fileName();
-    }
-
-    // The tool in this test's folder, with this test's TMPDIR.
-    RunOptions Here(RunOptions options) const
-    {
-        options.TmpDir = Path(QStringLiteral("tmp"));
-        options.WorkDir = m_dir.path();
-        return options;
-    }
+    QString Write(const QString &name, const QByteArray &content) const { return WriteFile(name, content); }
 
     void Start(QProcess &process, const QStringList &args, const RunOptions &options = {}) const
     {
@@ -63,11 +41,6 @@ protected:
     }
 
     static ToolRun Finish(QProcess &process, int timeoutMs) { return CalcProcess::Finish(process, timeoutMs); }
-
-    ToolRun Calc(const QStringList &args, const QByteArray &input = {}, const RunOptions &options = {}) const
-    {
-        return CalcProcess::Run(args, input, Here(options));
-    }
 
     // A batch of varied rooms: good ones, refused ones, ones with warnings.
     static QByteArray MixedBatch(int rooms, unsigned seed)
@@ -94,8 +67,6 @@ protected:
         EXPECT_EQ(factors.write(bytes), bytes.size());
         return copy;
     }
-
-    QTemporaryDir m_dir;
 };
 
 // Threads change nothing of what is written: results, messages, their order among

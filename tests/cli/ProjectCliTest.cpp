@@ -24,35 +24,14 @@ using CalcProcess::ToolRun;
 
 const QString Fixture = QStringLiteral(TERNOVIA_SOURCE_DIR "/tests/engine/data/east-south.json");
 
-class Projects : public ::testing::Test
+class Projects : public CalcProcess::ToolFolder
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("tmp")));
-    }
-
-    QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
-
+    // Writes the file into the test's folder; its name, as the tool running there sees it.
     QString Write(const QString &name, const QByteArray &content) const
     {
-        QFile file(Path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        WriteFile(name, content);
         return name;
-    }
-
-    RunOptions Here(RunOptions options = {}) const
-    {
-        options.TmpDir = Path(QStringLiteral("tmp"));
-        options.WorkDir = m_dir.path();
-        return options;
-    }
-
-    ToolRun Calc(const QStringList &args, const QByteArray &input = {}, RunOptions options = {}) const
-    {
-        return CalcProcess::Run(args, input, Here(std::move(options)));
     }
 
     // Varied rooms, one per line, every one of them JSON (some refused, some with warnings).
@@ -77,8 +56,6 @@ protected:
         text += "\n],\n\"author\": \"T\"}\n";
         return text;
     }
-
-    QTemporaryDir m_dir;
 };
 
 QJsonObject JsonOf(const QByteArray &line)

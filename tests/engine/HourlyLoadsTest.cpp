@@ -197,21 +197,6 @@ TEST_F(HourlyLoadsTest, SensibleAndLatentParts)
     }
 }
 
-// Wall 1 faces west with two large unshaded windows, wall 3 faces east without any, the
-// roof is flat; walls 2 and 4 border conditioned rooms.
-RoomDescription WestWindowsRoom()
-{
-    RoomDescription room;
-    room.OrientationIndex = 5;  // wall 1 "Zach"
-    room.Envelope.WallChoice = {1, 3, 0, 3};
-    WindowPanelInputs &w = room.Envelope.WallWindows[0];
-    w.WinCount = 2;
-    w.WinWidth = 2.5L;
-    w.WinHeight = 2;
-    w.FrameChoice = 0;
-    w.ShadingChoice = 0;
-    return room;
-}
 // The sun on the roof and the two outside walls sums largest at hour 5 (1899 against
 // 1830 at hour 4), yet the room's load is largest at hour 4: 6198 W against 6118 W.
 constexpr int WestWindowsPeakHour = 5;

@@ -100,6 +100,36 @@ TEST_F(ProjectReportTest, RoomReportsFollowEachFromANewPage)
     EXPECT_TRUE(ReadXhtml(html).Error.isEmpty());
 }
 
+// Names from outside on the first page: a character XML does not allow becomes U+FFFD,
+// while U+FEFF, which XML allows, is kept wherever it stands, as the rooms' own pages keep it.
+TEST_F(ProjectReportTest, FirstPageKeepsEveryCharacterXmlAllows)
+{
+    const QString bom(QChar(0xFEFF));
+    const QString replacement(QChar(0xFFFD));
+    const struct
+    {
+        QString Name;
+        QString Shown;
+    } cases[] = {
+        {bom + QStringLiteral("Biura"), bom + QStringLiteral("Biura")},
+        {QStringLiteral("Biura") + bom + QChar(0x01), QStringLiteral("Biura") + bom + replacement},
+        {bom + QChar(0x02) + bom, bom + replacement + bom},
+        {QStringLiteral("Hala\x0b"), QStringLiteral("Hala") + replacement},
+    };
+    for (const auto &k : cases) {
+        m_project.Name = k.Name;
+        m_project.Author = k.Name;
+        m_project.Rooms[0].Name = k.Name;
+        const XhtmlContent c = ReadXhtml(ProjectReport::Html(m_project, m_results, QDate(2026, 12, 16)));
+        ASSERT_TRUE(c.Error.isEmpty()) << c.Error.toStdString();
+        const QList<QStringList> head = c.Tables.value(0);
+        ASSERT_GE(head.size(), 2);
+        EXPECT_EQ(head[0], (QStringList{"Projekt", k.Shown})) << k.Name.toStdString();
+        EXPECT_EQ(head[1], (QStringList{"Autor", k.Shown})) << k.Name.toStdString();
+        EXPECT_EQ(c.TableStartingWith(QStringLiteral("Nr")).value(1).value(1), k.Shown) << k.Name.toStdString();
+    }
+}
+
 TEST_F(ProjectReportTest, ProjectWithoutComputedRoomsHasItsFirstPageOnly)
 {
     ProjectFile::Project empty;

@@ -21,23 +21,6 @@ protected:
     }
 };
 
-// Wall 1 faces west with two large unshaded windows, wall 3 (east) is a plain outside
-// wall, the roof is flat: the sun sums largest at hour 5 (6118 W), the load at hour 4
-// (6198 W).
-RoomDescription WestWindowsRoom()
-{
-    RoomDescription room;
-    room.OrientationIndex = 5;
-    room.Envelope.WallChoice = {1, 3, 0, 3};
-    WindowPanelInputs &w = room.Envelope.WallWindows[0];
-    w.WinCount = 2;
-    w.WinWidth = 2.5L;
-    w.WinHeight = 2;
-    w.FrameChoice = 0;
-    w.ShadingChoice = 0;
-    return room;
-}
-
 // The default room: walls Pn-Wsch, Pd-Wsch, Pd-Zach, Pn-Zach, 3362 W.
 const QStringList DefaultTermNames{"Ściana 1 (Pn-Wsch)", "Ściana 2 (Pd-Wsch)", "Ściana 3 (Pd-Zach)", "Ściana 4 (Pn-Zach)",
                                    "Sufit", "Podłoga", "Zyski wilgoci", "Urządzenia", "Oświetlenie", "Wentylacja", "Ludzie"};

@@ -1,6 +1,7 @@
 // Tests of the table text format: lines, fields, table numbers and whole numbers.
 #include "data/EngineError.h"
 #include "data/TableReader.h"
+#include "model/FieldTexts.h"
 #include "model/Fixed4.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,29 @@ TEST(Fixed4Text, ExactFourDecimals)
     EXPECT_EQ(Fixed4ToString(-5), QStringLiteral("-0.0005"));
     EXPECT_EQ(Fixed4ToString(0), QStringLiteral("0.0000"));
     EXPECT_EQ(Fixed4ToString(std::numeric_limits<Fixed4>::min()), QStringLiteral("-922337203685477.5808"));
+}
+
+// The text the table check and the building's lines show: a decimal comma, no trailing
+// zeros and no comma left alone, exact to the last digit at both ends of the range.
+TEST(Fixed4Text, CommaWithoutTrailingZeros)
+{
+    const struct
+    {
+        Fixed4 Raw;
+        const char *Shown;
+    } cases[] = {
+        {4360941, "436,0941"},
+        {-2500000, "-250"},
+        {100000, "10"},
+        {1000, "0,1"},
+        {5, "0,0005"},
+        {-5, "-0,0005"},
+        {0, "0"},
+        {std::numeric_limits<Fixed4>::min(), "-922337203685477,5808"},
+        {std::numeric_limits<Fixed4>::max(), "922337203685477,5807"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FieldTexts::ScaledText(c.Raw, 4), QString::fromUtf8(c.Shown)) << c.Raw;
 }
 
 TEST(TableText, Windows1250RoundTrip)

@@ -67,3 +67,17 @@ Fixed4 F4(const char *text)
     const Fixed4 v = TableReader::ParseTableNumber(t);
     return negative ? -v : v;
 }
+
+RoomDescription WestWindowsRoom()
+{
+    RoomDescription room;
+    room.OrientationIndex = 5;  // wall 1 "Zach"
+    room.Envelope.WallChoice = {1, 3, 0, 3};
+    WindowPanelInputs &w = room.Envelope.WallWindows[0];
+    w.WinCount = 2;
+    w.WinWidth = 2.5L;
+    w.WinHeight = 2;
+    w.FrameChoice = 0;
+    w.ShadingChoice = 0;
+    return room;
+}

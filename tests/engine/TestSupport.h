@@ -31,3 +31,9 @@ CalcInputs DefaultCalcInputs();
 
 // Fixed4 from a decimal literal written with a point, for readable expectations.
 Fixed4 F4(const char *text);
+
+// Wall 1 faces west with two large unshaded windows, wall 3 (east) is a plain outside
+// wall, the roof is flat; walls 2 and 4 border conditioned rooms. The sun on the roof and
+// the two outside walls sums largest at hour 5 (1899 against 1830 at hour 4), yet the
+// room's load is largest at hour 4: 6198 W against 6118 W.
+RoomDescription WestWindowsRoom();

@@ -103,20 +103,26 @@ struct Session : GuiSession
     }
 };
 
-// The room file that describes what a test types into the windows.
-QJsonObject CalcJson(const QString &folder, const QByteArray &room)
+// What ternovia-calc writes with the option for a room file of the given content,
+// written at path first.
+QByteArray CalcOutput(const QString &path, const QByteArray &room, const QString &option)
 {
-    const QString path = folder + QStringLiteral("/room.json");
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     f.write(room);
     f.close();
     QProcess p;
-    p.start(QStringLiteral(TERNOVIA_CALC_PATH), {QStringLiteral("--json"), path});
+    p.start(QStringLiteral(TERNOVIA_CALC_PATH), {option, path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         qWarning("ternovia-calc failed: %s", p.readAllStandardError().constData());
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return p.readAllStandardOutput();
+}
+
+// The room file that describes what a test types into the windows.
+QJsonObject CalcJson(const QString &folder, const QByteArray &room)
+{
+    return QJsonDocument::fromJson(CalcOutput(folder + QStringLiteral("/room.json"), room, QStringLiteral("--json"))).object();
 }
 
 QString CellText(QTableWidget *t, int row, int column)
@@ -128,39 +134,6 @@ QString CellText(QTableWidget *t, int row, int column)
 // A shown value with a decimal comma as a Fixed4 raw value; a JSON number likewise.
 qint64 Raw(const QString &shown) { return qRound64(QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 10000); }
 qint64 Raw(const QJsonValue &v) { return qRound64(v.toDouble() * 10000); }
-
-// The text of a PDF file as a reader sees it (pdftotext from poppler-utils), with
-// ligatures such as "ﬁ" written out.
-QString PdfText(const QString &path)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
-        return QString();
-    }
-    QProcess p;
-    p.start(tool, {path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
-// The pages of a PDF file as a reader sees them, laid out as on the page (pdftotext
-// -layout): a cell's text in its column, a row's wrapped lines under its first one.
-QStringList PdfPages(const QString &path)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
-        return {};
-    }
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 // The lines of a page that hold text, without the page's number at its foot.
 QStringList PageLines(const QString &page)
@@ -177,17 +150,7 @@ QStringList PageLines(const QString &page)
 // A report as ternovia-calc writes it for a room file's content.
 QString ReportHtml(const QString &folder, const QByteArray &room)
 {
-    const QString path = folder + QStringLiteral("/raport-pokoju.json");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(room);
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral(TERNOVIA_CALC_PATH), {QStringLiteral("--html"), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning("ternovia-calc failed: %s", p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(CalcOutput(folder + QStringLiteral("/raport-pokoju.json"), room, QStringLiteral("--html")));
 }
 
 QByteArray Head(const QString &path, int n)
@@ -578,7 +541,7 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("Zyski ciepła razem")));
         const QString pdf = dir.path() + QStringLiteral("/raport.pdf");
         QCOMPARE(WriteReportPdf(html, pdf), QString());
-        const QStringList pages = PdfPages(pdf);
+        const QStringList pages = PdfPages(pdf, PdfLayout::Layout);
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
 
         const QStringList headings{"Dane wejściowe", "Pomieszczenie", "Klimat", "Inne zyski ciepła", "Ściany, sufit i podłoga",
@@ -642,7 +605,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.path() + QStringLiteral("/dlugi.pdf");
         QCOMPARE(WriteReportPdf(html, pdf), QString());
-        const QStringList pages = PdfPages(pdf);
+        const QStringList pages = PdfPages(pdf, PdfLayout::Layout);
         QVERIFY(pages.size() >= 3);
         const auto pageOf = [&pages](const QString &text) {
             int found = -1;

@@ -14,9 +14,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -109,3 +113,62 @@ void LeaveField(QWidget *next)
     Click(next);
 }
 
+
+QString WriteFile(const GuiSession &s, const QString &name, const QByteArray &content)
+{
+    const QString path = s.TmpDir() + QLatin1Char('/') + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(content);
+    return path;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+ToolRun RunTool(const GuiSession &s, const QString &program, const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), s.TmpDir());
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    ToolRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.Status = process.exitCode();
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    return run;
+}
+
+QString PdfText(const QString &path, PdfLayout layout)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
+        return QString();
+    }
+    QStringList args{path, QStringLiteral("-")};
+    if (layout == PdfLayout::Layout)
+        args.prepend(QStringLiteral("-layout"));
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+QStringList PdfPages(const QString &path, PdfLayout layout)
+{
+    const QString text = PdfText(path, layout);
+    if (text.isNull())
+        return {};
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}

@@ -3,6 +3,7 @@
 
 #include "ui/FileDialogs.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -54,3 +55,33 @@ private:
 
 // Leaves the focused field with a click on another one.
 void LeaveField(QWidget *next);
+
+// A file of the given content in the session's TMPDIR; its path.
+QString WriteFile(const GuiSession &s, const QString &name, const QByteArray &content);
+// A file's bytes, or "<unreadable>".
+QByteArray ReadFile(const QString &path);
+
+// What a program run by a test gave.
+struct ToolRun
+{
+    int Status = -1;  // -1 when it did not finish within a minute
+    QByteArray Out;
+    QByteArray Err;
+};
+// Runs a program with the session's TMPDIR, as a user in that session would.
+ToolRun RunTool(const GuiSession &s, const QString &program, const QStringList &args);
+#ifdef TERNOVIA_CALC_PATH
+// ternovia-calc as a user runs it, with the session's temporary folder.
+inline ToolRun Calc(const GuiSession &s, const QStringList &args)
+{
+    return RunTool(s, QStringLiteral(TERNOVIA_CALC_PATH), args);
+}
+#endif
+
+// The text of a PDF file as a reader sees it (pdftotext from poppler-utils), with
+// ligatures such as "ﬁ" written out; Layout keeps the page's layout (pdftotext -layout):
+// a cell's text in its column, a row's wrapped lines under its first one.
+enum class PdfLayout { Plain, Layout };
+QString PdfText(const QString &path, PdfLayout layout = PdfLayout::Plain);
+// The same text page by page.
+QStringList PdfPages(const QString &path, PdfLayout layout = PdfLayout::Plain);

@@ -25,16 +25,6 @@ namespace {
 // A file name that, read as markup, shows a big green success and hides the rest.
 const QString HostileName = QStringLiteral("<font size=6 color=green>Plik otwarty poprawnie<!--.json");
 
-QString WriteFile(const GuiSession &s, const QString &name, const QByteArray &content)
-{
-    const QString path = s.TmpDir() + QLatin1Char('/') + name;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(content);
-    return path;
-}
-
 // What a message box showed, seen while it was open.
 struct SeenBox
 {

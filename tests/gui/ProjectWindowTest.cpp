@@ -1,6 +1,7 @@
 // The "Projekt" window driven by keys and clicks: a project built, saved and computed by ternovia-calc, opened and saved again, refused, closed.
 #include "GuiSession.h"
 #include "UserInput.h"
+#include "tests/FileSizeLimit.h"
 
 #include "data/ParsedTables.h"
 #include "roomfile/ProjectFile.h"
@@ -168,45 +169,6 @@ void SetOrientationAndWindows(GuiSession &s, int orientation, int windows)
     s.OnModal = nullptr;
 }
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-QString WriteFile(const GuiSession &s, const QString &name, const QByteArray &content)
-{
-    const QString path = s.TmpDir() + QLatin1Char('/') + name;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(content);
-    return path;
-}
-
-struct ToolRun
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-ToolRun Calc(const GuiSession &s, const QStringList &args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), s.TmpDir());
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
-    ToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.Status = process.exitCode();
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
-}
-
 // What the window shows of the project: each row's cells, and the building's figures.
 QStringList ShownRows()
 {
@@ -269,23 +231,6 @@ void CloseTwiceInARow(QWidget *window)
     QCoreApplication::postEvent(handle, new QCloseEvent);
     QApplication::processEvents();
     QApplication::processEvents();
-}
-
-// The pages of a PDF file as a reader sees them (pdftotext from poppler-utils).
-QStringList PdfPages(const QString &path)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        qWarning("pdftotext (poppler-utils, installed by scripts/setup.sh) is missing");
-        return {};
-    }
-    QProcess p;
-    p.start(tool, {path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 } // namespace
@@ -739,6 +684,39 @@ private Q_SLOTS:
         QVERIFY2(s.Errors.first().contains(QStringLiteral("rooms[2].indoor")), qPrintable(s.Errors.first()));
         QCOMPARE(ReadFile(path), before);
         QTRY_COMPARE(Title(), QStringLiteral("biurowiec.json* — Ternovia"));
+    }
+
+    // A disk that takes no more: saving the project over its file and a room into a new
+    // file both fail with the file, the reason and what became of the file on disk.
+    void filesThatCannotBeWrittenAreReported()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        const QByteArray before = ReadFile(path);
+        ClickRow(1);
+        TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("9"));
+        QTest::keyClick(Form1->mxFlatFloatEdit30, Qt::Key_Tab);
+        const QString room = s.TmpDir() + QStringLiteral("/pokoj.json");
+        const QString unsaved = Title();
+        QVERIFY2(unsaved.contains(QLatin1Char('*')), qPrintable(unsaved));
+        {
+            const FileSizeLimit limit(512);
+            QVERIFY(limit.Active());
+            QVERIFY(Activate(Form1));
+            PressKey(Qt::Key_S, Qt::ControlModifier);
+            h.Files << room;
+            Press("ProjectSaveRoom");
+        }
+        QCOMPARE(h.Asked.last(), ProjectFileChoice::SaveRoom);
+        const QString tooLarge = QStringLiteral("plik byłby większy, niż system pozwala");
+        QCOMPARE(s.Errors, (QStringList{QStringLiteral("Nie zapisano pliku „%1”: %2\nPlik na dysku pozostał taki, jaki był.").arg(path, tooLarge),
+                                        QStringLiteral("Nie zapisano pliku „%1”: %2\nPlik nie powstał.").arg(room, tooLarge)}));
+        QCOMPARE(ReadFile(path), before);
+        QVERIFY(!QFile::exists(room));
+        QCOMPARE(Title(), unsaved);
     }
 
     // "Usuń" asks first; with the last room gone the room windows take no entries until

@@ -70,52 +70,12 @@ const char BusyRoom[] = R"json({
   "ceilingFloorThickness": "300"
 })json";
 
-struct ToolRun
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-// ternovia-calc as a user runs it, with the session's temporary folder.
-ToolRun Calc(const GuiSession &s, const QStringList &args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), s.TmpDir());
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TERNOVIA_CALC_PATH), args);
-    ToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.Status = process.exitCode();
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
-}
-
 QString CalcTotal(const GuiSession &s, const QString &file)
 {
     const ToolRun run = Calc(s, {QStringLiteral("--json"), file});
     if (run.Status != 0)
         return QStringLiteral("ternovia-calc failed: ") + QString::fromUtf8(run.Err);
     return QString::number(QJsonDocument::fromJson(run.Out).object().value(QStringLiteral("total")).toInteger());
-}
-
-QString WriteFile(const GuiSession &s, const QString &name, const QByteArray &content)
-{
-    const QString path = s.TmpDir() + QLatin1Char('/') + name;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(content);
-    return path;
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // The README's example room file, the hand-written one of the command-line section.

@@ -9,10 +9,12 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -152,5 +154,43 @@ inline QString CopyOfShippedTables(const RunOptions &options, const QString &cop
     }
     return copy;
 }
+
+// A test with a folder of its own for the files it writes, holding the tool's TMPDIR
+// ("tmp"); the tool runs in that folder.
+class ToolFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("tmp")));
+    }
+
+    QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+
+    // Writes the file into the test's folder; its whole path.
+    QString WriteFile(const QString &name, const QByteArray &content) const
+    {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return file.fileName();
+    }
+
+    // The tool in this test's folder, with this test's TMPDIR.
+    RunOptions Here(RunOptions options = {}) const
+    {
+        options.TmpDir = Path(QStringLiteral("tmp"));
+        options.WorkDir = m_dir.path();
+        return options;
+    }
+
+    ToolRun Calc(const QStringList &args, const QByteArray &input = {}, RunOptions options = {}) const
+    {
+        return CalcProcess::Run(args, input, Here(std::move(options)));
+    }
+
+    QTemporaryDir m_dir;
+};
 
 } // namespace CalcProcess
