@@ -721,12 +721,17 @@ TableSet TJvComputerInfoEx::Tables() const
 
 QString TernoviaFontFamily()
 {
-    const QStringList families = QFontDatabase::families();
-    for (const char *name : {"Tahoma", "DejaVu Sans"}) {
-        if (families.contains(QLatin1String(name), Qt::CaseInsensitive))
-            return QLatin1String(name);
-    }
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    // Looked up once: the look and every picture ask for it, and listing the
+    // installed families is not cheap.
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char *name : {"Tahoma", "DejaVu Sans"}) {
+            if (families.contains(QLatin1String(name), Qt::CaseInsensitive))
+                return QString(QLatin1String(name));
+        }
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
 }
 
 void ApplyTernoviaLook()

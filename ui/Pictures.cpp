@@ -55,6 +55,9 @@ void DrawWordmark(QPainter &p, const QRectF &box, int pointSize, const QColor &c
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ternovia"));
 }
 
+// Rows of a picture filled at a time with a gradient (see DrawMainEmblem).
+constexpr int BandRows = 16;
+
 QPixmap Blank(int width, int height)
 {
     QPixmap pm(width, height);
@@ -75,7 +78,15 @@ QPixmap DrawMainEmblem(int width, int height)
     band.setColorAt(1, QColor(0xC6, 0xD5, 0xF4));
     QPainterPath path;
     path.addRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 6, 6);
-    p.fillPath(path, band);
+    // Filled a few rows at a time: the same pixels, but each run of the filler stays
+    // too short for Qt to hand it to helper threads, which would have to be started
+    // for this one small picture.
+    for (int top = 0; top < height; top += BandRows) {
+        p.save();
+        p.setClipRect(QRect(0, top, width, BandRows));
+        p.fillPath(path, band);
+        p.restore();
+    }
     p.setPen(QPen(Navy, 1));
     p.drawPath(path);
     const double r = height * 0.36;
