@@ -704,7 +704,7 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
 
 } // namespace
 
-const QString OneRoomOnly = QStringLiteral("--html wypisuje raport jednego pokoju; podaj jeden plik z jednym pokojem");
+const QString OneRoomOnly = QStringLiteral("--html wypisuje raport jednego pokoju albo jednego projektu; podaj jeden plik z jednym pokojem albo projekt");
 
 int Run(const QStringList &files, const ParsedTables &tables, const Options &options, Output &out)
 {
