@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 #include <vector>
 
 using TableReader::FieldCursor;
@@ -74,22 +75,23 @@ int MaxValue(TableId id)
 class Checker
 {
 public:
-    explicit Checker(TableSet &tables) : m_tables(tables) {}
+    // With `only`, the findings of that one table alone.
+    explicit Checker(TableSet &tables, std::optional<TableId> only = std::nullopt) : m_tables(tables), m_only(only) {}
 
     QList<Finding> Run()
     {
         // In start-up order; the town table goes first because the temperature check
         // needs the zones that the towns read.
-        Table([this] { Towns(); });
-        Table([this] { People(); });
-        Table([this] { Temperatures(); });
-        Table([this] { FrameFactors(); });
-        Table([this] { Shading(); });
-        Table([this] { Accumulation(); });
-        Table([this] { Radiation(); });
-        Table([this] { Read(TableId::W_N); });    // no lookup reads it: only that it can be read
-        Table([this] { WindowU(); });
-        Table([this] { Read(TableId::W_P_S); });  // likewise
+        Table(TableId::M_S, [this] { Towns(); });
+        Table(TableId::S_C_P, [this] { People(); });
+        Table(TableId::T_Z, [this] { Temperatures(); });
+        Table(TableId::W_1, [this] { FrameFactors(); });
+        Table(TableId::W_3, [this] { Shading(); });
+        Table(TableId::W_A, [this] { Accumulation(); });
+        Table(TableId::W_I, [this] { Radiation(); });
+        Table(TableId::W_N, [this] { Read(TableId::W_N); });      // no lookup reads it: only that it can be read
+        Table(TableId::W_P_O, [this] { WindowU(); });
+        Table(TableId::W_P_S, [this] { Read(TableId::W_P_S); });  // likewise
         return m_findings;
     }
 
@@ -97,10 +99,17 @@ private:
     // Runs one table's check and puts its findings in line order, those about the
     // file as a whole last.
     template <typename Check>
-    void Table(Check check)
+    void Table(TableId id, Check check)
     {
+        const bool wanted = !m_only || *m_only == id;
+        if (!wanted && !(id == TableId::M_S && *m_only == TableId::T_Z))
+            return;
         const qsizetype first = m_findings.size();
         check();
+        if (!wanted) {
+            m_findings.resize(first);  // run for the zones alone
+            return;
+        }
         const auto order = [](const Finding &f) { return f.Line == 0 ? INT_MAX : f.Line; };
         std::stable_sort(m_findings.begin() + first, m_findings.end(),
                          [&order](const Finding &a, const Finding &b) { return order(a) < order(b); });
@@ -467,6 +476,7 @@ private:
     }
 
     TableSet &m_tables;
+    std::optional<TableId> m_only;
     QList<Finding> m_findings;
     std::map<int, QString> m_zoneTowns[2];  // winter and summer zones read for the listed towns, with the first town of each
 };
@@ -482,6 +492,11 @@ QList<Finding> Check(const QString &folder)
 QList<Finding> Check(TableSet &tables)
 {
     return Checker(tables).Run();
+}
+
+QList<Finding> Check(TableSet &tables, TableId only)
+{
+    return Checker(tables, only).Run();
 }
 
 } // namespace CheckTables

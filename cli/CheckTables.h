@@ -5,6 +5,7 @@
 #include <QString>
 
 class TableSet;
+enum class TableId;
 
 namespace CheckTables {
 
@@ -24,5 +25,8 @@ struct Finding
 QList<Finding> Check(const QString &folder);
 // The same for the tables of a TableSet, as read or given to it.
 QList<Finding> Check(TableSet &tables);
+// The findings of one table of a TableSet, as Check gives them for that table; only the
+// tables its check needs are read (the town table for the temperatures).
+QList<Finding> Check(TableSet &tables, TableId only);
 
 } // namespace CheckTables

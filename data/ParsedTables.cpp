@@ -77,8 +77,44 @@ ParsedTables::ParsedTables(TableSet &tables, Use use)
 {
     for (const TableInfo &info : AllTables)
         m_tables[std::size_t(info.Id)].Path = tables.PathOf(info.Id);
-    // The lines of a table, or nothing with its open error kept.
-    const auto lines = [&](TableId id) -> const QList<QByteArray> * {
+    for (TableId id : {TableId::W_I, TableId::W_1, TableId::W_3, TableId::W_A, TableId::W_P_O, TableId::S_C_P, TableId::M_S,
+                       TableId::T_Z})
+        Read(tables, id, use);
+}
+
+void ParsedTables::Reread(TableSet &tables, TableId id, Use use)
+{
+    Table &table = m_tables[std::size_t(id)];
+    table.Path = tables.PathOf(id);
+    table.OpenError = -1;
+    switch (id) {
+    case TableId::W_I:
+        m_radiation.clear();
+        m_radiationMemo.clear();
+        break;
+    case TableId::W_1: m_frameRows.clear(); break;
+    case TableId::W_3:
+        m_shadingGridError = -1;
+        m_shadingGrid.clear();
+        break;
+    case TableId::W_A:
+        m_accumulation.clear();
+        m_accumulationMemo.clear();
+        break;
+    case TableId::W_P_O: m_transfer.clear(); break;
+    case TableId::S_C_P: m_people.clear(); break;
+    case TableId::M_S: m_townsText.clear(); break;
+    case TableId::T_Z: m_temperatureLines.clear(); break;
+    case TableId::W_N:
+    case TableId::W_P_S: return;  // no lookup reads them
+    }
+    Read(tables, id, use);
+}
+
+void ParsedTables::Read(TableSet &tables, TableId id, Use use)
+{
+    // The table's lines, or nothing with its open error kept.
+    const auto lines = [&]() -> const QList<QByteArray> * {
         Table &table = m_tables[std::size_t(id)];
         try {
             return &tables.Lines(id);
@@ -88,111 +124,125 @@ ParsedTables::ParsedTables(TableSet &tables, Use use)
         }
     };
 
-    if (const auto *l = lines(TableId::W_I)) {
-        for (const QByteArray &line : *l) {
-            // Hour h is the field after the code, the key and h - 1 hours.
-            // Lines kept as text are copied out of the file's bytes, which the TableSet owns.
-            RadiationLine r{QByteArray(line.constData(), line.size()), {}};
-            FieldCursor cursor(line);
-            cursor.Drop(2);
-            for (Cell &hour : r.Hours) {
-                hour = CellOf(TableReader::Trimmed(cursor.Next()));
-                cursor.Drop();
-            }
-            m_radiation.push_back(std::move(r));
-        }
-        if (use == Use::ManyRooms) {
-            for (QByteArrayView code : MemoCodes) {
-                for (QByteArrayView key : MemoKeys) {
-                    for (bool ceiling : {false, true})
-                        m_radiationMemo.push_back(BuildRadiation(code, key, ceiling));
+    switch (id) {
+    case TableId::W_I:
+        if (const auto *l = lines()) {
+            for (const QByteArray &line : *l) {
+                // Hour h is the field after the code, the key and h - 1 hours.
+                // Lines kept as text are copied out of the file's bytes, which the TableSet owns.
+                RadiationLine r{QByteArray(line.constData(), line.size()), {}};
+                FieldCursor cursor(line);
+                cursor.Drop(2);
+                for (Cell &hour : r.Hours) {
+                    hour = CellOf(TableReader::Trimmed(cursor.Next()));
+                    cursor.Drop();
                 }
+                m_radiation.push_back(std::move(r));
             }
-        }
-    }
-
-    if (const auto *l = lines(TableId::W_1)) {
-        for (const QByteArray &line : *l) {
-            FrameRow row;
-            try {
-                const QList<Fixed4> values = NumbersAfterTitle(line, 10);
-                std::copy(values.begin(), values.end(), row.Values.begin());
-            } catch (const EngineError &e) {
-                row.Error = AddError(e.message());
-            }
-            m_frameRows.push_back(row);
-        }
-    }
-
-    if (lines(TableId::W_3)) {
-        // Every line is read into the grid before a cell is picked: one bad number
-        // anywhere in the file stops every window.
-        try {
-            m_shadingGrid = tables.NumberGrid(TableId::W_3);
-        } catch (const EngineError &e) {
-            m_shadingGridError = AddError(e.message());
-        }
-    }
-
-    if (const auto *l = lines(TableId::W_A)) {
-        for (const QByteArray &line : *l) {
-            FieldCursor cursor(line);
-            AccumulationLine a;
-            a.Kind = cursor.Next().toByteArray();
-            cursor.Drop();
-            a.Blind = cursor.Next().toByteArray();
-            cursor.Drop();
-            a.Code = cursor.Next().toByteArray();
-            cursor.Drop();
-            for (int mass = 0; mass <= 2; ++mass) {
-                a.Mass[std::size_t(mass)] = CellOf(mass == 2 ? cursor.Rest() : cursor.Next());
-                cursor.Drop();
-            }
-            m_accumulation.push_back(std::move(a));
-        }
-        if (use == Use::ManyRooms) {
-            for (QByteArrayView blind : BlindKinds) {
+            if (use == Use::ManyRooms) {
                 for (QByteArrayView code : MemoCodes) {
-                    for (int mass = 0; mass <= 2; ++mass)
-                        m_accumulationMemo.push_back(BuildAccumulation(blind, code, mass));
+                    for (QByteArrayView key : MemoKeys) {
+                        for (bool ceiling : {false, true})
+                            m_radiationMemo.push_back(BuildRadiation(code, key, ceiling));
+                    }
                 }
             }
         }
-    }
-
-    if (const auto *l = lines(TableId::W_P_O)) {
-        for (const QByteArray &line : *l) {
-            FieldCursor cursor(line);
-            cursor.Drop();
-            TransferLine t;
-            t.Field1 = CellOf(cursor.Next());
-            cursor.Drop();
-            t.Rest = CellOf(cursor.Rest());
-            m_transfer.push_back(t);
-        }
-    }
-
-    if (const auto *l = lines(TableId::S_C_P)) {
-        for (const QByteArray &line : *l) {
-            // Activity k is the field after the temperature and k activities; the last
-            // one is the rest of the line.
-            PeopleLine p;
-            p.Start = line.left(2);
-            FieldCursor cursor(line);
-            cursor.Drop();
-            for (int k = 0; k <= 7; ++k) {
-                p.Activity[std::size_t(k)] = CellOf(k == 7 ? cursor.Rest() : cursor.Next());
-                cursor.Drop();
+        break;
+    case TableId::W_1:
+        if (const auto *l = lines()) {
+            for (const QByteArray &line : *l) {
+                FrameRow row;
+                try {
+                    const QList<Fixed4> values = NumbersAfterTitle(line, 10);
+                    std::copy(values.begin(), values.end(), row.Values.begin());
+                } catch (const EngineError &e) {
+                    row.Error = AddError(e.message());
+                }
+                m_frameRows.push_back(row);
             }
-            m_people.push_back(std::move(p));
         }
-    }
-
-    if (lines(TableId::M_S))
-        m_townsText = tables.JoinedText(TableId::M_S);
-    if (const auto *l = lines(TableId::T_Z)) {
-        for (const QByteArray &line : *l)
-            m_temperatureLines.append(QByteArray(line.constData(), line.size()));
+        break;
+    case TableId::W_3:
+        if (lines()) {
+            // Every line is read into the grid before a cell is picked: one bad number
+            // anywhere in the file stops every window.
+            try {
+                m_shadingGrid = tables.NumberGrid(TableId::W_3);
+            } catch (const EngineError &e) {
+                m_shadingGridError = AddError(e.message());
+            }
+        }
+        break;
+    case TableId::W_A:
+        if (const auto *l = lines()) {
+            for (const QByteArray &line : *l) {
+                FieldCursor cursor(line);
+                AccumulationLine a;
+                a.Kind = cursor.Next().toByteArray();
+                cursor.Drop();
+                a.Blind = cursor.Next().toByteArray();
+                cursor.Drop();
+                a.Code = cursor.Next().toByteArray();
+                cursor.Drop();
+                for (int mass = 0; mass <= 2; ++mass) {
+                    a.Mass[std::size_t(mass)] = CellOf(mass == 2 ? cursor.Rest() : cursor.Next());
+                    cursor.Drop();
+                }
+                m_accumulation.push_back(std::move(a));
+            }
+            if (use == Use::ManyRooms) {
+                for (QByteArrayView blind : BlindKinds) {
+                    for (QByteArrayView code : MemoCodes) {
+                        for (int mass = 0; mass <= 2; ++mass)
+                            m_accumulationMemo.push_back(BuildAccumulation(blind, code, mass));
+                    }
+                }
+            }
+        }
+        break;
+    case TableId::W_P_O:
+        if (const auto *l = lines()) {
+            for (const QByteArray &line : *l) {
+                FieldCursor cursor(line);
+                cursor.Drop();
+                TransferLine t;
+                t.Field1 = CellOf(cursor.Next());
+                cursor.Drop();
+                t.Rest = CellOf(cursor.Rest());
+                m_transfer.push_back(t);
+            }
+        }
+        break;
+    case TableId::S_C_P:
+        if (const auto *l = lines()) {
+            for (const QByteArray &line : *l) {
+                // Activity k is the field after the temperature and k activities; the last
+                // one is the rest of the line.
+                PeopleLine p;
+                p.Start = line.left(2);
+                FieldCursor cursor(line);
+                cursor.Drop();
+                for (int k = 0; k <= 7; ++k) {
+                    p.Activity[std::size_t(k)] = CellOf(k == 7 ? cursor.Rest() : cursor.Next());
+                    cursor.Drop();
+                }
+                m_people.push_back(std::move(p));
+            }
+        }
+        break;
+    case TableId::M_S:
+        if (lines())
+            m_townsText = tables.JoinedText(TableId::M_S);
+        break;
+    case TableId::T_Z:
+        if (const auto *l = lines()) {
+            for (const QByteArray &line : *l)
+                m_temperatureLines.append(QByteArray(line.constData(), line.size()));
+        }
+        break;
+    case TableId::W_N:
+    case TableId::W_P_S: break;  // no lookup reads them
     }
 }
 

@@ -28,6 +28,11 @@ public:
     enum class Use { OneRoom, ManyRooms };
     explicit ParsedTables(TableSet &tables, Use use = Use::OneRoom);
 
+    // Reads one table again from `tables`, as the constructor reads it, and drops what
+    // was read of that table before; the other tables stay as they were. A copy of
+    // tables read once, with one table read again, looks up as tables read afresh.
+    void Reread(TableSet &tables, TableId id, Use use = Use::OneRoom);
+
     // A table value as the calculation reads it: a number, or the error its text gives.
     struct Cell
     {
@@ -100,6 +105,7 @@ private:
         Cell Field1, Rest;
     };
 
+    void Read(TableSet &tables, TableId id, Use use);
     int AddError(const QString &text);
     Cell CellOf(QByteArrayView text);
     const Table &Opened(TableId id) const;  // throws the table's open error

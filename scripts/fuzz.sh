@@ -83,8 +83,12 @@ declare -A max_len=([fuzz_room_file]=8192 [fuzz_room_stream]=16384 [fuzz_room_re
 # Executions per second matter here: stack use after return is left to
 # scripts/test-sanitized.sh (it costs about a third of the executions), and freed memory
 # is held back 32 MB deep instead of 256 MB, which covers many inputs at these sizes and
-# keeps the harnesses from touching fresh pages all the time.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=1:quarantine_size_mb=32"
+# keeps the harnesses from touching fresh pages all the time. Every allocation records
+# the calls that made it; 5 of them instead of 30 take about a tenth less processor
+# time in the table harnesses, and find the same faults: a report still names the
+# faulty access in full, and the kept input gives the whole allocation history when run
+# again with ASAN_OPTIONS=malloc_context_size=30.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=1:quarantine_size_mb=32:malloc_context_size=5"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
 corpus="${XDG_CACHE_HOME:-$HOME/.cache}/ternovia-fuzz/corpus"
 mkdir -p "$build/logs" "$build/artifacts"

@@ -159,4 +159,74 @@ TEST_F(BatchTables, ContentGivenToATableSetComputesAsTheSameFileRead)
     EXPECT_GT(failed, 0);  // the damage reached the calculation
 }
 
+// Tables read once and copied, with one table read again from a set where it is
+// damaged, missing, empty or shorter, look up as the damaged set read afresh; read
+// again as shipped, the copy computes as the shipped tables do. For a single room and
+// for a batch.
+TEST_F(BatchTables, OneTableReadAgainLooksUpAsTheSetReadAfresh)
+{
+    const std::vector<RoomDescription> rooms = Rooms(20);
+    TableSet shippedFiles(Folder());
+    struct Change
+    {
+        const char *What;
+        QByteArray (*Bytes)(const QByteArray &shipped);  // nullptr: the file is missing
+    };
+    const Change changes[] = {
+        {"a value that is not a number",
+         [](const QByteArray &shipped) {
+             QList<QByteArray> lines = shipped.split('\n');
+             QList<QByteArray> fields = lines[lines.size() / 2].split(';');
+             fields.last() = "x";
+             lines[lines.size() / 2] = fields.join(';');
+             return lines.join('\n');
+         }},
+        {"without its first line", [](const QByteArray &shipped) { return shipped.mid(shipped.indexOf('\n') + 1); }},
+        {"empty", [](const QByteArray &) { return QByteArray(); }},
+        {"missing", nullptr},
+    };
+    int failed = 0;
+    for (const ParsedTables::Use use : {ParsedTables::Use::OneRoom, ParsedTables::Use::ManyRooms}) {
+        const ParsedTables shipped(shippedFiles, use);
+        for (const TableInfo &info : AllTables) {
+            const QByteArray shippedBytes = ReadTable(info.Id);
+            for (const Change &change : changes) {
+                SCOPED_TRACE(testing::Message() << info.FileName << ", " << change.What << ", "
+                                                << (use == ParsedTables::Use::OneRoom ? "one room" : "batch"));
+                if (change.Bytes)
+                    WriteTable(info.Id, change.Bytes(shippedBytes));
+                else
+                    ASSERT_TRUE(QFile::remove(PathOf(info.Id)));
+                TableSet changedFiles(Folder());
+                const ParsedTables afresh(changedFiles, use);
+                ParsedTables again = shipped;
+                again.Reread(changedFiles, info.Id, use);
+                for (const RoomDescription &room : rooms) {
+                    const Outcome a = RunOn(room, afresh);
+                    const Outcome b = RunOn(room, again);
+                    EXPECT_EQ(a.Error.toStdString(), b.Error.toStdString());
+                    EXPECT_EQ(a.Total, b.Total);
+                    EXPECT_EQ(a.Hours, b.Hours);
+                    EXPECT_EQ(a.Terms, b.Terms);
+                    EXPECT_EQ(a.Summer, b.Summer);
+                    EXPECT_EQ(a.Winter, b.Winter);
+                    failed += a.Error.isEmpty() ? 0 : 1;
+                }
+
+                WriteTable(info.Id, shippedBytes);
+                TableSet restoredFiles(Folder());
+                again.Reread(restoredFiles, info.Id, use);
+                for (const RoomDescription &room : rooms) {
+                    const Outcome a = RunOn(room, shipped);
+                    const Outcome b = RunOn(room, again);
+                    EXPECT_EQ(a.Error.toStdString(), b.Error.toStdString());
+                    EXPECT_EQ(a.Total, b.Total);
+                    EXPECT_EQ(a.Terms, b.Terms);
+                }
+            }
+        }
+    }
+    EXPECT_GT(failed, 0);  // the changes reached the calculation
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Fuzz harness: one reference table replaced by the fuzz input, then a few fixed
 // rooms computed on the tables and written out as JSON. The shipped tables are read
-// once; each input is handed to the table set as the chosen table's content.
+// once; each input is handed to the table set as the chosen table's content, and only
+// that table is read again.
 //
 // The first byte picks the table (modulo ten); the rest is its new content. Whatever
 // the content, every room must end in a result or in the engine's error; the two
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -100,27 +102,36 @@ Outcome Run(const RoomDescription &room, const ParsedTables &tables)
     }
 }
 
+// The shipped tables, given to a table set as content and read once.
+struct Shipped
+{
+    TableSet Files{ShippedTablesFolder()};
+    std::unique_ptr<ParsedTables> Tables;
+    std::vector<Outcome> Outcomes;  // of each room on them
+};
+
+const Shipped &ShippedTables(const std::vector<RoomDescription> &rooms)
+{
+    static const Shipped shipped = [&rooms] {
+        Shipped s;
+        for (const TableInfo &info : AllTables)
+            s.Files.SetContent(info.Id, ShippedTable(info.Id));
+        s.Tables = std::make_unique<ParsedTables>(s.Files, ParsedTables::Use::ManyRooms);
+        for (const RoomDescription &room : rooms) {
+            s.Outcomes.push_back(Run(room, *s.Tables));
+            FUZZ_CHECK(s.Outcomes.back().Computed, s.Outcomes.back().Json);
+        }
+        return s;
+    }();
+    return shipped;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const std::vector<RoomDescription> rooms = Rooms();
-    static const std::array<QByteArray, 10> shippedBytes = [] {
-        std::array<QByteArray, 10> bytes;
-        for (std::size_t i = 0; i < AllTables.size(); ++i)
-            bytes[i] = ShippedTable(AllTables[i].Id);
-        return bytes;
-    }();
-    static const std::vector<Outcome> shipped = [] {
-        std::vector<Outcome> o;
-        TableSet files(ShippedTablesFolder());
-        const ParsedTables tables(files);
-        for (const RoomDescription &room : rooms) {
-            o.push_back(Run(room, tables));
-            FUZZ_CHECK(o.back().Computed, o.back().Json);
-        }
-        return o;
-    }();
+    const Shipped &shipped = ShippedTables(rooms);
 
     if (size == 0)
         return 0;
@@ -128,24 +139,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TableInfo &table = AllTables[changed];
 
     // The tables of one run of ternovia-calc on a batch, the chosen one with the input as
-    // its file's content and the others as shipped; nothing is read from the folder.
-    TableSet files(ShippedTablesFolder());
-    for (std::size_t i = 0; i < AllTables.size(); ++i) {
-        files.SetContent(AllTables[i].Id, i == changed ? QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1))
-                                                       : shippedBytes[i]);
-    }
-    const ParsedTables tables(files);
+    // its file's content and the others as shipped; nothing is read from the folder. Only
+    // the chosen table is read again: the others, and the lookups worked out in advance
+    // on them, are shared with the shipped set.
+    TableSet files = shipped.Files;
+    files.SetContent(table.Id, QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
+    ParsedTables tables = *shipped.Tables;
+    tables.Reread(files, table.Id, ParsedTables::Use::ManyRooms);
     const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
     QByteArray stoppedOn;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         const Outcome outcome = Run(rooms[i], tables);
         if (unread)
-            FUZZ_CHECK(outcome.Computed && outcome.Json == shipped[i].Json, outcome.Json);
+            FUZZ_CHECK(outcome.Computed && outcome.Json == shipped.Outcomes[i].Json, outcome.Json);
         if (!outcome.Computed)
             stoppedOn = outcome.Json;
     }
     if (!stoppedOn.isEmpty()) {
-        const QList<CheckTables::Finding> findings = CheckTables::Check(files);
+        // The other tables are as shipped: the check of the chosen one must speak.
+        const QList<CheckTables::Finding> findings = CheckTables::Check(files, table.Id);
         const bool named = std::any_of(findings.begin(), findings.end(), [&table](const CheckTables::Finding &f) {
             return f.FileName == QLatin1String(table.FileName);
         });

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -183,7 +184,9 @@ void CheckNumbersAfterTitle(std::string_view line, const std::vector<std::string
     }
 }
 
-void CheckLine(std::string_view line)
+// `checked` holds the fields already read as numbers for this input: the same text
+// reads the same each time, and a refusal (an exception) costs much under the sanitizers.
+void CheckLine(std::string_view line, std::unordered_set<std::string_view> &checked)
 {
     const std::vector<std::string_view> fields = ReferenceFields(line);
 
@@ -201,6 +204,8 @@ void CheckLine(std::string_view line)
     FUZZ_CHECK(View(skipping.Remaining()) == fields.back(), Bytes(line));
 
     for (std::string_view field : fields) {
+        if (!checked.insert(field).second)
+            continue;
         CheckTableNumber(field);
         FUZZ_CHECK(TableReader::ParseWholeNumber(ViewOf(field)) == ReferenceWholeNumber(field), Bytes(field));
     }
@@ -217,9 +222,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QList<QByteArray> lines = TableReader::SplitLines(bytes);
     const std::vector<std::string_view> expected = ReferenceLines(text);
     FUZZ_CHECK(lines.size() == qsizetype(expected.size()), bytes);
+    std::unordered_set<std::string_view> checkedLines, checkedFields;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         FUZZ_CHECK(View(lines[qsizetype(i)]) == expected[i], bytes);
-        CheckLine(expected[i]);
+        if (checkedLines.insert(expected[i]).second)  // a line met before reads as it did then
+            CheckLine(expected[i], checkedFields);
     }
     CheckTableNumber(text);
     return 0;
