@@ -58,6 +58,33 @@ struct Report
     QString Total;                    // the paragraph of class "total"
 };
 
+// The text of the cell the reader stands at. A cell that holds an element (a name in
+// <bdi>) is indented by the writer: the white space standing beside that element is the
+// layout of the file, not the cell's text, and is left out.
+QString CellText(QXmlStreamReader &xml)
+{
+    QString all;            // every character of the cell, in order
+    QString withoutLayout;  // the same less the white space standing directly in the cell
+    bool element = false;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            element = true;
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 0)
+                break;
+            --depth;
+        } else if (token == QXmlStreamReader::Characters) {
+            all += xml.text();
+            if (depth > 0 || !xml.isWhitespace())
+                withoutLayout += xml.text();
+        }
+    }
+    return element ? withoutLayout : all;
+}
+
 // Reads the report; aborts when it is not well-formed.
 Report Read(const QString &html)
 {
@@ -75,7 +102,7 @@ Report Read(const QString &html)
             report.Total = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         } else if (name == u"th" || name == u"td") {
             const bool head = name == u"th";
-            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            const QString text = CellText(xml);
             if (head) {
                 heading = text;
                 cells.clear();
