@@ -204,7 +204,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(document.Stops && content.size() > MaxRoomBytes, Describe(whole));
         return 0;
     }
-    FUZZ_CHECK(document.Text.size() <= MaxRoomBytes && content.contains(document.Text)
+    // The limit counts the room, not its final line end.
+    QByteArrayView room = document.Text;
+    if (room.endsWith('\n'))
+        room.chop(room.endsWith("\r\n") ? 2 : 1);
+    FUZZ_CHECK(room.size() <= MaxRoomBytes && content.contains(document.Text)
                    && Trimmed(WithoutBom(content)) == Trimmed(document.Text) && !Trimmed(document.Text).isEmpty(),
                "the document is not the file's text:\n" + Describe(whole));
     return 0;
