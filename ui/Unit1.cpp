@@ -493,14 +493,16 @@ bool TForm1::RunCalculation()
     in.MoistureLoad = mxFlatFloatEdit28->Value();
     in.AirFlow = mxFlatFloatEdit31->Value();
 
-    TableSet tables = JvComputerInfoEx1->Tables();
+    // The tables are read afresh for every press, once for the run and its hours.
+    TableSet files = JvComputerInfoEx1->Tables();
+    const ParsedTables tables(files);
     RoomReport::ReportData report;
     RoomRunResult &result = report.Result;
     result.TotalGain = CalculateHeatGains(State(), in, tables, &result.Details);
     // The load at every hour, for the details window and the report. A table value
     // that only another hour reads may stop it; the total stands all the same.
     try {
-        result.Details.Hourly = ComputeHourlyLoads(State(), in, ParsedTables(tables), result.Details.Peak.PeakHour);
+        result.Details.Hourly = ComputeHourlyLoads(State(), in, tables, result.Details.Peak.PeakHour);
     } catch (const EngineError &e) {
         report.HourlyError = e.message();
     }
