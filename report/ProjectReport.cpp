@@ -13,20 +13,10 @@ namespace {
 const QChar Dash(0x2014);
 constexpr std::int64_t BarLength = 50;  // characters of the longest bar of the hourly chart
 
-// The same look as a room's report, so that the pages of one report match.
-const char Style[] =
-    "body { font-family: 'DejaVu Sans', 'Tahoma', sans-serif; font-size: 9pt; }\n"
-    "h1 { font-size: 15pt; margin-bottom: 4px; }\n"
-    "h2 { font-size: 11.5pt; margin-top: 16px; margin-bottom: 4px; color: #1f2f6b; }\n"
-    "table { border-collapse: collapse; margin-bottom: 4px; }\n"
-    "th, td { border: 1px solid #8a94b8; padding: 3px 6px; vertical-align: top; }\n"
-    "th { background-color: #e6eaf6; text-align: left; font-weight: normal; }\n"
-    "td.num { text-align: right; }\n"
-    "tr.total th, tr.total td { font-weight: bold; }\n"
-    ".peak { font-weight: bold; background-color: #fde5b0; }\n"
+// The project report's own rules beside the shared look: the bars of the hourly chart.
+const char OwnRules[] =
     "td.bar { color: #5b7bc0; font-size: 7pt; }\n"
-    "td.bar.peak { color: #e08a00; background-color: transparent; }\n"
-    "p.total { font-size: 13pt; font-weight: bold; }\n";
+    "td.bar.peak { color: #e08a00; background-color: transparent; }\n";
 
 // The project report's document: a number cell takes the class "num" unless another is given.
 class Document : public Xhtml::Document
@@ -99,7 +89,7 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
     Document d(&out);
     QXmlStreamWriter &w = d.Writer();
 
-    d.StartPage(QStringLiteral("Projekt: ") + project.Name, Style);
+    d.StartPage(QStringLiteral("Projekt: ") + project.Name, OwnRules);
     d.Element("h1", QStringLiteral("Obciążenie chłodnicze budynku"));
     d.StartTable();
     d.Row(QStringLiteral("Projekt"), project.Name, false);

@@ -97,19 +97,8 @@ public:
     }
 };
 
-const char Style[] =
-    "body { font-family: 'DejaVu Sans', 'Tahoma', sans-serif; font-size: 9pt; }\n"
-    "h1 { font-size: 15pt; margin-bottom: 4px; }\n"
-    "h2 { font-size: 11.5pt; margin-top: 16px; margin-bottom: 4px; color: #1f2f6b; }\n"
-    "table { border-collapse: collapse; margin-bottom: 4px; }\n"
-    "th, td { border: 1px solid #8a94b8; padding: 3px 6px; vertical-align: top; }\n"
-    "th { background-color: #e6eaf6; text-align: left; font-weight: normal; }\n"
-    "td.num { text-align: right; }\n"
-    "tr.total th, tr.total td { font-weight: bold; }\n"
-    ".peak { font-weight: bold; background-color: #fde5b0; }\n"
-    ".largest { font-weight: bold; background-color: #f4c7c3; }\n"
-
-    "p.total { font-size: 13pt; font-weight: bold; }\n";
+// The room report's own rules beside the shared look: the hour of the largest load.
+const char OwnRules[] = ".largest { font-weight: bold; background-color: #f4c7c3; }\n";
 
 // The description of a surface's windows as the user entered them.
 QString WindowsText(const TSciana &record, const WindowPanelInputs &panel, bool wall)
@@ -455,7 +444,7 @@ QString Html(const ReportData &data, const QDate &date)
 
     d.StartPage(data.RoomName.isEmpty() ? QStringLiteral("Zyski ciepła pomieszczenia")
                                         : QStringLiteral("Zyski ciepła: ") + Isolated(data.RoomName),
-                Style);
+                OwnRules);
     d.Element("h1", QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
     d.StartTable();
     if (!data.RoomName.isEmpty())

@@ -11,6 +11,19 @@ namespace Xhtml {
 // character instead.
 QString XmlSafe(const QString &text);
 
+// The look of every report, so that the pages of one printed report match: page text,
+// headings, tables, numbers, the total's row and the peak hour's cells.
+inline constexpr char SharedRules[] =
+    "body { font-family: 'DejaVu Sans', 'Tahoma', sans-serif; font-size: 9pt; }\n"
+    "h1 { font-size: 15pt; margin-bottom: 4px; }\n"
+    "h2 { font-size: 11.5pt; margin-top: 16px; margin-bottom: 4px; color: #1f2f6b; }\n"
+    "table { border-collapse: collapse; margin-bottom: 4px; }\n"
+    "th, td { border: 1px solid #8a94b8; padding: 3px 6px; vertical-align: top; }\n"
+    "th { background-color: #e6eaf6; text-align: left; font-weight: normal; }\n"
+    "td.num { text-align: right; }\n"
+    "tr.total th, tr.total td { font-weight: bold; }\n"
+    ".peak { font-weight: bold; background-color: #fde5b0; }\n";
+
 // A report's document, written element by element; every text goes through the
 // writer, which escapes it.
 class Document
@@ -27,9 +40,12 @@ public:
     QXmlStreamWriter &Writer() { return m_w; }
 
     // The document type, the Polish XHTML page and its head with the title and the style
-    // sheet; the body is started for the caller's content.
-    void StartPage(const QString &title, const char *style)
+    // sheet (the look every report shares, with the report's own rules), and the body
+    // is started for the caller's content.
+    void StartPage(const QString &title, const char *ownRules)
     {
+        const QString style = QString::fromUtf8(SharedRules) + QString::fromUtf8(ownRules)
+                            + QStringLiteral("p.total { font-size: 13pt; font-weight: bold; }\n");
         m_w.writeDTD(QStringLiteral("<!DOCTYPE html>"));
         Start("html");
         m_w.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
@@ -39,7 +55,7 @@ public:
         m_w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
         End();
         Element("title", title);
-        Element("style", QString::fromUtf8(style));
+        Element("style", style);
         End();  // head
         Start("body");
     }
