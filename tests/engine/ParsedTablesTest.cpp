@@ -39,6 +39,17 @@ Outcome RunOn(const RoomDescription &room, const ParsedTables &tables)
     return o;
 }
 
+// Two runs of one room give the same figures, or stop with the same error.
+void ExpectSame(const Outcome &a, const Outcome &b)
+{
+    EXPECT_EQ(a.Error.toStdString(), b.Error.toStdString());
+    EXPECT_EQ(a.Total, b.Total);
+    EXPECT_EQ(a.Hours, b.Hours);
+    EXPECT_EQ(a.Terms, b.Terms);
+    EXPECT_EQ(a.Summer, b.Summer);
+    EXPECT_EQ(a.Winter, b.Winter);
+}
+
 class BatchTables : public TablesFolder
 {
 protected:
@@ -69,12 +80,7 @@ protected:
             SCOPED_TRACE(testing::Message() << "room " << i);
             const Outcome a = RunOn(rooms[i], one);
             const Outcome b = RunOn(rooms[i], many);
-            EXPECT_EQ(a.Error.toStdString(), b.Error.toStdString());
-            EXPECT_EQ(a.Total, b.Total);
-            EXPECT_EQ(a.Hours, b.Hours);
-            EXPECT_EQ(a.Terms, b.Terms);
-            EXPECT_EQ(a.Summer, b.Summer);
-            EXPECT_EQ(a.Winter, b.Winter);
+            ExpectSame(a, b);
             failed += a.Error.isEmpty() ? 0 : 1;
         }
         return failed;
@@ -149,9 +155,7 @@ TEST_F(BatchTables, ContentGivenToATableSetComputesAsTheSameFileRead)
         for (const RoomDescription &room : rooms) {
             const Outcome a = RunOn(room, fromContent);
             const Outcome b = RunOn(room, fromFile);
-            EXPECT_EQ(a.Error.toStdString(), b.Error.toStdString());
-            EXPECT_EQ(a.Total, b.Total);
-            EXPECT_EQ(a.Terms, b.Terms);
+            ExpectSame(a, b);
             failed += a.Error.isEmpty() ? 0 : 1;
         }
         WriteTable(info.Id, shipped);
@@ -204,12 +208,7 @@ TEST_F(BatchTables, OneTableReadAgainLooksUpAsTheSetReadAfresh)
                 for (const RoomDescription &room : rooms) {
                     const Outcome a = RunOn(room, afresh);
                     const Outcome b = RunOn(room, again);
-                    EXPECT_EQ(a.Error.toStdString(), b.Error.toStdString());
-                    EXPECT_EQ(a.Total, b.Total);
-                    EXPECT_EQ(a.Hours, b.Hours);
-                    EXPECT_EQ(a.Terms, b.Terms);
-                    EXPECT_EQ(a.Summer, b.Summer);
-                    EXPECT_EQ(a.Winter, b.Winter);
+                    ExpectSame(a, b);
                     failed += a.Error.isEmpty() ? 0 : 1;
                 }
 
@@ -219,9 +218,7 @@ TEST_F(BatchTables, OneTableReadAgainLooksUpAsTheSetReadAfresh)
                 for (const RoomDescription &room : rooms) {
                     const Outcome a = RunOn(room, shipped);
                     const Outcome b = RunOn(room, again);
-                    EXPECT_EQ(a.Error.toStdString(), b.Error.toStdString());
-                    EXPECT_EQ(a.Total, b.Total);
-                    EXPECT_EQ(a.Terms, b.Terms);
+                    ExpectSame(a, b);
                 }
             }
         }
