@@ -97,9 +97,6 @@ public:
     }
 };
 
-// The room report's own rules beside the shared look: the hour of the largest load.
-const char OwnRules[] = ".largest { font-weight: bold; background-color: #f4c7c3; }\n";
-
 // The description of a surface's windows as the user entered them.
 QString WindowsText(const TSciana &record, const WindowPanelInputs &panel, bool wall)
 {
@@ -443,8 +440,7 @@ QString Html(const ReportData &data, const QDate &date)
     Document d(&out);
 
     d.StartPage(data.RoomName.isEmpty() ? QStringLiteral("Zyski ciepła pomieszczenia")
-                                        : QStringLiteral("Zyski ciepła: ") + Isolated(data.RoomName),
-                OwnRules);
+                                        : QStringLiteral("Zyski ciepła: ") + Isolated(data.RoomName));
     d.Element("h1", QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
     d.StartTable();
     if (!data.RoomName.isEmpty())

@@ -11,8 +11,9 @@ namespace Xhtml {
 // character instead.
 QString XmlSafe(const QString &text);
 
-// The look of every report, so that the pages of one printed report match: page text,
-// headings, tables, numbers, the total's row and the peak hour's cells.
+// The look of every report, so that the pages of one printed report match (a project's
+// report holds its rooms' pages): page text, headings, tables, numbers, the total's row
+// and the cells of the peak hour and of the largest load.
 inline constexpr char SharedRules[] =
     "body { font-family: 'DejaVu Sans', 'Tahoma', sans-serif; font-size: 9pt; }\n"
     "h1 { font-size: 15pt; margin-bottom: 4px; }\n"
@@ -22,7 +23,9 @@ inline constexpr char SharedRules[] =
     "th { background-color: #e6eaf6; text-align: left; font-weight: normal; }\n"
     "td.num { text-align: right; }\n"
     "tr.total th, tr.total td { font-weight: bold; }\n"
-    ".peak { font-weight: bold; background-color: #fde5b0; }\n";
+    ".peak { font-weight: bold; background-color: #fde5b0; }\n"
+    ".largest { font-weight: bold; background-color: #f4c7c3; }\n"
+    "p.total { font-size: 13pt; font-weight: bold; }\n";
 
 // A report's document, written element by element; every text goes through the
 // writer, which escapes it.
@@ -42,10 +45,9 @@ public:
     // The document type, the Polish XHTML page and its head with the title and the style
     // sheet (the look every report shares, with the report's own rules), and the body
     // is started for the caller's content.
-    void StartPage(const QString &title, const char *ownRules)
+    void StartPage(const QString &title, const char *ownRules = "")
     {
-        const QString style = QString::fromUtf8(SharedRules) + QString::fromUtf8(ownRules)
-                            + QStringLiteral("p.total { font-size: 13pt; font-weight: bold; }\n");
+        const QString style = QString::fromUtf8(SharedRules) + QString::fromUtf8(ownRules);
         m_w.writeDTD(QStringLiteral("<!DOCTYPE html>"));
         Start("html");
         m_w.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
