@@ -456,9 +456,7 @@ void TProjectDocument::TakeScreenRoom()
     ProjectFile::ProjectRoom &room = m_project.Rooms[std::size_t(m_selected)];
     room.Room = now == m_shownAs ? m_shownRoom : screen;
     m_touched[std::size_t(m_selected)] = true;
-    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
-    const ParsedTables parsed(tables);
-    m_results[std::size_t(m_selected)] = Compute(room, parsed, true);
+    m_results[std::size_t(m_selected)] = Compute(room, Tables(), true);
     RebuildBuilding();
     Q_EMIT RoomChanged(m_selected);
     Q_EMIT FiguresChanged();
@@ -551,23 +549,26 @@ ProjectRoomResult TProjectDocument::Compute(const ProjectFile::ProjectRoom &room
 
 void TProjectDocument::ComputeAll()
 {
-    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
-    const ParsedTables parsed(tables, m_project.Rooms.size() > 1 ? ParsedTables::Use::ManyRooms : ParsedTables::Use::OneRoom);
+    m_tables.reset();
+    const ParsedTables &tables = Tables();
     m_results.resize(m_project.Rooms.size());
     for (std::size_t i = 0; i < m_project.Rooms.size(); ++i)
-        m_results[i] = Compute(m_project.Rooms[i], parsed, false);
+        m_results[i] = Compute(m_project.Rooms[i], tables, false);
     RebuildBuilding();
+}
+
+const ParsedTables &TProjectDocument::Tables()
+{
+    if (!m_tables) {
+        TableSet files = m_form1->JvComputerInfoEx1->Tables();
+        m_tables = std::make_unique<const ParsedTables>(files, ParsedTables::Use::ManyRooms);
+    }
+    return *m_tables;
 }
 
 void TProjectDocument::RebuildBuilding()
 {
-    m_building = BuildingLoad();
-    for (std::size_t i = 0; i < m_project.Rooms.size(); ++i) {
-        if (m_results[i].Run)
-            m_building.AddRoom(m_project.Rooms[i].Room, *m_results[i].Run);
-        else
-            m_building.AddFailedRoom();
-    }
+    m_building = ProjectReport::BuildingOf(m_project, m_results);
 }
 
 // ---------------------------------------------------------------------------
@@ -591,10 +592,8 @@ QString TProjectDocument::UniqueRoomName(const QString &base) const
 
 void TProjectDocument::InsertRoom(int index, ProjectFile::ProjectRoom room)
 {
-    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
-    const ParsedTables parsed(tables);
     // Checked as its file would be: a copy of a room on screen may hold what a file refuses.
-    ProjectRoomResult result = Compute(room, parsed, true);
+    ProjectRoomResult result = Compute(room, Tables(), true);
     m_project.Rooms.insert(m_project.Rooms.begin() + index, std::move(room));
     m_results.insert(m_results.begin() + index, std::move(result));
     m_ids.insert(m_ids.begin() + index, m_nextId++);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/Building.h"
+#include "data/ParsedTables.h"
 #include "report/ProjectReport.h"
 #include "roomfile/ProjectFile.h"
 #include "ui/RoomDocument.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -120,6 +122,10 @@ private:
     bool LeaveScreenRoom();
     void ShowSelectedRoom();
     void ComputeAll();
+    // The tables the open project's rooms are computed on: read afresh when the project
+    // is computed as a whole, and kept for each room computed again as it is typed in
+    // or added, so that a key press does not read every table again.
+    const ParsedTables &Tables();
     ProjectRoomResult Compute(const ProjectFile::ProjectRoom &room, const ParsedTables &tables, bool check) const;
     void RebuildBuilding();
     void TakeAsSaved();
@@ -140,6 +146,7 @@ private:
     QString m_path;
     ProjectFile::Project m_project;
     std::vector<ProjectRoomResult> m_results;
+    std::unique_ptr<const ParsedTables> m_tables;
     BuildingLoad m_building;
     int m_selected = -1;
     // What was last opened or saved, for telling unsaved changes without writing the
