@@ -173,10 +173,7 @@ public:
                 line(piece.Problem);
                 Raise(job.Status, ExitInput);
             } else {
-                const int rooms = job.Load.Rooms();
                 ComputeOne(job, piece, label, where, lines, line);
-                if (job.Building && job.Load.Rooms() == rooms)
-                    job.Load.AddFailedRoom();  // refused: counted, left out of the sums
             }
             if (!lines.isEmpty())
                 job.Notes.push_back({job.Out.size(), lines});
@@ -196,8 +193,11 @@ private:
             ? ProjectFile::ParseRoomPiece(text.Text, piece.Line, piece.Column, piece.Problem, m_tables)
             : RoomFile::RoomOf(text, m_tables);
         const bool projectHtml = job.Project && m_options.Form == Format::Html;
-        // --html on a project lists a room that is not computed with why.
+        // A room that is not computed is counted and left out of the building's sums;
+        // --html on a project lists it with why.
         const auto failed = [&](const QString &why) {
+            if (job.Building)
+                job.Load.AddFailedRoom();
             if (projectHtml)
                 job.HtmlRooms.push_back({{room.Room, room.Name}, {std::nullopt, why}});
         };
@@ -428,7 +428,7 @@ private:
                 job.Header.Notes = m_header.Notes;
                 QByteArray lines;
                 for (const RoomFile::Problem &p : m_header.Problems)
-                    lines += (*label + QStringLiteral(": ") + p.Path + QStringLiteral(": ") + p.Text).toUtf8() + '\n';
+                    lines += (RoomFile::Escaped(*label) + QStringLiteral(": ") + p.Path + QStringLiteral(": ") + p.Text).toUtf8() + '\n';
                 if (!lines.isEmpty()) {
                     job.Notes.push_back({0, lines});
                     job.Status = ExitInput;

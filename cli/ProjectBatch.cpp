@@ -18,7 +18,8 @@ QByteArray Fixed4Json(Fixed4 raw)
 
 QString ProjectLabel(const QString &file, const QString &projectName)
 {
-    return projectName.isEmpty() ? file : file + QStringLiteral(" („") + RoomFile::Shown(projectName) + QStringLiteral("”)");
+    const QString shownFile = RoomFile::Escaped(file);
+    return projectName.isEmpty() ? shownFile : shownFile + QStringLiteral(" („") + RoomFile::Shown(projectName) + QStringLiteral("”)");
 }
 
 QByteArray Text(const QString &label, const BuildingLoad &b)

@@ -131,6 +131,22 @@ TEST_F(OutsideText, FileNamesAndStdinNameAreShownEscapedInEveryForm)
     EXPECT_EQ(QJsonDocument::fromJson(json.Out).object().value(QStringLiteral("file")).toString(), title);
 }
 
+// A project's file name, in the building's lines and in a message about its header.
+TEST_F(OutsideText, ProjectFileNameIsShownEscapedInTheBuildingAndItsMessages)
+{
+    const QString title = QStringLiteral("bud\x1b]0;pwned\x07.json");
+    QFile project(m_dir.path() + QLatin1Char('/') + title);
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write("{\"project\": 12, \"rooms\": [{\"name\": \"A\"}]}");
+    project.close();
+    const ToolRun run = Calc({title});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_FALSE(HasControls(run.Out)) << run.Out.constData();
+    EXPECT_FALSE(HasControls(run.Err)) << run.Err.constData();
+    EXPECT_TRUE(run.Out.contains("Budynek: bud\\u001b]0;pwned\\u0007.json")) << run.Out.constData();
+    EXPECT_TRUE(run.Err.startsWith("bud\\u001b]0;pwned\\u0007.json: project: ")) << run.Err.constData();
+}
+
 // The CSV name column: control characters escaped, and a cell a spreadsheet would
 // take for a formula led by a '.
 TEST_F(OutsideText, CsvNameCellIsEscapedAndNeverAFormula)
