@@ -239,12 +239,10 @@ bool ProjectStream::Next(Piece &piece)
                 const int c = Peek();
                 if (!m_sawRooms && c == '[') {
                     m_sawRooms = true;
-                    m_inRooms = true;
                     Skip();
                     SkipBlanks();
                     if (Peek() == ']') {
                         Skip();
-                        m_inRooms = false;
                         m_state = State::AfterValue;
                     } else {
                         m_state = State::RoomElement;
@@ -311,7 +309,6 @@ bool ProjectStream::Next(Piece &piece)
                 m_state = State::RoomElement;
             } else if (c == ']') {
                 Skip();
-                m_inRooms = false;
                 m_state = State::AfterValue;
             } else {
                 return Broken(piece, c < 0 ? QStringLiteral("niezamknięta tablica") : QStringLiteral("brak przecinka między wartościami"));

@@ -81,7 +81,6 @@ private:
 
     State m_state = State::Start;
     bool m_sawRooms = false;
-    bool m_inRooms = false;  // within the "rooms" that are handed out
     int m_rooms = 0;
     std::string m_open;  // closing brackets expected while scanning a value
 };
@@ -92,7 +91,6 @@ class HeaderReader
 {
 public:
     void Add(const Piece &piece);
-    void RoomsSeen() { m_rooms++; }
     void Finish();
 
     QString Name;
@@ -102,7 +100,6 @@ public:
 
 private:
     bool m_name = false, m_author = false, m_notes = false;
-    int m_rooms = 0;
 };
 
 // The room of a Room piece, read by the room-file reader. Its problems' paths and texts

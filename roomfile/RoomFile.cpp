@@ -1036,13 +1036,10 @@ QString MalformedText(QByteArrayView text, qint64 line, qint64 column)
 {
     // The same reader and words as a room file's own message, placed in the whole file.
     Json::Document doc;
-    const bool parsed = doc.Parse(text);
-    const auto [inLine, inColumn] = LineColumn(text, parsed ? 0 : doc.ErrorOffset());
+    doc.Parse(text);
+    const auto [inLine, inColumn] = LineColumn(text, doc.ErrorOffset());
     const qint64 at = inLine == 1 ? column + inColumn - 1 : inColumn;
-    return QStringLiteral("błędny JSON: %1 (wiersz %2, kolumna %3)")
-        .arg(parsed ? QStringLiteral("za głębokie zagnieżdżenie") : doc.ErrorText())
-        .arg(line + inLine - 1)
-        .arg(at);
+    return QStringLiteral("błędny JSON: %1 (wiersz %2, kolumna %3)").arg(doc.ErrorText()).arg(line + inLine - 1).arg(at);
 }
 
 QString ReadProblem(const QString &path)
