@@ -11,6 +11,7 @@
 #include "model/PolishPlural.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <map>
 #include <optional>
@@ -46,6 +47,14 @@ QByteArrayView FieldAfter(QByteArrayView line, int dropped, bool last)
 
 // Whether the text is a whole number as the temperature table holds them: an optional
 // minus and digits, within 32 bits (anything else reads as 0).
+// Whether a line starts with `code;key` (compared in place: this runs for every code
+// and key on every line).
+bool StartsWithKey(QByteArrayView line, QByteArrayView code, QByteArrayView key)
+{
+    return line.size() > code.size() && line.startsWith(code) && line[code.size()] == ';'
+        && line.sliced(code.size() + 1).startsWith(key);
+}
+
 bool IsWholeNumber(QByteArrayView text)
 {
     const QByteArrayView digits = text.startsWith('-') ? text.sliced(1) : text;
@@ -117,7 +126,14 @@ private:
 
     void Add(TableId id, int line, const QString &text)
     {
-        m_findings.append({QLatin1String(InfoOf(id).FileName), line, text});
+        // The ten file names made once: a damaged table can give a finding on every line.
+        static const std::array<QString, std::tuple_size_v<decltype(AllTables)>> names = [] {
+            std::array<QString, std::tuple_size_v<decltype(AllTables)>> n;
+            for (const TableInfo &info : AllTables)
+                n[std::size_t(info.Id)] = QLatin1String(info.FileName);
+            return n;
+        }();
+        m_findings.append({names[std::size_t(id)], line, text});
     }
 
     const QList<QByteArray> *Read(TableId id)
@@ -131,24 +147,25 @@ private:
     }
 
     // A table number converted as the calculation converts it; one it reads but
-    // rounds, or one no such table can sensibly hold, is reported too.
-    void Number(TableId id, int line, const QString &what, QByteArrayView text)
+    // rounds, or one no such table can sensibly hold, is reported too. `what` gives the
+    // value's name for a finding; most numbers have none, so it is made only then.
+    template <typename What>
+    void Number(TableId id, int line, What what, QByteArrayView text)
     {
-        Fixed4 value = 0;
-        try {
-            value = TableReader::ParseTableNumber(text);
-        } catch (const EngineError &e) {
-            Add(id, line, what + QStringLiteral(": ") + e.message());
+        const std::optional<Fixed4> read = TableReader::TryParseTableNumber(text);
+        if (!read) {
+            Add(id, line, what() + QStringLiteral(": ") + TableReader::NotATableNumberMessage(text));
             return;
         }
+        const Fixed4 value = *read;
         const qsizetype comma = text.indexOf(',');
         if (comma >= 0 && text.size() - comma - 1 > 4)
             Add(id, line, QStringLiteral("%1: liczba '%2' ma więcej niż 4 miejsca po przecinku: obliczenie zaokrągli ją do %3")
-                              .arg(what, Text(text), FieldTexts::ScaledText(value, 4)));
+                              .arg(what(), Text(text), FieldTexts::ScaledText(value, 4)));
         const int max = MaxValue(id);
         if (max > 0 && value > Fixed4(max) * 10000)
             Add(id, line, QStringLiteral("%1: %2 jest poza zakresem liczb tej tabeli (0…%3): obliczenie użyje jej bez zmian")
-                              .arg(what, FieldTexts::ScaledText(value, 4)).arg(max));
+                              .arg(what(), FieldTexts::ScaledText(value, 4)).arg(max));
     }
 
     // The numbers after a line's title, read as the calculation reads them: with a
@@ -160,10 +177,12 @@ private:
         cursor.Drop();
         int n = 0;
         while (count < 0 ? cursor.Remaining().contains(';') : n < count - 1) {
-            Number(id, line, QStringLiteral("wartość %1").arg(++n), cursor.Next());
+            ++n;
+            Number(id, line, [n] { return QStringLiteral("wartość %1").arg(n); }, cursor.Next());
             cursor.Drop();
         }
-        Number(id, line, QStringLiteral("wartość %1").arg(++n), cursor.Rest());
+        ++n;
+        Number(id, line, [n] { return QStringLiteral("wartość %1").arg(n); }, cursor.Rest());
         return n;
     }
 
@@ -249,11 +268,15 @@ private:
         const int lowest = int(Fields::IndoorTemp.Min);
         const int highest = int(Fields::IndoorTemp.Max);
         const QStringList &activities = ListEntries::Activities();
+        std::vector<QByteArray> keyTexts;
+        for (int t = lowest; t <= highest; ++t)
+            keyTexts.push_back(QByteArray::number(t));
         for (int i = 0; i < lines->size(); ++i) {
             const QByteArray &line = (*lines)[i];
             const QByteArrayView temperature = FieldCursor(line).Next();
+            const QByteArrayView start = QByteArrayView(line).first(std::min<qsizetype>(2, line.size()));
             int key = lowest;
-            while (key <= highest && line.left(2) != QByteArray::number(key))
+            while (key <= highest && start != keyTexts[std::size_t(key - lowest)])
                 ++key;
             if (key <= highest) {
                 linesByTemperature[key].push_back(i + 1);
@@ -265,7 +288,7 @@ private:
                 continue;
             }
             for (int k = 0; k < activities.size(); ++k)
-                Number(TableId::S_C_P, i + 1, QStringLiteral("aktywność „%1”").arg(activities[k]),
+                Number(TableId::S_C_P, i + 1, [&activities, k] { return QStringLiteral("aktywność „%1”").arg(activities[k]); },
                        FieldAfter(line, k + 1, k == activities.size() - 1));
         }
         for (int t = lowest; t <= highest; ++t) {
@@ -398,7 +421,8 @@ private:
             }
             linesByKey[QStringLiteral("KC;%1;%2").arg(Text(blind), Text(code))].push_back(i + 1);
             for (int m = 0; m < masses.size(); ++m)
-                Number(TableId::W_A, i + 1, QStringLiteral("masa „%1”").arg(masses[m]), FieldAfter(line, 3 + m, m == masses.size() - 1));
+                Number(TableId::W_A, i + 1, [&masses, m] { return QStringLiteral("masa „%1”").arg(masses[m]); },
+                       FieldAfter(line, 3 + m, m == masses.size() - 1));
         }
         Overridden(TableId::W_A, linesByKey);
         // A roof window starts from 1 and needs no line; a wall window starts from 0.
@@ -424,7 +448,7 @@ private:
             QByteArray keyDigit;
             for (const QByteArray &code : RadiationCodes) {
                 for (const QByteArray &digit : ReadSurroundingsKeys) {
-                    if (line.startsWith(code + ';' + digit)) {
+                    if (StartsWithKey(line, code, digit)) {
                         key = QString::fromLatin1(code + ';' + digit);
                         keyDigit = digit;
                     }
@@ -441,7 +465,8 @@ private:
                 Add(TableId::W_I, i + 1, QStringLiteral("pole otoczenia '%1': obliczenie porównuje tylko jego początek i czyta ten wiersz dla otoczenia %2")
                                              .arg(Text(cursor.Next()), QLatin1String(keyDigit)));
             for (int hour = 1; hour <= 15; ++hour)
-                Number(TableId::W_I, i + 1, QStringLiteral("godzina %1").arg(hour), TableReader::Trimmed(FieldAfter(line, hour + 1, false)));
+                Number(TableId::W_I, i + 1, [hour] { return QStringLiteral("godzina %1").arg(hour); },
+                       TableReader::Trimmed(FieldAfter(line, hour + 1, false)));
             // The ';' after hour 15 ends the line's values: what follows it is never read.
             if (line.count(';') >= 17) {
                 FieldCursor after(line);

@@ -34,25 +34,39 @@ bool StartsWithKey(QByteArrayView line, QByteArrayView lineCode, QByteArrayView 
 
 } // namespace
 
+int ParsedTables::AddError(StoredError error)
+{
+    m_errors.push_back(std::move(error));
+    return int(m_errors.size()) - 1;
+}
+
 int ParsedTables::AddError(const QString &text)
 {
-    m_errors.push_back(text);
-    return int(m_errors.size()) - 1;
+    return AddError(StoredError{text, {}});
+}
+
+int ParsedTables::AddRefusedNumber(QByteArrayView text)
+{
+    return AddError(StoredError{{}, text.toByteArray()});
+}
+
+QString ParsedTables::ErrorText(int index) const
+{
+    const StoredError &error = m_errors[std::size_t(index)];
+    return error.Message.isNull() ? TableReader::NotATableNumberMessage(error.RefusedNumber) : error.Message;
 }
 
 ParsedTables::Cell ParsedTables::CellOf(QByteArrayView text)
 {
-    try {
-        return Cell{TableReader::ParseTableNumber(text), -1};
-    } catch (const EngineError &e) {
-        return Cell{0, AddError(e.message())};
-    }
+    if (const std::optional<Fixed4> value = TableReader::TryParseTableNumber(text))
+        return Cell{*value, -1};
+    return Cell{0, AddRefusedNumber(text)};
 }
 
 Fixed4 ParsedTables::ValueOf(const Cell &cell) const
 {
     if (cell.Error >= 0)
-        throw EngineError(m_errors[std::size_t(cell.Error)]);
+        throw EngineError(ErrorText(cell.Error));
     return cell.Value;
 }
 
@@ -60,7 +74,7 @@ const ParsedTables::Table &ParsedTables::Opened(TableId id) const
 {
     const Table &table = m_tables[std::size_t(id)];
     if (table.OpenError >= 0)
-        throw EngineError(m_errors[std::size_t(table.OpenError)]);
+        throw EngineError(ErrorText(table.OpenError));
     return table;
 }
 
@@ -153,12 +167,11 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
         if (const auto *l = lines()) {
             for (const QByteArray &line : *l) {
                 FrameRow row;
-                try {
-                    const QList<Fixed4> values = NumbersAfterTitle(line, 10);
-                    std::copy(values.begin(), values.end(), row.Values.begin());
-                } catch (const EngineError &e) {
-                    row.Error = AddError(e.message());
-                }
+                const TitledNumbers numbers = TryNumbersAfterTitle(line, 10);
+                if (numbers.Refused)
+                    row.Error = AddRefusedNumber(*numbers.Refused);
+                else
+                    std::copy(numbers.Values.begin(), numbers.Values.end(), row.Values.begin());
                 m_frameRows.push_back(row);
             }
         }
@@ -312,7 +325,7 @@ Fixed4 ParsedTables::FrameFactor(int row, int column) const
         ThrowOutOfBounds(TableId::W_1, row);
     const FrameRow &values = m_frameRows[std::size_t(row - 1)];
     if (values.Error >= 0)
-        throw EngineError(m_errors[std::size_t(values.Error)]);
+        throw EngineError(ErrorText(values.Error));
     if (column < 1 || column > 10)
         ThrowOutOfBounds(TableId::W_1, column);
     return values.Values[std::size_t(column - 1)];
@@ -322,7 +335,7 @@ Fixed4 ParsedTables::ShadingFactor(int row, int column) const
 {
     Opened(TableId::W_3);
     if (m_shadingGridError >= 0)
-        throw EngineError(m_errors[std::size_t(m_shadingGridError)]);
+        throw EngineError(ErrorText(m_shadingGridError));
     if (row < 1 || row > m_shadingGrid.size())
         ThrowOutOfBounds(TableId::W_3, row);
     const QList<Fixed4> &values = m_shadingGrid[row - 1];

@@ -106,14 +106,24 @@ private:
     };
 
     void Read(TableSet &tables, TableId id, Use use);
+    struct StoredError
+    {
+        QString Message;           // null for a refused number
+        QByteArray RefusedNumber;
+    };
+    int AddError(StoredError error);
     int AddError(const QString &text);
+    // A text that is not a table number: its message is made only when a lookup reads
+    // the cell, as a damaged table can hold many such texts that no room reads.
+    int AddRefusedNumber(QByteArrayView text);
+    QString ErrorText(int index) const;
     Cell CellOf(QByteArrayView text);
     const Table &Opened(TableId id) const;  // throws the table's open error
     [[noreturn]] void ThrowOutOfBounds(TableId id, int position) const;
     RadiationEntry BuildRadiation(QByteArrayView code, QByteArrayView key, bool ceilingBelowUnconditioned) const;
     AccumulationEntry BuildAccumulation(QByteArrayView blindKind, QByteArrayView code, int massIndex) const;
 
-    std::vector<QString> m_errors;
+    std::vector<StoredError> m_errors;
     std::array<Table, 10> m_tables;
 
     std::vector<RadiationLine> m_radiation;

@@ -83,12 +83,19 @@ QByteArrayView FieldCursor::Next() const
     return pos >= 0 ? m_rest.first(pos) : QByteArrayView();
 }
 
-static EngineError NotANumber(QByteArrayView text)
+QString NotATableNumberMessage(QByteArrayView text)
 {
-    return EngineError(QStringLiteral("'%1' is not a valid floating point value").arg(DecodeTableText(text)));
+    return QStringLiteral("'%1' is not a valid floating point value").arg(DecodeTableText(text));
 }
 
 Fixed4 ParseTableNumber(QByteArrayView text)
+{
+    if (const std::optional<Fixed4> value = TryParseTableNumber(text))
+        return *value;
+    throw EngineError(NotATableNumberMessage(text));
+}
+
+std::optional<Fixed4> TryParseTableNumber(QByteArrayView text)
 {
     // digits [ ',' digits ]: a whole number or a decimal comma with digits on both sides.
     // Decimals beyond the fourth are rounded half to even on the decimal digits
@@ -119,16 +126,16 @@ Fixed4 ParseTableNumber(QByteArrayView text)
             }
         }
         if (fractionDigits == 0)
-            throw NotANumber(text);  // "190,"
+            return std::nullopt;  // "190,"
     }
     if (wholeDigits == 0 || i != n)
-        throw NotANumber(text);      // ",5", "", "1.5"
+        return std::nullopt;  // ",5", "", "1.5"
     for (; kept < 4; ++kept)
         fraction *= 10;
     Fixed4 raw = 0;
     const bool roundUp = firstDropped > 5 || (firstDropped == 5 && (sticky || fraction % 2 != 0));
     if (!fits || __builtin_mul_overflow(whole, 10000, &raw) || __builtin_add_overflow(raw, fraction + (roundUp ? 1 : 0), &raw))
-        throw NotANumber(text);
+        return std::nullopt;
     return raw;
 }
 

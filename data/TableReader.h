@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace TableReader {
 
@@ -43,6 +44,13 @@ private:
 // read exactly into Fixed4. Anything else (",5", "190,", a value too large for Fixed4)
 // throws EngineError "'<text>' is not a valid floating point value".
 Fixed4 ParseTableNumber(QByteArrayView text);
+
+// The same reading without the exception: nothing when the text is not a table number.
+// For readers that keep a refusal as a value and go on (a damaged table can hold many).
+std::optional<Fixed4> TryParseTableNumber(QByteArrayView text);
+
+// The message of the error ParseTableNumber throws for text.
+QString NotATableNumberMessage(QByteArrayView text);
 
 // A whole number: optional minus, decimal digits, within 32 bits; anything else is 0.
 int ParseWholeNumber(QByteArrayView text);

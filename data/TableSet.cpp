@@ -131,17 +131,35 @@ void TableSet::SetContent(TableId id, QByteArray bytes)
     m_joined[i].reset();
 }
 
-QList<Fixed4> NumbersAfterTitle(QByteArrayView line, int count)
+TitledNumbers TryNumbersAfterTitle(QByteArrayView line, int count)
 {
     TableReader::FieldCursor cursor(line);
     cursor.Drop();
-    QList<Fixed4> values;
-    while (count < 0 ? cursor.Remaining().contains(';') : values.size() < count - 1) {
-        values.append(TableReader::ParseTableNumber(cursor.Next()));
+    TitledNumbers result;
+    const auto take = [&result](QByteArrayView text) {
+        const std::optional<Fixed4> value = TableReader::TryParseTableNumber(text);
+        if (!value) {
+            result.Refused = text;
+            return false;
+        }
+        result.Values.append(*value);
+        return true;
+    };
+    while (count < 0 ? cursor.Remaining().contains(';') : result.Values.size() < count - 1) {
+        if (!take(cursor.Next()))
+            return result;
         cursor.Drop();
     }
-    values.append(TableReader::ParseTableNumber(cursor.Rest()));
-    return values;
+    take(cursor.Rest());
+    return result;
+}
+
+QList<Fixed4> NumbersAfterTitle(QByteArrayView line, int count)
+{
+    TitledNumbers numbers = TryNumbersAfterTitle(line, count);
+    if (numbers.Refused)
+        throw EngineError(TableReader::NotATableNumberMessage(*numbers.Refused));
+    return std::move(numbers.Values);
 }
 
 const QList<QList<Fixed4>> &TableSet::NumberGrid(TableId id)

@@ -14,6 +14,15 @@
 // last as the trimmed rest, so a missing or an extra value is a conversion error.
 QList<Fixed4> NumbersAfterTitle(QByteArrayView line, int count = -1);
 
+// The same reading without the exception: the values, or the first text that is not a
+// table number (as NumbersAfterTitle would name it in its error).
+struct TitledNumbers
+{
+    QList<Fixed4> Values;
+    std::optional<QByteArrayView> Refused;
+};
+TitledNumbers TryNumbersAfterTitle(QByteArrayView line, int count = -1);
+
 // The largest table file read. The shipped tables are a few kilobytes; a file beyond
 // this is refused without being read, so that a stray file cannot take the memory.
 constexpr qint64 MaxTableBytes = qint64(1) << 20;

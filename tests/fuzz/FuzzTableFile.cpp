@@ -89,13 +89,17 @@ std::vector<RoomDescription> Rooms()
 struct Outcome
 {
     bool Computed = false;
-    QByteArray Json;  // the result, or the error text
+    QByteArray Json;  // the result when it was asked for, or the error text
 };
 
-Outcome Run(const RoomDescription &room, const ParsedTables &tables)
+// Writing the JSON costs more than the calculation under the sanitizers, so it is done
+// where a result is compared, and for one room on every input so that whatever values
+// a damaged table gives still reach the writer.
+Outcome Run(const RoomDescription &room, const ParsedTables &tables, bool json = true)
 {
     try {
-        return {true, Report::Json({}, room, RunRoom(room, tables))};
+        const RoomRunResult result = RunRoom(room, tables);
+        return {true, json ? Report::Json({}, room, result) : QByteArray()};
     } catch (const EngineError &e) {
         FUZZ_CHECK(!e.message().isEmpty(), QByteArray());
         return {false, e.message().toUtf8()};
@@ -149,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
     QByteArray stoppedOn;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
-        const Outcome outcome = Run(rooms[i], tables);
+        const Outcome outcome = Run(rooms[i], tables, unread || i == 0);
         if (unread)
             FUZZ_CHECK(outcome.Computed && outcome.Json == shipped.Outcomes[i].Json, outcome.Json);
         if (!outcome.Computed)

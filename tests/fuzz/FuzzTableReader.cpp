@@ -141,22 +141,36 @@ QString NotANumberText(std::string_view text)
     return QStringLiteral("'%1' is not a valid floating point value").arg(TableReader::DecodeTableText(Bytes(text)));
 }
 
-void CheckTableNumber(std::string_view text)
+// The reading without exceptions is checked on every field; the throwing one, whose
+// exception costs much under the sanitizers, on the first field and line of each input
+// it refuses (`thrown` says whether that was done).
+struct Thrown
+{
+    bool Number = false;
+    bool Line = false;
+};
+
+void CheckTableNumber(std::string_view text, Thrown &thrown)
 {
     const std::optional<std::int64_t> expected = ReferenceTableNumber(text);
+    const std::optional<Fixed4> read = TableReader::TryParseTableNumber(ViewOf(text));
+    FUZZ_CHECK(read.has_value() == expected.has_value(), (expected ? "refused: " : "accepted: ") + Bytes(text));
+    if (read)
+        FUZZ_CHECK(*read == *expected, Bytes(text) + " read as " + QByteArray::number(qint64(*read)));
+    if (read || thrown.Number)
+        return;
+    thrown.Number = true;
     try {
-        const Fixed4 value = TableReader::ParseTableNumber(ViewOf(text));
-        FUZZ_CHECK(expected.has_value(), "accepted: " + Bytes(text));
-        FUZZ_CHECK(value == *expected, Bytes(text) + " read as " + QByteArray::number(qint64(value)));
+        TableReader::ParseTableNumber(ViewOf(text));
+        FUZZ_CHECK(false, "no exception for " + Bytes(text));
     } catch (const EngineError &e) {
-        FUZZ_CHECK(!expected.has_value(), "refused: " + Bytes(text));
         FUZZ_CHECK(e.message() == NotANumberText(text), e.message().toUtf8());
     }
 }
 
 // A line's numbers after its title: the fields between the first and the last ';',
 // then the trimmed rest. A line without ';' is all rest.
-void CheckNumbersAfterTitle(std::string_view line, const std::vector<std::string_view> &fields)
+void CheckNumbersAfterTitle(std::string_view line, const std::vector<std::string_view> &fields, Thrown &thrown)
 {
     std::vector<std::string_view> texts;
     for (std::size_t i = 1; i + 1 < fields.size(); ++i)
@@ -173,20 +187,31 @@ void CheckNumbersAfterTitle(std::string_view line, const std::vector<std::string
         }
         values.push_back(*v);
     }
-    try {
-        const QList<Fixed4> read = NumbersAfterTitle(ViewOf(line));
-        FUZZ_CHECK(!refused, "accepted a line with " + Bytes(*refused));
-        FUZZ_CHECK(read.size() == qsizetype(values.size()) && std::equal(read.begin(), read.end(), values.begin()),
+    const TitledNumbers read = TryNumbersAfterTitle(ViewOf(line));
+    if (refused) {
+        FUZZ_CHECK(read.Refused && View(*read.Refused) == *refused, "refused the line " + Bytes(line) + " elsewhere");
+    } else {
+        FUZZ_CHECK(!read.Refused, "refused the line " + Bytes(line));
+        FUZZ_CHECK(read.Values.size() == qsizetype(values.size()) &&
+                       std::equal(read.Values.begin(), read.Values.end(), values.begin()),
                    Bytes(line));
+    }
+    if (thrown.Line && refused)
+        return;
+    try {
+        const QList<Fixed4> thrownRead = NumbersAfterTitle(ViewOf(line));
+        FUZZ_CHECK(!refused, "accepted a line with " + Bytes(*refused));
+        FUZZ_CHECK(thrownRead == read.Values, Bytes(line));
     } catch (const EngineError &e) {
+        thrown.Line = true;
         FUZZ_CHECK(refused.has_value(), "refused the line " + Bytes(line));
         FUZZ_CHECK(e.message() == NotANumberText(*refused), e.message().toUtf8());
     }
 }
 
 // `checked` holds the fields already read as numbers for this input: the same text
-// reads the same each time, and a refusal (an exception) costs much under the sanitizers.
-void CheckLine(std::string_view line, std::unordered_set<std::string_view> &checked)
+// reads the same each time.
+void CheckLine(std::string_view line, std::unordered_set<std::string_view> &checked, Thrown &thrown)
 {
     const std::vector<std::string_view> fields = ReferenceFields(line);
 
@@ -206,10 +231,10 @@ void CheckLine(std::string_view line, std::unordered_set<std::string_view> &chec
     for (std::string_view field : fields) {
         if (!checked.insert(field).second)
             continue;
-        CheckTableNumber(field);
+        CheckTableNumber(field, thrown);
         FUZZ_CHECK(TableReader::ParseWholeNumber(ViewOf(field)) == ReferenceWholeNumber(field), Bytes(field));
     }
-    CheckNumbersAfterTitle(line, fields);
+    CheckNumbersAfterTitle(line, fields, thrown);
 }
 
 } // namespace
@@ -223,11 +248,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::string_view> expected = ReferenceLines(text);
     FUZZ_CHECK(lines.size() == qsizetype(expected.size()), bytes);
     std::unordered_set<std::string_view> checkedLines, checkedFields;
+    Thrown thrown;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         FUZZ_CHECK(View(lines[qsizetype(i)]) == expected[i], bytes);
         if (checkedLines.insert(expected[i]).second)  // a line met before reads as it did then
-            CheckLine(expected[i], checkedFields);
+            CheckLine(expected[i], checkedFields, thrown);
     }
-    CheckTableNumber(text);
+    CheckTableNumber(text, thrown);
     return 0;
 }
