@@ -146,6 +146,19 @@ private:
         }
     }
 
+    // The name of the n-th value of a kind ("wartość 3", "godzina 12"), made once per
+    // check: a damaged table can give a finding for every value of every line.
+    template <typename Make>
+    static QString Cached(std::vector<QString> &names, int n, Make make)
+    {
+        if (std::size_t(n) >= names.size())
+            names.resize(std::size_t(n) + 1);
+        QString &name = names[std::size_t(n)];
+        if (name.isNull())
+            name = make();
+        return name;
+    }
+
     // A table number converted as the calculation converts it; one it reads but
     // rounds, or one no such table can sensibly hold, is reported too. `what` gives the
     // value's name for a finding; most numbers have none, so it is made only then.
@@ -154,7 +167,11 @@ private:
     {
         const std::optional<Fixed4> read = TableReader::TryParseTableNumber(text);
         if (!read) {
-            Add(id, line, what() + QStringLiteral(": ") + TableReader::NotATableNumberMessage(text));
+            const QString name = what();
+            const QString message = TableReader::NotATableNumberMessage(text);
+            QString finding;
+            finding.reserve(name.size() + 2 + message.size());
+            Add(id, line, finding.append(name).append(QLatin1String(": ")).append(message));
             return;
         }
         const Fixed4 value = *read;
@@ -178,11 +195,13 @@ private:
         int n = 0;
         while (count < 0 ? cursor.Remaining().contains(';') : n < count - 1) {
             ++n;
-            Number(id, line, [n] { return QStringLiteral("wartość %1").arg(n); }, cursor.Next());
+            Number(id, line, [this, n] { return Cached(m_valueNames, n, [n] { return QStringLiteral("wartość %1").arg(n); }); },
+                   cursor.Next());
             cursor.Drop();
         }
         ++n;
-        Number(id, line, [n] { return QStringLiteral("wartość %1").arg(n); }, cursor.Rest());
+        Number(id, line, [this, n] { return Cached(m_valueNames, n, [n] { return QStringLiteral("wartość %1").arg(n); }); },
+               cursor.Rest());
         return n;
     }
 
@@ -199,9 +218,13 @@ private:
     // Lines past the ones that the positional lookups choose are never read.
     void LinesNotChosen(TableId id, const QList<QByteArray> &lines, int chosen, const QString &by)
     {
+        QString text;  // the same for every such line
         for (qsizetype i = chosen; i < lines.size(); ++i) {
-            if (!TableReader::Trimmed(lines[i]).isEmpty())
-                Add(id, int(i + 1), QStringLiteral("obliczenie nie używa tego wiersza: %1 wybiera wiersze 1–%2").arg(by).arg(chosen));
+            if (TableReader::Trimmed(lines[i]).isEmpty())
+                continue;
+            if (text.isNull())
+                text = QStringLiteral("obliczenie nie używa tego wiersza: %1 wybiera wiersze 1–%2").arg(by).arg(chosen);
+            Add(id, int(i + 1), text);
         }
     }
 
@@ -288,7 +311,10 @@ private:
                 continue;
             }
             for (int k = 0; k < activities.size(); ++k)
-                Number(TableId::S_C_P, i + 1, [&activities, k] { return QStringLiteral("aktywność „%1”").arg(activities[k]); },
+                Number(TableId::S_C_P, i + 1,
+                       [this, &activities, k] {
+                           return Cached(m_activityNames, k, [&activities, k] { return QStringLiteral("aktywność „%1”").arg(activities[k]); });
+                       },
                        FieldAfter(line, k + 1, k == activities.size() - 1));
         }
         for (int t = lowest; t <= highest; ++t) {
@@ -465,7 +491,8 @@ private:
                 Add(TableId::W_I, i + 1, QStringLiteral("pole otoczenia '%1': obliczenie porównuje tylko jego początek i czyta ten wiersz dla otoczenia %2")
                                              .arg(Text(cursor.Next()), QLatin1String(keyDigit)));
             for (int hour = 1; hour <= 15; ++hour)
-                Number(TableId::W_I, i + 1, [hour] { return QStringLiteral("godzina %1").arg(hour); },
+                Number(TableId::W_I, i + 1,
+                       [this, hour] { return Cached(m_hourNames, hour, [hour] { return QStringLiteral("godzina %1").arg(hour); }); },
                        TableReader::Trimmed(FieldAfter(line, hour + 1, false)));
             // The ';' after hour 15 ends the line's values: what follows it is never read.
             if (line.count(';') >= 17) {
@@ -503,6 +530,7 @@ private:
     TableSet &m_tables;
     std::optional<TableId> m_only;
     QList<Finding> m_findings;
+    std::vector<QString> m_valueNames, m_hourNames, m_activityNames;  // see Cached
     std::map<int, QString> m_zoneTowns[2];  // winter and summer zones read for the listed towns, with the first town of each
 };
 

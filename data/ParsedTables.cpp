@@ -42,18 +42,22 @@ int ParsedTables::AddError(StoredError error)
 
 int ParsedTables::AddError(const QString &text)
 {
-    return AddError(StoredError{text, {}});
+    return AddError(StoredError{text, 0, 0});
 }
 
 int ParsedTables::AddRefusedNumber(QByteArrayView text)
 {
-    return AddError(StoredError{{}, text.toByteArray()});
+    const qsizetype at = m_refusedNumbers.size();
+    m_refusedNumbers.append(text);
+    return AddError(StoredError{{}, at, text.size()});
 }
 
 QString ParsedTables::ErrorText(int index) const
 {
     const StoredError &error = m_errors[std::size_t(index)];
-    return error.Message.isNull() ? TableReader::NotATableNumberMessage(error.RefusedNumber) : error.Message;
+    if (!error.Message.isNull())
+        return error.Message;
+    return TableReader::NotATableNumberMessage(QByteArrayView(m_refusedNumbers).sliced(error.RefusedAt, error.RefusedSize));
 }
 
 ParsedTables::Cell ParsedTables::CellOf(QByteArrayView text)
@@ -153,14 +157,8 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
                 }
                 m_radiation.push_back(std::move(r));
             }
-            if (use == Use::ManyRooms) {
-                for (QByteArrayView code : MemoCodes) {
-                    for (QByteArrayView key : MemoKeys) {
-                        for (bool ceiling : {false, true})
-                            m_radiationMemo.push_back(BuildRadiation(code, key, ceiling));
-                    }
-                }
-            }
+            if (use == Use::ManyRooms)
+                BuildRadiationMemo();
         }
         break;
     case TableId::W_1:
@@ -204,14 +202,8 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
                 }
                 m_accumulation.push_back(std::move(a));
             }
-            if (use == Use::ManyRooms) {
-                for (QByteArrayView blind : BlindKinds) {
-                    for (QByteArrayView code : MemoCodes) {
-                        for (int mass = 0; mass <= 2; ++mass)
-                            m_accumulationMemo.push_back(BuildAccumulation(blind, code, mass));
-                    }
-                }
-            }
+            if (use == Use::ManyRooms)
+                BuildAccumulationMemo();
         }
         break;
     case TableId::W_P_O:
@@ -283,6 +275,48 @@ ParsedTables::RadiationEntry ParsedTables::BuildRadiation(QByteArrayView code, Q
         }
     }
     return entry;
+}
+
+// What BuildRadiation gives for every code and key of the memo, in one pass over the
+// lines: a line names one code (its first field) and one key (the character after
+// that field's ';'), so it takes part in that code's and key's two lookups, and a roof
+// line also in every code's lookup for a ceiling below an unconditioned room. Each
+// lookup sees its lines in file order, as BuildRadiation reads them.
+void ParsedTables::BuildRadiationMemo()
+{
+    m_radiationMemo.assign(std::size_t(MemoCodeCount * MemoKeyCount * 2), RadiationEntry{});
+    std::vector<std::array<bool, 15>> failed(m_radiationMemo.size());
+    const auto take = [&](std::size_t i, const RadiationLine &line, bool counts) {
+        RadiationEntry &entry = m_radiationMemo[i];
+        for (std::size_t h = 0; h < 15; ++h) {
+            if (failed[i][h])
+                continue;
+            if (line.Hours[h].Error >= 0) {
+                entry.Hours[h] = line.Hours[h];
+                failed[i][h] = true;
+            } else if (counts) {
+                entry.Hours[h] = line.Hours[h];
+            }
+        }
+    };
+    const int roof = IndexIn("DACH", MemoCodes, MemoCodeCount);
+    for (const RadiationLine &line : m_radiation) {
+        const qsizetype semicolon = line.Text.indexOf(';');
+        if (semicolon < 0 || semicolon + 1 >= line.Text.size())
+            continue;
+        const int c = IndexIn(QByteArrayView(line.Text).first(semicolon), MemoCodes, MemoCodeCount);
+        const int k = IndexIn(QByteArrayView(line.Text).sliced(semicolon + 1, 1), MemoKeys, MemoKeyCount);
+        if (c < 0 || k < 0)
+            continue;
+        const auto at = [k](int code, bool ceiling) { return std::size_t((code * MemoKeyCount + k) * 2 + (ceiling ? 1 : 0)); };
+        take(at(c, false), line, true);
+        if (c != roof) {
+            take(at(c, true), line, false);  // read, but the roof line's value is taken
+        } else {
+            for (int code = 0; code < MemoCodeCount; ++code)
+                take(at(code, true), line, true);
+        }
+    }
 }
 
 Fixed4 ParsedTables::Radiation(QByteArrayView code, QByteArrayView key, int hour, std::int32_t kind) const
@@ -357,6 +391,30 @@ ParsedTables::AccumulationEntry ParsedTables::BuildAccumulation(QByteArrayView b
             break;  // the lookup stops at the first bad value it reads
     }
     return entry;
+}
+
+// What BuildAccumulation gives for every blind kind, code and mass of the memo, in one
+// pass over the lines; each lookup sees its lines in file order and stops at its first
+// bad value.
+void ParsedTables::BuildAccumulationMemo()
+{
+    m_accumulationMemo.assign(std::size(BlindKinds) * MemoCodeCount * 3, AccumulationEntry{});
+    std::vector<bool> stopped(m_accumulationMemo.size());
+    for (const AccumulationLine &line : m_accumulation) {
+        const int b = IndexIn(line.Blind, BlindKinds, int(std::size(BlindKinds)));
+        const int c = IndexIn(line.Code, MemoCodes, MemoCodeCount);
+        if (line.Kind != QByteArrayView("KC") || b < 0 || c < 0)
+            continue;
+        for (int mass = 0; mass <= 2; ++mass) {
+            const std::size_t i = std::size_t((b * MemoCodeCount + c) * 3 + mass);
+            if (stopped[i])
+                continue;
+            AccumulationEntry &entry = m_accumulationMemo[i];
+            entry.Found = true;
+            entry.Value = line.Mass[std::size_t(mass)];
+            stopped[i] = entry.Value.Error >= 0;
+        }
+    }
 }
 
 Fixed4 ParsedTables::Accumulation(QByteArrayView blindKind, QByteArrayView code, std::int32_t massIndex, Fixed4 none) const

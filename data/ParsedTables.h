@@ -108,8 +108,9 @@ private:
     void Read(TableSet &tables, TableId id, Use use);
     struct StoredError
     {
-        QString Message;           // null for a refused number
-        QByteArray RefusedNumber;
+        QString Message;  // null for a refused number, whose text is in m_refusedNumbers
+        qsizetype RefusedAt = 0;
+        qsizetype RefusedSize = 0;
     };
     int AddError(StoredError error);
     int AddError(const QString &text);
@@ -122,8 +123,11 @@ private:
     [[noreturn]] void ThrowOutOfBounds(TableId id, int position) const;
     RadiationEntry BuildRadiation(QByteArrayView code, QByteArrayView key, bool ceilingBelowUnconditioned) const;
     AccumulationEntry BuildAccumulation(QByteArrayView blindKind, QByteArrayView code, int massIndex) const;
+    void BuildRadiationMemo();
+    void BuildAccumulationMemo();
 
     std::vector<StoredError> m_errors;
+    QByteArray m_refusedNumbers;  // the texts of refused numbers, one after another
     std::array<Table, 10> m_tables;
 
     std::vector<RadiationLine> m_radiation;

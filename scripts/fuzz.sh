@@ -58,11 +58,13 @@ done
 { byte 2; printf '{}\n{"name": "%s"}\n{}\n' "$long"; } > "$seeds/fuzz_room_stream/line_too_long.jsonl"
 { byte 4; printf '{\n  "name": "%s"\n}\n' "$long"; } > "$seeds/fuzz_room_stream/document_too_long.json"
 { byte 6; printf '{"length":\n%s\n{}\n{}\n' "${long:0:3000}"; } > "$seeds/fuzz_room_stream/lines_after_a_long_start.jsonl"
-# The tables in the engine's order: the first byte of a table file input picks one.
+# The tables in the engine's order: the first byte of a table file input picks one, read
+# for a batch (0-9) or for one room (10-19).
 tables=(M_S S_C_P T_Z W_1 W_3 W_A W_I W_N W_P_O W_P_S)
 for i in "${!tables[@]}"; do
   cp "data/tables/${tables[$i]}" "$seeds/fuzz_table_reader/${tables[$i]}"
   { byte "$i"; cat "data/tables/${tables[$i]}"; } > "$seeds/fuzz_table_file/${tables[$i]}"
+  { byte "$((i + 10))"; cat "data/tables/${tables[$i]}"; } > "$seeds/fuzz_table_file/${tables[$i]}_one_room"
 done
 # Town inputs: the list index plus one, then the name as typed (UTF-8). Line n of the
 # town table is the list's entry n - 1; its first line is the table's own spelling.
@@ -84,11 +86,11 @@ declare -A max_len=([fuzz_room_file]=8192 [fuzz_room_stream]=16384 [fuzz_room_re
 # scripts/test-sanitized.sh (it costs about a third of the executions), and freed memory
 # is held back 32 MB deep instead of 256 MB, which covers many inputs at these sizes and
 # keeps the harnesses from touching fresh pages all the time. Every allocation records
-# the calls that made it; 5 of them instead of 30 take about a tenth less processor
+# the calls that made it; 2 of them instead of 30 take about a fifth less processor
 # time in the table harnesses, and find the same faults: a report still names the
 # faulty access in full, and the kept input gives the whole allocation history when run
 # again with ASAN_OPTIONS=malloc_context_size=30.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=1:quarantine_size_mb=32:malloc_context_size=5"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=1:quarantine_size_mb=32:malloc_context_size=2"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
 corpus="${XDG_CACHE_HOME:-$HOME/.cache}/ternovia-fuzz/corpus"
 mkdir -p "$build/logs" "$build/artifacts"

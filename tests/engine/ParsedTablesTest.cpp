@@ -128,6 +128,44 @@ TEST_F(BatchTables, DamagedTablesGiveABatchTheOutcomesOfSingleRuns)
     EXPECT_GT(someComputed, damages / 4);
 }
 
+// Radiation and accumulation lines that repeat a code and key, with bad values at
+// different places, roof lines before the others, keys that only begin with the
+// surroundings digit, an empty code: a batch's lookups worked out in advance read the
+// lines in the order a single run reads them.
+TEST_F(BatchTables, RepeatedAndReorderedLinesGiveABatchTheOutcomesOfSingleRuns)
+{
+    const std::vector<RoomDescription> rooms = Rooms(60);
+    const QByteArray radiation = ReadTable(TableId::W_I);
+    const QByteArray accumulation = ReadTable(TableId::W_A);
+    const QByteArray roofWithBadHour5 = "DACH;3;1;2;3;4;x;6;7;8;9;10;11;12;13;14;15;\r\n";
+    const QByteArray southTwice = "S;3;5;5;5;5;5;5;5;5;5;5;5;5;5;5;5;\r\nS;3;7;7;7;7;7;7;7;7;7;7;7;7;7;x;7;\r\n";
+    const struct
+    {
+        const char *What;
+        TableId Table;
+        QByteArray Bytes;
+    } cases[] = {
+        {"a bad roof line first", TableId::W_I, roofWithBadHour5 + radiation},
+        {"a bad roof line last", TableId::W_I, radiation + roofWithBadHour5},
+        {"a south line repeated, the second one bad at hour 14", TableId::W_I, radiation + southTwice},
+        {"the repeated south lines first", TableId::W_I, southTwice + radiation},
+        {"keys that begin with the digit", TableId::W_I,
+         radiation + "E;34;9;9;9;9;9;9;9;9;9;9;9;9;9;9;9;\r\nDACH;45;1;1;1;1;1;1;1;1;1;1;1;1;1;1;x;\r\n"},
+        {"an empty code and a line with no key", TableId::W_I, radiation + ";3;x;1;1;1;1;1;1;1;1;1;1;1;1;1;1;\r\nN;\r\nW\r\n"},
+        {"an accumulation line repeated, the first one bad", TableId::W_A,
+         "KC;ZALUZJE_WEW;S;x;0,5;0,5\r\n" + accumulation + "KC;ZALUZJE_WEW;S;0,1;0,1;0,1\r\n"},
+        {"an accumulation line repeated, the last one bad", TableId::W_A,
+         accumulation + "KC;ZALUZJE_ZEW;W;0,1;x;0,1\r\nKC;ZALUZJE_ZEW;W;0,2;0,2;0,2\r\nKR;ZALUZJE_ZEW;W;x;x;x\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteTable(c.Table, c.Bytes);
+        const int failed = ExpectSameOutcomes(rooms);
+        EXPECT_LT(failed, int(rooms.size()));
+        WriteTable(c.Table, c.Table == TableId::W_I ? radiation : accumulation);
+    }
+}
+
 // Tables handed to a TableSet as content (no file is read for them) compute as the same
 // bytes read from the folder, also when the set had read that table's file before.
 TEST_F(BatchTables, ContentGivenToATableSetComputesAsTheSameFileRead)

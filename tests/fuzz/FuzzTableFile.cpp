@@ -3,7 +3,10 @@
 // once; each input is handed to the table set as the chosen table's content, and only
 // that table is read again.
 //
-// The first byte picks the table (modulo ten); the rest is its new content. Whatever
+// The first byte picks the table (modulo ten) and, by whether its tens are odd, reads
+// it as the desktop program does for one room (lines searched at each lookup) or as
+// ternovia-calc does for a batch (lookups worked out in advance); the rest is the
+// table's new content. Whatever
 // the content, every room must end in a result or in the engine's error; the two
 // tables no lookup reads must not change any result; and when a room stops on the
 // table, the table check of ternovia-calc must have something to say about it.
@@ -142,14 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t changed = data[0] % AllTables.size();
     const TableInfo &table = AllTables[changed];
 
-    // The tables of one run of ternovia-calc on a batch, the chosen one with the input as
-    // its file's content and the others as shipped; nothing is read from the folder. Only
-    // the chosen table is read again: the others, and the lookups worked out in advance
-    // on them, are shared with the shipped set.
+    // The tables of one run, the chosen one with the input as its file's content and the
+    // others as shipped; nothing is read from the folder. Only the chosen table is read
+    // again: the others, and the lookups worked out in advance on them, are shared with
+    // the shipped set.
+    const ParsedTables::Use use = (data[0] / AllTables.size()) % 2 ? ParsedTables::Use::OneRoom : ParsedTables::Use::ManyRooms;
     TableSet files = shipped.Files;
     files.SetContent(table.Id, QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
     ParsedTables tables = *shipped.Tables;
-    tables.Reread(files, table.Id, ParsedTables::Use::ManyRooms);
+    tables.Reread(files, table.Id, use);
     const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
     QByteArray stoppedOn;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
