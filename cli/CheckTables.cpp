@@ -168,10 +168,11 @@ private:
         const std::optional<Fixed4> read = TableReader::TryParseTableNumber(text);
         if (!read) {
             const QString name = what();
-            const QString message = TableReader::NotATableNumberMessage(text);
             QString finding;
-            finding.reserve(name.size() + 2 + message.size());
-            Add(id, line, finding.append(name).append(QLatin1String(": ")).append(message));
+            finding.reserve(name.size() + 2 + 1 + text.size() + 40);
+            finding.append(name).append(QLatin1String(": "));
+            TableReader::AppendNotATableNumberMessage(finding, text);
+            Add(id, line, finding);
             return;
         }
         const Fixed4 value = *read;

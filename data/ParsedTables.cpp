@@ -108,7 +108,7 @@ void ParsedTables::Reread(TableSet &tables, TableId id, Use use)
     switch (id) {
     case TableId::W_I:
         m_radiation.clear();
-        m_radiationMemo.clear();
+        m_radiationMemo.reset();
         break;
     case TableId::W_1: m_frameRows.clear(); break;
     case TableId::W_3:
@@ -117,7 +117,7 @@ void ParsedTables::Reread(TableSet &tables, TableId id, Use use)
         break;
     case TableId::W_A:
         m_accumulation.clear();
-        m_accumulationMemo.clear();
+        m_accumulationMemo.reset();
         break;
     case TableId::W_P_O: m_transfer.clear(); break;
     case TableId::S_C_P: m_people.clear(); break;
@@ -284,10 +284,10 @@ ParsedTables::RadiationEntry ParsedTables::BuildRadiation(QByteArrayView code, Q
 // lookup sees its lines in file order, as BuildRadiation reads them.
 void ParsedTables::BuildRadiationMemo()
 {
-    m_radiationMemo.assign(std::size_t(MemoCodeCount * MemoKeyCount * 2), RadiationEntry{});
-    std::vector<std::array<bool, 15>> failed(m_radiationMemo.size());
+    std::vector<RadiationEntry> memo(std::size_t(MemoCodeCount * MemoKeyCount * 2));
+    std::vector<std::array<bool, 15>> failed(memo.size());
     const auto take = [&](std::size_t i, const RadiationLine &line, bool counts) {
-        RadiationEntry &entry = m_radiationMemo[i];
+        RadiationEntry &entry = memo[i];
         for (std::size_t h = 0; h < 15; ++h) {
             if (failed[i][h])
                 continue;
@@ -317,6 +317,7 @@ void ParsedTables::BuildRadiationMemo()
                 take(at(code, true), line, true);
         }
     }
+    m_radiationMemo = std::make_shared<const std::vector<RadiationEntry>>(std::move(memo));
 }
 
 Fixed4 ParsedTables::Radiation(QByteArrayView code, QByteArrayView key, int hour, std::int32_t kind) const
@@ -347,8 +348,8 @@ ParsedTables::RadiationHours ParsedTables::RadiationByHour(QByteArrayView code, 
     const bool ceiling = kind == skCeilingUnconditioned;
     const int c = IndexIn(code, MemoCodes, MemoCodeCount);
     const int k = IndexIn(key, MemoKeys, MemoKeyCount);
-    if (c >= 0 && k >= 0 && !m_radiationMemo.empty())
-        return m_radiationMemo[std::size_t((c * MemoKeyCount + k) * 2 + (ceiling ? 1 : 0))].Hours;
+    if (c >= 0 && k >= 0 && m_radiationMemo)
+        return (*m_radiationMemo)[std::size_t((c * MemoKeyCount + k) * 2 + (ceiling ? 1 : 0))].Hours;
     return BuildRadiation(code, key, ceiling).Hours;
 }
 
@@ -398,8 +399,8 @@ ParsedTables::AccumulationEntry ParsedTables::BuildAccumulation(QByteArrayView b
 // bad value.
 void ParsedTables::BuildAccumulationMemo()
 {
-    m_accumulationMemo.assign(std::size(BlindKinds) * MemoCodeCount * 3, AccumulationEntry{});
-    std::vector<bool> stopped(m_accumulationMemo.size());
+    std::vector<AccumulationEntry> memo(std::size(BlindKinds) * MemoCodeCount * 3);
+    std::vector<bool> stopped(memo.size());
     for (const AccumulationLine &line : m_accumulation) {
         const int b = IndexIn(line.Blind, BlindKinds, int(std::size(BlindKinds)));
         const int c = IndexIn(line.Code, MemoCodes, MemoCodeCount);
@@ -409,12 +410,13 @@ void ParsedTables::BuildAccumulationMemo()
             const std::size_t i = std::size_t((b * MemoCodeCount + c) * 3 + mass);
             if (stopped[i])
                 continue;
-            AccumulationEntry &entry = m_accumulationMemo[i];
+            AccumulationEntry &entry = memo[i];
             entry.Found = true;
             entry.Value = line.Mass[std::size_t(mass)];
             stopped[i] = entry.Value.Error >= 0;
         }
     }
+    m_accumulationMemo = std::make_shared<const std::vector<AccumulationEntry>>(std::move(memo));
 }
 
 Fixed4 ParsedTables::Accumulation(QByteArrayView blindKind, QByteArrayView code, std::int32_t massIndex, Fixed4 none) const
@@ -424,8 +426,8 @@ Fixed4 ParsedTables::Accumulation(QByteArrayView blindKind, QByteArrayView code,
         return none;  // no matching line is read
     const int b = IndexIn(blindKind, BlindKinds, 2);
     const int c = IndexIn(code, MemoCodes, MemoCodeCount);
-    const AccumulationEntry entry = b >= 0 && c >= 0 && !m_accumulationMemo.empty()
-        ? m_accumulationMemo[std::size_t((b * MemoCodeCount + c) * 3 + massIndex)]
+    const AccumulationEntry entry = b >= 0 && c >= 0 && m_accumulationMemo
+        ? (*m_accumulationMemo)[std::size_t((b * MemoCodeCount + c) * 3 + massIndex)]
         : BuildAccumulation(blindKind, code, massIndex);
     return entry.Found ? ValueOf(entry.Value) : none;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Every table a calculation or a climate lookup reads, read from a TableSet at
@@ -131,7 +132,8 @@ private:
     std::array<Table, 10> m_tables;
 
     std::vector<RadiationLine> m_radiation;
-    std::vector<RadiationEntry> m_radiationMemo;  // by code, key and kind (see MemoIndex)
+    // The lookups worked out in advance, shared by copies: by code, key and kind.
+    std::shared_ptr<const std::vector<RadiationEntry>> m_radiationMemo;
     struct FrameRow
     {
         std::array<Fixed4, 10> Values{};
@@ -141,7 +143,7 @@ private:
     int m_shadingGridError = -1;
     QList<QList<Fixed4>> m_shadingGrid;
     std::vector<AccumulationLine> m_accumulation;
-    std::vector<AccumulationEntry> m_accumulationMemo;
+    std::shared_ptr<const std::vector<AccumulationEntry>> m_accumulationMemo;
     std::vector<TransferLine> m_transfer;
     std::vector<PeopleLine> m_people;
     QByteArray m_townsText;

@@ -85,7 +85,27 @@ QByteArrayView FieldCursor::Next() const
 
 QString NotATableNumberMessage(QByteArrayView text)
 {
-    return QStringLiteral("'%1' is not a valid floating point value").arg(DecodeTableText(text));
+    QString message;
+    AppendNotATableNumberMessage(message, text);
+    return message;
+}
+
+void AppendNotATableNumberMessage(QString &to, QByteArrayView text)
+{
+    // Written in place: a damaged table can give this message for every one of its values.
+    // The code page gives one UTF-16 unit per byte.
+    static constexpr QLatin1String After("' is not a valid floating point value");
+    thread_local QStringDecoder decoder("windows-1250");
+    if (!decoder.isValid())
+        throw EngineError(QStringLiteral("The windows-1250 text encoding is not available"));
+    decoder.resetState();
+    const qsizetype start = to.size();
+    to.resize(start + 1 + text.size() + After.size());
+    QChar *out = to.data() + start;
+    *out++ = QLatin1Char('\'');
+    out = decoder.appendToBuffer(out, text);
+    to.resize(out - to.constData());
+    to.append(After);
 }
 
 Fixed4 ParseTableNumber(QByteArrayView text)

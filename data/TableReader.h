@@ -51,6 +51,7 @@ std::optional<Fixed4> TryParseTableNumber(QByteArrayView text);
 
 // The message of the error ParseTableNumber throws for text.
 QString NotATableNumberMessage(QByteArrayView text);
+void AppendNotATableNumberMessage(QString &to, QByteArrayView text);
 
 // A whole number: optional minus, decimal digits, within 32 bits; anything else is 0.
 int ParseWholeNumber(QByteArrayView text);

@@ -92,20 +92,24 @@ std::vector<RoomDescription> Rooms()
 struct Outcome
 {
     bool Computed = false;
-    QByteArray Json;  // the result when it was asked for, or the error text
+    std::int64_t Total = 0;
+    QByteArray Json;  // the result when it was written out, or the error text
 };
 
+enum class Write { Always, WhenChanged, Never };
+
 // Writing the JSON costs more than the calculation under the sanitizers, so it is done
-// where a result is compared, and for one room on every input so that whatever values
-// a damaged table gives still reach the writer.
-Outcome Run(const RoomDescription &room, const ParsedTables &tables, bool json = true)
+// where a result is compared, and for one room whenever the damaged table changes its
+// total, so that whatever values such a table gives still reach the writer.
+Outcome Run(const RoomDescription &room, const ParsedTables &tables, Write write = Write::Always, std::int64_t shippedTotal = 0)
 {
     try {
         const RoomRunResult result = RunRoom(room, tables);
-        return {true, json ? Report::Json({}, room, result) : QByteArray()};
+        const bool json = write == Write::Always || (write == Write::WhenChanged && result.TotalGain != shippedTotal);
+        return {true, result.TotalGain, json ? Report::Json({}, room, result) : QByteArray()};
     } catch (const EngineError &e) {
         FUZZ_CHECK(!e.message().isEmpty(), QByteArray());
-        return {false, e.message().toUtf8()};
+        return {false, 0, e.message().toUtf8()};
     }
 }
 
@@ -157,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
     QByteArray stoppedOn;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
-        const Outcome outcome = Run(rooms[i], tables, unread || i == 0);
+        const Write write = unread ? Write::Always : i == 0 ? Write::WhenChanged : Write::Never;
+        const Outcome outcome = Run(rooms[i], tables, write, shipped.Outcomes[i].Total);
         if (unread)
             FUZZ_CHECK(outcome.Computed && outcome.Json == shipped.Outcomes[i].Json, outcome.Json);
         if (!outcome.Computed)
