@@ -1,6 +1,7 @@
 // The desktop program's entry: checks for a display, creates the windows in order and runs the loop.
 #include "app/CommandLine.h"
 #include "app/FirstPaintProbe.h"
+#include "app/FontWarmUp.h"
 #include "ui/Application.h"
 #include "ui/ErrorReporting.h"
 #include "ui/Globals.h"
@@ -119,6 +120,7 @@ int main(int argc, char *argv[])
         PrintNoDisplayHint(g_argv0, "nie ustawiono DISPLAY ani WAYLAND_DISPLAY", "neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
     }
+    FontWarmUp fonts;
     g_previousHandler = qInstallMessageHandler(HoldWhileConnecting);
     QApplication app(argc, argv);
     ReleaseHeldMessages();
@@ -128,6 +130,7 @@ int main(int argc, char *argv[])
     const QString roomFile = RoomFileArgument(QCoreApplication::arguments(), &ignored);
     for (const QString &other : ignored)
         std::fprintf(stderr, "ternovia: otwiera się jeden plik pokoju; pominięto %s\n", qPrintable(other));
+    fonts.Wait();
     TernoviaStart([roomFile] {
         if (!roomFile.isEmpty())
             RunGuarded([&roomFile] { RoomDocument->OpenFile(roomFile); });

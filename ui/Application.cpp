@@ -4,6 +4,7 @@
 #include "data/uDataModule.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
+#include "ui/Pictures.h"
 #include "ui/Globals.h"
 #include "ui/ProjectDocument.h"
 #include "ui/RoomDocument.h"
@@ -58,13 +59,9 @@ void CreateMainWindow()
 {
     InstallQtTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     ApplyTernoviaLook();
-    // Every window carries the program's icon; on Wayland the desktop entry's id is what
-    // the compositor matches to find it.
-    InitIconResource();
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/ternovia-48.png"));
-    icon.addFile(QStringLiteral(":/icons/ternovia-256.png"));
-    QApplication::setWindowIcon(icon);
+    // The main window's pictures are painted beside its construction.
+    StartDrawingMainPictures(MainEmblemSize, CornerMarkSize);
+    // On Wayland the desktop entry's id is what the compositor matches to find the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TERNOVIA_APP_ID));
     Form1 = new TForm1;
     DataM = new TDataM;
@@ -110,6 +107,14 @@ void TernoviaCreateOtherWindows()
 {
     if (Form2)
         return;
+    // Every window carries the program's icon. It comes once the main window is on
+    // screen: reading the pictures (the image readers are looked up first) and handing
+    // them to the display are no part of the first paint.
+    InitIconResource();
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/ternovia-48.png"));
+    icon.addFile(QStringLiteral(":/icons/ternovia-256.png"));
+    QApplication::setWindowIcon(icon);
     // The others are owned by the main window, so that only it has a task-bar entry.
     Form2 = new TForm2(Form1);
     Form3 = new TForm3(Form1);

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -55,7 +57,7 @@ void DrawWordmark(QPainter &p, const QRectF &box, int pointSize, const QColor &c
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ternovia"));
 }
 
-// Rows of a picture filled at a time with a gradient (see DrawMainEmblem).
+// Rows of a picture filled at a time with a gradient (see PaintMainEmblem).
 constexpr int BandRows = 16;
 
 QPixmap Blank(int width, int height)
@@ -65,12 +67,14 @@ QPixmap Blank(int width, int height)
     return pm;
 }
 
-} // namespace
-
-QPixmap DrawMainEmblem(int width, int height)
+// The main window's pictures are painted on images, which a thread other than the
+// window's may paint (see StartDrawingMainPictures); an image made from the blank
+// picture has its format and resolution, so that it paints the same pixels.
+void PaintMainEmblem(QImage &image)
 {
-    QPixmap pm = Blank(width, height);
-    QPainter p(&pm);
+    const int width = image.width();
+    const int height = image.height();
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient band(0, 0, width, 0);
     band.setColorAt(0, QColor(0xF0, 0xF3, 0xFB));
@@ -97,13 +101,13 @@ QPixmap DrawMainEmblem(int width, int height)
     p.setPen(Blue.darker(120));
     p.drawText(QRectF(height * 1.07, height * 0.6, width - height * 1.1, height * 0.35),
                Qt::AlignLeft | Qt::AlignTop, QStringLiteral("zyski ciepła • klimatyzacja"));
-    return pm;
 }
 
-QPixmap DrawCornerMark(int width, int height)
+void PaintCornerMark(QImage &image)
 {
-    QPixmap pm = Blank(width, height);
-    QPainter p(&pm);
+    const int width = image.width();
+    const int height = image.height();
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     DrawEmblem(p, QPointF(height * 0.5, height / 2.0), height * 0.38);
     QFont f(TernoviaFontFamily(), 10);
@@ -112,7 +116,59 @@ QPixmap DrawCornerMark(int width, int height)
     p.setPen(Navy);
     p.drawText(QRectF(height, 0, width - height, height), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Ternovia"));
-    return pm;
+}
+
+// The two pictures of the main window, when StartDrawingMainPictures has begun them.
+struct MainPictures
+{
+    std::thread Painter;
+    QImage Emblem, Corner;
+};
+
+MainPictures &Pending()
+{
+    static MainPictures pending;
+    return pending;
+}
+
+// The picture painted beside the window's construction if it has the size asked for,
+// otherwise painted now.
+QPixmap Take(QImage MainPictures::*which, int width, int height, void (*paint)(QImage &))
+{
+    MainPictures &pending = Pending();
+    if (pending.Painter.joinable())
+        pending.Painter.join();
+    QImage image = std::exchange(pending.*which, QImage());
+    if (image.size() != QSize(width, height)) {
+        image = Blank(width, height).toImage();
+        paint(image);
+    }
+    return QPixmap::fromImage(std::move(image));
+}
+
+} // namespace
+
+void StartDrawingMainPictures(QSize emblem, QSize corner)
+{
+    MainPictures &pending = Pending();
+    if (pending.Painter.joinable())
+        return;
+    pending.Emblem = Blank(emblem.width(), emblem.height()).toImage();
+    pending.Corner = Blank(corner.width(), corner.height()).toImage();
+    pending.Painter = std::thread([&pending] {
+        PaintMainEmblem(pending.Emblem);
+        PaintCornerMark(pending.Corner);
+    });
+}
+
+QPixmap DrawMainEmblem(int width, int height)
+{
+    return Take(&MainPictures::Emblem, width, height, PaintMainEmblem);
+}
+
+QPixmap DrawCornerMark(int width, int height)
+{
+    return Take(&MainPictures::Corner, width, height, PaintCornerMark);
 }
 
 namespace {

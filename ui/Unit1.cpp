@@ -255,12 +255,12 @@ void TForm1::BuildControls()
     auto *image1 = new QLabel(client);
     image1->setObjectName(QStringLiteral("Image1"));
     image1->setGeometry(454, 8, 295, 61);
-    image1->setPixmap(DrawMainEmblem(295, 61));
+    image1->setPixmap(DrawMainEmblem(MainEmblemSize.width(), MainEmblemSize.height()));
     auto *image2 = new QLabel(client);
     image2->setObjectName(QStringLiteral("Image2"));
     image2->setGeometry(625, 543, 118, 39);
     image2->setScaledContents(true);
-    image2->setPixmap(DrawCornerMark(118, 39));
+    image2->setPixmap(DrawCornerMark(CornerMarkSize.width(), CornerMarkSize.height()));
     auto *subtitle = new QLabel(QStringLiteral("Program wspomagający obliczenia zysków\n"
                                                "ciepła w pomieszczeniach klimatyzowanych"),
                                 client);

@@ -1,4 +1,4 @@
-// The main window's pictures: drawn without starting threads, in a process where none were started yet.
+// The main window's pictures: drawn without helper threads, and the same when painted beside the window's construction.
 #include "ui/FlatControls.h"
 #include "ui/Pictures.h"
 
@@ -18,16 +18,38 @@ private:
 
 private Q_SLOTS:
     // The pictures are drawn while the main window is built, before its first paint:
-    // threads started for them (Qt hands long fills to helper threads) would delay it.
+    // helper threads started for them (Qt hands long fills to such threads) would delay it.
     void mainWindowPicturesStartNoThreads()
     {
         ApplyTernoviaLook();
         const qsizetype before = Threads();
         QVERIFY(before > 0);
-        const QPixmap emblem = DrawMainEmblem(295, 61);
-        const QPixmap corner = DrawCornerMark(118, 39);
-        QCOMPARE(emblem.size(), QSize(295, 61));
-        QCOMPARE(corner.size(), QSize(118, 39));
+        const QPixmap emblem = DrawMainEmblem(MainEmblemSize.width(), MainEmblemSize.height());
+        const QPixmap corner = DrawCornerMark(CornerMarkSize.width(), CornerMarkSize.height());
+        QCOMPARE(emblem.size(), MainEmblemSize);
+        QCOMPARE(corner.size(), CornerMarkSize);
+        QCOMPARE(Threads(), before);
+    }
+
+    // Painted on a thread of their own beside the window's construction, they are the
+    // pictures painted on the window's thread, pixel for pixel, and the thread is gone
+    // once they are taken. A size other than the one begun is painted when asked for.
+    void mainWindowPicturesPaintedBesideTheWindowAreTheSame()
+    {
+        ApplyTernoviaLook();
+        const qsizetype before = Threads();
+        const QImage emblem = DrawMainEmblem(MainEmblemSize.width(), MainEmblemSize.height()).toImage();
+        const QImage corner = DrawCornerMark(CornerMarkSize.width(), CornerMarkSize.height()).toImage();
+
+        StartDrawingMainPictures(MainEmblemSize, CornerMarkSize);
+        QCOMPARE(DrawMainEmblem(MainEmblemSize.width(), MainEmblemSize.height()).toImage(), emblem);
+        QCOMPARE(DrawCornerMark(CornerMarkSize.width(), CornerMarkSize.height()).toImage(), corner);
+        QCOMPARE(Threads(), before);
+
+        StartDrawingMainPictures(MainEmblemSize, QSize(100, 30));
+        QCOMPARE(DrawMainEmblem(MainEmblemSize.width(), MainEmblemSize.height()).toImage(), emblem);
+        QCOMPARE(DrawCornerMark(118, 39).toImage(), corner);
+        QCOMPARE(DrawCornerMark(100, 30).size(), QSize(100, 30));
         QCOMPARE(Threads(), before);
     }
 };
