@@ -491,10 +491,12 @@ private:
             if (cursor.Next() != QByteArrayView(keyDigit))
                 Add(TableId::W_I, i + 1, QStringLiteral("pole otoczenia '%1': obliczenie porównuje tylko jego początek i czyta ten wiersz dla otoczenia %2")
                                              .arg(Text(cursor.Next()), QLatin1String(keyDigit)));
-            for (int hour = 1; hour <= 15; ++hour)
+            FieldCursor hours(line);  // hour h is the field after the code, the key and h - 1 hours
+            hours.Drop(2);
+            for (int hour = 1; hour <= 15; ++hour, hours.Drop())
                 Number(TableId::W_I, i + 1,
                        [this, hour] { return Cached(m_hourNames, hour, [hour] { return QStringLiteral("godzina %1").arg(hour); }); },
-                       TableReader::Trimmed(FieldAfter(line, hour + 1, false)));
+                       TableReader::Trimmed(hours.Next()));
             // The ';' after hour 15 ends the line's values: what follows it is never read.
             if (line.count(';') >= 17) {
                 FieldCursor after(line);

@@ -107,20 +107,20 @@ void ParsedTables::Reread(TableSet &tables, TableId id, Use use)
     table.OpenError = -1;
     switch (id) {
     case TableId::W_I:
-        m_radiation.clear();
+        m_radiation.Clear();
         m_radiationMemo.reset();
         break;
-    case TableId::W_1: m_frameRows.clear(); break;
+    case TableId::W_1: m_frameRows.Clear(); break;
     case TableId::W_3:
         m_shadingGridError = -1;
         m_shadingGrid.clear();
         break;
     case TableId::W_A:
-        m_accumulation.clear();
+        m_accumulation.Clear();
         m_accumulationMemo.reset();
         break;
-    case TableId::W_P_O: m_transfer.clear(); break;
-    case TableId::S_C_P: m_people.clear(); break;
+    case TableId::W_P_O: m_transfer.Clear(); break;
+    case TableId::S_C_P: m_people.Clear(); break;
     case TableId::M_S: m_townsText.clear(); break;
     case TableId::T_Z: m_temperatureLines.clear(); break;
     case TableId::W_N:
@@ -145,6 +145,8 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
     switch (id) {
     case TableId::W_I:
         if (const auto *l = lines()) {
+            std::vector<RadiationLine> rows;
+            rows.reserve(std::size_t(l->size()));
             for (const QByteArray &line : *l) {
                 // Hour h is the field after the code, the key and h - 1 hours.
                 // Lines kept as text are copied out of the file's bytes, which the TableSet owns.
@@ -155,14 +157,17 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
                     hour = CellOf(TableReader::Trimmed(cursor.Next()));
                     cursor.Drop();
                 }
-                m_radiation.push_back(std::move(r));
+                rows.push_back(std::move(r));
             }
+            m_radiation.Set(std::move(rows));
             if (use == Use::ManyRooms)
                 BuildRadiationMemo();
         }
         break;
     case TableId::W_1:
         if (const auto *l = lines()) {
+            std::vector<FrameRow> rows;
+            rows.reserve(std::size_t(l->size()));
             for (const QByteArray &line : *l) {
                 FrameRow row;
                 const TitledNumbers numbers = TryNumbersAfterTitle(line, 10);
@@ -170,8 +175,9 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
                     row.Error = AddRefusedNumber(*numbers.Refused);
                 else
                     std::copy(numbers.Values.begin(), numbers.Values.end(), row.Values.begin());
-                m_frameRows.push_back(row);
+                rows.push_back(row);
             }
+            m_frameRows.Set(std::move(rows));
         }
         break;
     case TableId::W_3:
@@ -187,6 +193,8 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
         break;
     case TableId::W_A:
         if (const auto *l = lines()) {
+            std::vector<AccumulationLine> rows;
+            rows.reserve(std::size_t(l->size()));
             for (const QByteArray &line : *l) {
                 FieldCursor cursor(line);
                 AccumulationLine a;
@@ -200,14 +208,17 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
                     a.Mass[std::size_t(mass)] = CellOf(mass == 2 ? cursor.Rest() : cursor.Next());
                     cursor.Drop();
                 }
-                m_accumulation.push_back(std::move(a));
+                rows.push_back(std::move(a));
             }
+            m_accumulation.Set(std::move(rows));
             if (use == Use::ManyRooms)
                 BuildAccumulationMemo();
         }
         break;
     case TableId::W_P_O:
         if (const auto *l = lines()) {
+            std::vector<TransferLine> rows;
+            rows.reserve(std::size_t(l->size()));
             for (const QByteArray &line : *l) {
                 FieldCursor cursor(line);
                 cursor.Drop();
@@ -215,12 +226,15 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
                 t.Field1 = CellOf(cursor.Next());
                 cursor.Drop();
                 t.Rest = CellOf(cursor.Rest());
-                m_transfer.push_back(t);
+                rows.push_back(t);
             }
+            m_transfer.Set(std::move(rows));
         }
         break;
     case TableId::S_C_P:
         if (const auto *l = lines()) {
+            std::vector<PeopleLine> rows;
+            rows.reserve(std::size_t(l->size()));
             for (const QByteArray &line : *l) {
                 // Activity k is the field after the temperature and k activities; the last
                 // one is the rest of the line.
@@ -232,8 +246,9 @@ void ParsedTables::Read(TableSet &tables, TableId id, Use use)
                     p.Activity[std::size_t(k)] = CellOf(k == 7 ? cursor.Rest() : cursor.Next());
                     cursor.Drop();
                 }
-                m_people.push_back(std::move(p));
+                rows.push_back(std::move(p));
             }
+            m_people.Set(std::move(rows));
         }
         break;
     case TableId::M_S:
@@ -256,7 +271,7 @@ ParsedTables::RadiationEntry ParsedTables::BuildRadiation(QByteArrayView code, Q
 {
     RadiationEntry entry;
     std::array<bool, 15> failed{};
-    for (const RadiationLine &line : m_radiation) {
+    for (const RadiationLine &line : *m_radiation) {
         // A ceiling below an unconditioned room also matches, and always takes, the roof line.
         const bool roofLine = ceilingBelowUnconditioned && StartsWithKey(line.Text, "DACH", key);
         if (!roofLine && !StartsWithKey(line.Text, code, key))
@@ -300,7 +315,7 @@ void ParsedTables::BuildRadiationMemo()
         }
     };
     const int roof = IndexIn("DACH", MemoCodes, MemoCodeCount);
-    for (const RadiationLine &line : m_radiation) {
+    for (const RadiationLine &line : *m_radiation) {
         const qsizetype semicolon = line.Text.indexOf(';');
         if (semicolon < 0 || semicolon + 1 >= line.Text.size())
             continue;
@@ -327,7 +342,7 @@ Fixed4 ParsedTables::Radiation(QByteArrayView code, QByteArrayView key, int hour
     if (hour < 1 || hour > 15) {
         // Outside the table's hours: read the text as it stands.
         Fixed4 value = 0;
-        for (const RadiationLine &line : m_radiation) {
+        for (const RadiationLine &line : *m_radiation) {
             const bool roofLine = ceiling && StartsWithKey(line.Text, "DACH", key);
             if (!roofLine && !StartsWithKey(line.Text, code, key))
                 continue;
@@ -356,9 +371,9 @@ ParsedTables::RadiationHours ParsedTables::RadiationByHour(QByteArrayView code, 
 Fixed4 ParsedTables::FrameFactor(int row, int column) const
 {
     Opened(TableId::W_1);
-    if (row < 1 || row > int(m_frameRows.size()))
+    if (row < 1 || row > int(m_frameRows->size()))
         ThrowOutOfBounds(TableId::W_1, row);
-    const FrameRow &values = m_frameRows[std::size_t(row - 1)];
+    const FrameRow &values = (*m_frameRows)[std::size_t(row - 1)];
     if (values.Error >= 0)
         throw EngineError(ErrorText(values.Error));
     if (column < 1 || column > 10)
@@ -383,7 +398,7 @@ ParsedTables::AccumulationEntry ParsedTables::BuildAccumulation(QByteArrayView b
                                                                 int massIndex) const
 {
     AccumulationEntry entry;
-    for (const AccumulationLine &line : m_accumulation) {
+    for (const AccumulationLine &line : *m_accumulation) {
         if (line.Kind != QByteArrayView("KC") || line.Blind != blindKind || line.Code != code)
             continue;
         entry.Found = true;
@@ -401,7 +416,7 @@ void ParsedTables::BuildAccumulationMemo()
 {
     std::vector<AccumulationEntry> memo(std::size(BlindKinds) * MemoCodeCount * 3);
     std::vector<bool> stopped(memo.size());
-    for (const AccumulationLine &line : m_accumulation) {
+    for (const AccumulationLine &line : *m_accumulation) {
         const int b = IndexIn(line.Blind, BlindKinds, int(std::size(BlindKinds)));
         const int c = IndexIn(line.Code, MemoCodes, MemoCodeCount);
         if (line.Kind != QByteArrayView("KC") || b < 0 || c < 0)
@@ -436,16 +451,16 @@ Fixed4 ParsedTables::WindowTransfer(std::int32_t glazingIndex, bool metalFrame) 
 {
     Opened(TableId::W_P_O);
     const qint64 row = qint64(glazingIndex) + 1;
-    if (row < 1 || row > qint64(m_transfer.size()))
+    if (row < 1 || row > qint64(m_transfer->size()))
         ThrowOutOfBounds(TableId::W_P_O, int(row));
-    const TransferLine &line = m_transfer[std::size_t(row - 1)];
+    const TransferLine &line = (*m_transfer)[std::size_t(row - 1)];
     return ValueOf(metalFrame ? line.Rest : line.Field1);
 }
 
 const std::vector<ParsedTables::PeopleLine> &ParsedTables::PeopleLines() const
 {
     Opened(TableId::S_C_P);
-    return m_people;
+    return *m_people;
 }
 
 const QByteArray &ParsedTables::TownsText() const

@@ -12,6 +12,26 @@
 #include <memory>
 #include <vector>
 
+// A table's rows as read, shared by the copies of the tables that read it: a copy with
+// one table read again gets rows of its own for that table alone.
+template <typename Row>
+class SharedRows
+{
+public:
+    const std::vector<Row> &operator*() const { return m_rows ? *m_rows : Empty(); }
+    const std::vector<Row> *operator->() const { return &**this; }
+    void Set(std::vector<Row> rows) { m_rows = std::make_shared<const std::vector<Row>>(std::move(rows)); }
+    void Clear() { m_rows.reset(); }
+
+private:
+    static const std::vector<Row> &Empty()
+    {
+        static const std::vector<Row> empty;
+        return empty;
+    }
+    std::shared_ptr<const std::vector<Row>> m_rows;
+};
+
 // Every table a calculation or a climate lookup reads, read from a TableSet at
 // construction and kept as numbers. Nothing is checked up front: a table that cannot
 // be read and a table value that does not convert are kept as the very error the
@@ -131,7 +151,7 @@ private:
     QByteArray m_refusedNumbers;  // the texts of refused numbers, one after another
     std::array<Table, 10> m_tables;
 
-    std::vector<RadiationLine> m_radiation;
+    SharedRows<RadiationLine> m_radiation;
     // The lookups worked out in advance, shared by copies: by code, key and kind.
     std::shared_ptr<const std::vector<RadiationEntry>> m_radiationMemo;
     struct FrameRow
@@ -139,13 +159,13 @@ private:
         std::array<Fixed4, 10> Values{};
         int Error = -1;  // index of the error text of a line that does not convert
     };
-    std::vector<FrameRow> m_frameRows;
+    SharedRows<FrameRow> m_frameRows;
     int m_shadingGridError = -1;
     QList<QList<Fixed4>> m_shadingGrid;
-    std::vector<AccumulationLine> m_accumulation;
+    SharedRows<AccumulationLine> m_accumulation;
     std::shared_ptr<const std::vector<AccumulationEntry>> m_accumulationMemo;
-    std::vector<TransferLine> m_transfer;
-    std::vector<PeopleLine> m_people;
+    SharedRows<TransferLine> m_transfer;
+    SharedRows<PeopleLine> m_people;
     QByteArray m_townsText;
     QList<QByteArray> m_temperatureLines;
 };
