@@ -34,30 +34,27 @@ bool StartsWithKey(QByteArrayView line, QByteArrayView lineCode, QByteArrayView 
 
 } // namespace
 
-int ParsedTables::AddError(StoredError error)
-{
-    m_errors.push_back(std::move(error));
-    return int(m_errors.size()) - 1;
-}
-
 int ParsedTables::AddError(const QString &text)
 {
-    return AddError(StoredError{text, 0, 0});
+    m_messages.push_back(text);
+    m_errors.push_back({qsizetype(m_messages.size()) - 1, 0});
+    return int(m_errors.size()) - 1;
 }
 
 int ParsedTables::AddRefusedNumber(QByteArrayView text)
 {
     const qsizetype at = m_refusedNumbers.size();
     m_refusedNumbers.append(text);
-    return AddError(StoredError{{}, at, text.size()});
+    m_errors.push_back({-1 - at, text.size()});
+    return int(m_errors.size()) - 1;
 }
 
 QString ParsedTables::ErrorText(int index) const
 {
     const StoredError &error = m_errors[std::size_t(index)];
-    if (!error.Message.isNull())
-        return error.Message;
-    return TableReader::NotATableNumberMessage(QByteArrayView(m_refusedNumbers).sliced(error.RefusedAt, error.RefusedSize));
+    if (error.At >= 0)
+        return m_messages[std::size_t(error.At)];
+    return TableReader::NotATableNumberMessage(QByteArrayView(m_refusedNumbers).sliced(-1 - error.At, error.Size));
 }
 
 ParsedTables::Cell ParsedTables::CellOf(QByteArrayView text)

@@ -127,13 +127,14 @@ private:
     };
 
     void Read(TableSet &tables, TableId id, Use use);
+    // An error kept for a cell or a table: a message of m_messages (At >= 0), or a refused
+    // number's text in m_refusedNumbers (from -1 - At, Size bytes). Plain numbers, as a
+    // damaged table can give one for every value it holds.
     struct StoredError
     {
-        QString Message;  // null for a refused number, whose text is in m_refusedNumbers
-        qsizetype RefusedAt = 0;
-        qsizetype RefusedSize = 0;
+        qsizetype At = 0;
+        qsizetype Size = 0;
     };
-    int AddError(StoredError error);
     int AddError(const QString &text);
     // A text that is not a table number: its message is made only when a lookup reads
     // the cell, as a damaged table can hold many such texts that no room reads.
@@ -148,6 +149,7 @@ private:
     void BuildAccumulationMemo();
 
     std::vector<StoredError> m_errors;
+    std::vector<QString> m_messages;
     QByteArray m_refusedNumbers;  // the texts of refused numbers, one after another
     std::array<Table, 10> m_tables;
 

@@ -20,6 +20,7 @@
 #include "data/TableSet.h"
 
 #include <algorithm>
+#include <numeric>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -119,6 +120,8 @@ struct Shipped
     TableSet Files{ShippedTablesFolder()};
     std::unique_ptr<ParsedTables> Tables;
     std::vector<Outcome> Outcomes;  // of each room on them
+    // By table (in the order of AllTables), the rooms whose calculation reads it.
+    std::array<std::vector<std::size_t>, std::tuple_size_v<decltype(AllTables)>> Readers;
 };
 
 const Shipped &ShippedTables(const std::vector<RoomDescription> &rooms)
@@ -131,6 +134,25 @@ const Shipped &ShippedTables(const std::vector<RoomDescription> &rooms)
         for (const RoomDescription &room : rooms) {
             s.Outcomes.push_back(Run(room, *s.Tables));
             FUZZ_CHECK(s.Outcomes.back().Computed, s.Outcomes.back().Json);
+        }
+        // Every lookup of a table first makes sure that it could be read, and the other
+        // tables are always the shipped ones: a room that is computed while a table is
+        // missing reads nothing of it, whatever that table holds, and an input that
+        // changes only that table cannot change the room's result.
+        for (std::size_t t = 0; t < AllTables.size(); ++t) {
+            TableSet missing(QStringLiteral("/nonexistent/ternovia-fuzz"));
+            for (const TableInfo &info : AllTables) {
+                if (info.Id != AllTables[t].Id)
+                    missing.SetContent(info.Id, ShippedTable(info.Id));
+            }
+            const ParsedTables without(missing, ParsedTables::Use::ManyRooms);
+            for (std::size_t r = 0; r < rooms.size(); ++r) {
+                if (!Run(rooms[r], without, Write::Never).Computed)
+                    s.Readers[t].push_back(r);
+            }
+            // The rooms read every table that a lookup reads, and no other.
+            const bool unread = AllTables[t].Id == TableId::W_N || AllTables[t].Id == TableId::W_P_S;
+            FUZZ_CHECK(s.Readers[t].empty() == unread, QByteArray(AllTables[t].FileName));
         }
         return s;
     }();
@@ -160,7 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     tables.Reread(files, table.Id, use);
     const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
     QByteArray stoppedOn;
-    for (std::size_t i = 0; i < rooms.size(); ++i) {
+    // The rooms that read the chosen table; all of them for a table that no lookup reads,
+    // which must leave every result as it was.
+    std::vector<std::size_t> all(rooms.size());
+    std::iota(all.begin(), all.end(), std::size_t(0));
+    for (const std::size_t i : unread ? all : shipped.Readers[changed]) {
         const Write write = unread ? Write::Always : i == 0 ? Write::WhenChanged : Write::Never;
         const Outcome outcome = Run(rooms[i], tables, write, shipped.Outcomes[i].Total);
         if (unread)
