@@ -16,6 +16,13 @@ struct Finding
     QString Text;
 };
 
+} // namespace CheckTables
+
+// Moved in memory as it stands when a list of findings grows: a damaged table can give many.
+Q_DECLARE_TYPEINFO(CheckTables::Finding, Q_RELOCATABLE_TYPE);
+
+namespace CheckTables {
+
 // Reads the ten tables of the folder the way the calculation reads them and reports,
 // table by table in start-up order, whatever the calculation would stop on (a file that
 // cannot be read, a number that does not convert, a line it needs and cannot find) or

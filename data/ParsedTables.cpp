@@ -43,10 +43,18 @@ int ParsedTables::AddError(const QString &text)
 
 int ParsedTables::AddRefusedNumber(QByteArrayView text)
 {
+    // A damaged line often refuses the same text many times over (every field empty, say):
+    // the same text gives the same error.
+    if (m_lastRefused >= 0) {
+        const StoredError &last = m_errors[std::size_t(m_lastRefused)];
+        if (QByteArrayView(m_refusedNumbers).sliced(-1 - last.At, last.Size) == text)
+            return m_lastRefused;
+    }
     const qsizetype at = m_refusedNumbers.size();
     m_refusedNumbers.append(text);
     m_errors.push_back({-1 - at, text.size()});
-    return int(m_errors.size()) - 1;
+    m_lastRefused = int(m_errors.size()) - 1;
+    return m_lastRefused;
 }
 
 QString ParsedTables::ErrorText(int index) const

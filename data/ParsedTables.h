@@ -151,6 +151,7 @@ private:
     std::vector<StoredError> m_errors;
     std::vector<QString> m_messages;
     QByteArray m_refusedNumbers;  // the texts of refused numbers, one after another
+    int m_lastRefused = -1;       // the error of the last of them
     std::array<Table, 10> m_tables;
 
     SharedRows<RadiationLine> m_radiation;
