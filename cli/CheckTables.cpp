@@ -47,14 +47,6 @@ QByteArrayView FieldAfter(QByteArrayView line, int dropped, bool last)
 
 // Whether the text is a whole number as the temperature table holds them: an optional
 // minus and digits, within 32 bits (anything else reads as 0).
-// Whether a line starts with `code;key` (compared in place: this runs for every code
-// and key on every line).
-bool StartsWithKey(QByteArrayView line, QByteArrayView code, QByteArrayView key)
-{
-    return line.size() > code.size() && line.startsWith(code) && line[code.size()] == ';'
-        && line.sliced(code.size() + 1).startsWith(key);
-}
-
 bool IsWholeNumber(QByteArrayView text)
 {
     const QByteArrayView digits = text.startsWith('-') ? text.sliced(1) : text;
@@ -146,19 +138,6 @@ private:
         }
     }
 
-    // The name of the n-th value of a kind ("wartość 3", "godzina 12"), made once per
-    // check: a damaged table can give a finding for every value of every line.
-    template <typename Make>
-    static QString Cached(std::vector<QString> &names, int n, Make make)
-    {
-        if (std::size_t(n) >= names.size())
-            names.resize(std::size_t(n) + 1);
-        QString &name = names[std::size_t(n)];
-        if (name.isNull())
-            name = make();
-        return name;
-    }
-
     // A table number converted as the calculation converts it; one it reads but
     // rounds, or one no such table can sensibly hold, is reported too. `what` gives the
     // value's name for a finding; most numbers have none, so it is made only then.
@@ -167,10 +146,7 @@ private:
     {
         const std::optional<Fixed4> read = TableReader::TryParseTableNumber(text);
         if (!read) {
-            const QString name = what();
-            QString finding;
-            finding.reserve(name.size() + 2 + 1 + text.size() + 40);
-            finding.append(name).append(QLatin1String(": "));
+            QString finding = what() + QLatin1String(": ");
             TableReader::AppendNotATableNumberMessage(finding, text);
             Add(id, line, finding);
             return;
@@ -196,13 +172,11 @@ private:
         int n = 0;
         while (count < 0 ? cursor.Remaining().contains(';') : n < count - 1) {
             ++n;
-            Number(id, line, [this, n] { return Cached(m_valueNames, n, [n] { return QStringLiteral("wartość %1").arg(n); }); },
-                   cursor.Next());
+            Number(id, line, [n] { return QStringLiteral("wartość %1").arg(n); }, cursor.Next());
             cursor.Drop();
         }
         ++n;
-        Number(id, line, [this, n] { return Cached(m_valueNames, n, [n] { return QStringLiteral("wartość %1").arg(n); }); },
-               cursor.Rest());
+        Number(id, line, [n] { return QStringLiteral("wartość %1").arg(n); }, cursor.Rest());
         return n;
     }
 
@@ -312,10 +286,7 @@ private:
                 continue;
             }
             for (int k = 0; k < activities.size(); ++k)
-                Number(TableId::S_C_P, i + 1,
-                       [this, &activities, k] {
-                           return Cached(m_activityNames, k, [&activities, k] { return QStringLiteral("aktywność „%1”").arg(activities[k]); });
-                       },
+                Number(TableId::S_C_P, i + 1, [&activities, k] { return QStringLiteral("aktywność „%1”").arg(activities[k]); },
                        FieldAfter(line, k + 1, k == activities.size() - 1));
         }
         for (int t = lowest; t <= highest; ++t) {
@@ -475,7 +446,7 @@ private:
             QByteArray keyDigit;
             for (const QByteArray &code : RadiationCodes) {
                 for (const QByteArray &digit : ReadSurroundingsKeys) {
-                    if (StartsWithKey(line, code, digit)) {
+                    if (TableReader::StartsWithKey(line, code, digit)) {
                         key = QString::fromLatin1(code + ';' + digit);
                         keyDigit = digit;
                     }
@@ -494,8 +465,7 @@ private:
             FieldCursor hours(line);  // hour h is the field after the code, the key and h - 1 hours
             hours.Drop(2);
             for (int hour = 1; hour <= 15; ++hour, hours.Drop())
-                Number(TableId::W_I, i + 1,
-                       [this, hour] { return Cached(m_hourNames, hour, [hour] { return QStringLiteral("godzina %1").arg(hour); }); },
+                Number(TableId::W_I, i + 1, [hour] { return QStringLiteral("godzina %1").arg(hour); },
                        TableReader::Trimmed(hours.Next()));
             // The ';' after hour 15 ends the line's values: what follows it is never read.
             if (line.count(';') >= 17) {
@@ -533,7 +503,6 @@ private:
     TableSet &m_tables;
     std::optional<TableId> m_only;
     QList<Finding> m_findings;
-    std::vector<QString> m_valueNames, m_hourNames, m_activityNames;  // see Cached
     std::map<int, QString> m_zoneTowns[2];  // winter and summer zones read for the listed towns, with the first town of each
 };
 

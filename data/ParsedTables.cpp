@@ -26,43 +26,30 @@ int IndexIn(QByteArrayView text, const QByteArrayView *list, int count)
     return -1;
 }
 
-bool StartsWithKey(QByteArrayView line, QByteArrayView lineCode, QByteArrayView key)
-{
-    return line.size() >= lineCode.size() + 1 + key.size() && line.startsWith(lineCode) && line[lineCode.size()] == ';'
-        && line.sliced(lineCode.size() + 1).startsWith(key);
-}
+using TableReader::StartsWithKey;
 
 } // namespace
 
 int ParsedTables::AddError(const QString &text)
 {
     m_messages.push_back(text);
-    m_errors.push_back({qsizetype(m_messages.size()) - 1, 0});
+    m_errors.push_back({qsizetype(m_messages.size()) - 1, 0, 0});
     return int(m_errors.size()) - 1;
 }
 
 int ParsedTables::AddRefusedNumber(QByteArrayView text)
 {
-    // A damaged line often refuses the same text many times over (every field empty, say):
-    // the same text gives the same error.
-    if (m_lastRefused >= 0) {
-        const StoredError &last = m_errors[std::size_t(m_lastRefused)];
-        if (QByteArrayView(m_refusedNumbers).sliced(-1 - last.At, last.Size) == text)
-            return m_lastRefused;
-    }
-    const qsizetype at = m_refusedNumbers.size();
+    m_errors.push_back({-1, m_refusedNumbers.size(), text.size()});
     m_refusedNumbers.append(text);
-    m_errors.push_back({-1 - at, text.size()});
-    m_lastRefused = int(m_errors.size()) - 1;
-    return m_lastRefused;
+    return int(m_errors.size()) - 1;
 }
 
 QString ParsedTables::ErrorText(int index) const
 {
     const StoredError &error = m_errors[std::size_t(index)];
-    if (error.At >= 0)
-        return m_messages[std::size_t(error.At)];
-    return TableReader::NotATableNumberMessage(QByteArrayView(m_refusedNumbers).sliced(-1 - error.At, error.Size));
+    if (error.Message >= 0)
+        return m_messages[std::size_t(error.Message)];
+    return TableReader::NotATableNumberMessage(QByteArrayView(m_refusedNumbers).sliced(error.RefusedAt, error.RefusedSize));
 }
 
 ParsedTables::Cell ParsedTables::CellOf(QByteArrayView text)
@@ -281,20 +268,24 @@ ParsedTables::RadiationEntry ParsedTables::BuildRadiation(QByteArrayView code, Q
         const bool roofLine = ceilingBelowUnconditioned && StartsWithKey(line.Text, "DACH", key);
         if (!roofLine && !StartsWithKey(line.Text, code, key))
             continue;
-        const bool counts = !ceilingBelowUnconditioned || roofLine;
-        for (std::size_t h = 0; h < 15; ++h) {
-            // Every matching line is read in turn: the first bad one stops the lookup.
-            if (failed[h])
-                continue;
-            if (line.Hours[h].Error >= 0) {
-                entry.Hours[h] = line.Hours[h];
-                failed[h] = true;
-            } else if (counts) {
-                entry.Hours[h] = line.Hours[h];
-            }
-        }
+        TakeRadiationLine(entry, failed, line, !ceilingBelowUnconditioned || roofLine);
     }
     return entry;
+}
+
+void ParsedTables::TakeRadiationLine(RadiationEntry &entry, std::array<bool, 15> &failed, const RadiationLine &line, bool counts)
+{
+    for (std::size_t h = 0; h < 15; ++h) {
+        // Every matching line is read in turn: the first bad one stops the lookup.
+        if (failed[h])
+            continue;
+        if (line.Hours[h].Error >= 0) {
+            entry.Hours[h] = line.Hours[h];
+            failed[h] = true;
+        } else if (counts) {
+            entry.Hours[h] = line.Hours[h];
+        }
+    }
 }
 
 // What BuildRadiation gives for every code and key of the memo, in one pass over the
@@ -306,19 +297,7 @@ void ParsedTables::BuildRadiationMemo()
 {
     std::vector<RadiationEntry> memo(std::size_t(MemoCodeCount * MemoKeyCount * 2));
     std::vector<std::array<bool, 15>> failed(memo.size());
-    const auto take = [&](std::size_t i, const RadiationLine &line, bool counts) {
-        RadiationEntry &entry = memo[i];
-        for (std::size_t h = 0; h < 15; ++h) {
-            if (failed[i][h])
-                continue;
-            if (line.Hours[h].Error >= 0) {
-                entry.Hours[h] = line.Hours[h];
-                failed[i][h] = true;
-            } else if (counts) {
-                entry.Hours[h] = line.Hours[h];
-            }
-        }
-    };
+    const auto take = [&](std::size_t i, const RadiationLine &line, bool counts) { TakeRadiationLine(memo[i], failed[i], line, counts); };
     const int roof = IndexIn("DACH", MemoCodes, MemoCodeCount);
     for (const RadiationLine &line : *m_radiation) {
         const qsizetype semicolon = line.Text.indexOf(';');
@@ -406,12 +385,17 @@ ParsedTables::AccumulationEntry ParsedTables::BuildAccumulation(QByteArrayView b
     for (const AccumulationLine &line : *m_accumulation) {
         if (line.Kind != QByteArrayView("KC") || line.Blind != blindKind || line.Code != code)
             continue;
-        entry.Found = true;
-        entry.Value = line.Mass[std::size_t(massIndex)];
-        if (entry.Value.Error >= 0)
-            break;  // the lookup stops at the first bad value it reads
+        if (TakeAccumulationLine(entry, line, massIndex))
+            break;
     }
     return entry;
+}
+
+bool ParsedTables::TakeAccumulationLine(AccumulationEntry &entry, const AccumulationLine &line, int massIndex)
+{
+    entry.Found = true;
+    entry.Value = line.Mass[std::size_t(massIndex)];
+    return entry.Value.Error >= 0;  // the lookup stops at the first bad value it reads
 }
 
 // What BuildAccumulation gives for every blind kind, code and mass of the memo, in one
@@ -428,12 +412,8 @@ void ParsedTables::BuildAccumulationMemo()
             continue;
         for (int mass = 0; mass <= 2; ++mass) {
             const std::size_t i = std::size_t((b * MemoCodeCount + c) * 3 + mass);
-            if (stopped[i])
-                continue;
-            AccumulationEntry &entry = memo[i];
-            entry.Found = true;
-            entry.Value = line.Mass[std::size_t(mass)];
-            stopped[i] = entry.Value.Error >= 0;
+            if (!stopped[i])
+                stopped[i] = TakeAccumulationLine(memo[i], line, mass);
         }
     }
     m_accumulationMemo = std::make_shared<const std::vector<AccumulationEntry>>(std::move(memo));

@@ -127,13 +127,14 @@ private:
     };
 
     void Read(TableSet &tables, TableId id, Use use);
-    // An error kept for a cell or a table: a message of m_messages (At >= 0), or a refused
-    // number's text in m_refusedNumbers (from -1 - At, Size bytes). Plain numbers, as a
-    // damaged table can give one for every value it holds.
+    // An error kept for a cell or a table: a message of m_messages, or (Message -1) a
+    // refused number's text in m_refusedNumbers. Plain numbers, as a damaged table can
+    // give one for every value it holds.
     struct StoredError
     {
-        qsizetype At = 0;
-        qsizetype Size = 0;
+        qsizetype Message = -1;
+        qsizetype RefusedAt = 0;
+        qsizetype RefusedSize = 0;
     };
     int AddError(const QString &text);
     // A text that is not a table number: its message is made only when a lookup reads
@@ -146,12 +147,13 @@ private:
     RadiationEntry BuildRadiation(QByteArrayView code, QByteArrayView key, bool ceilingBelowUnconditioned) const;
     AccumulationEntry BuildAccumulation(QByteArrayView blindKind, QByteArrayView code, int massIndex) const;
     void BuildRadiationMemo();
+    static void TakeRadiationLine(RadiationEntry &entry, std::array<bool, 15> &failed, const RadiationLine &line, bool counts);
+    static bool TakeAccumulationLine(AccumulationEntry &entry, const AccumulationLine &line, int massIndex);
     void BuildAccumulationMemo();
 
     std::vector<StoredError> m_errors;
     std::vector<QString> m_messages;
     QByteArray m_refusedNumbers;  // the texts of refused numbers, one after another
-    int m_lastRefused = -1;       // the error of the last of them
     std::array<Table, 10> m_tables;
 
     SharedRows<RadiationLine> m_radiation;

@@ -64,6 +64,12 @@ QByteArrayView Trimmed(QByteArrayView text)
     return text.sliced(b, e - b);
 }
 
+bool StartsWithKey(QByteArrayView line, QByteArrayView code, QByteArrayView key)
+{
+    return line.size() >= code.size() + 1 + key.size() && line.startsWith(code) && line[code.size()] == ';'
+        && line.sliced(code.size() + 1).startsWith(key);
+}
+
 void FieldCursor::Drop()
 {
     const qsizetype pos = m_rest.indexOf(';');
@@ -83,6 +89,22 @@ QByteArrayView FieldCursor::Next() const
     return pos >= 0 ? m_rest.first(pos) : QByteArrayView();
 }
 
+namespace {
+
+// Opening a converter is costly, so each thread keeps one, reset before use. Without the
+// code page the Polish town names could not be compared at all, so a Qt built without
+// it is an error rather than a silent mismatch.
+QStringDecoder &TableDecoder()
+{
+    thread_local QStringDecoder decoder("windows-1250");
+    if (!decoder.isValid())
+        throw EngineError(QStringLiteral("The windows-1250 text encoding is not available"));
+    decoder.resetState();
+    return decoder;
+}
+
+} // namespace
+
 QString NotATableNumberMessage(QByteArrayView text)
 {
     QString message;
@@ -93,17 +115,13 @@ QString NotATableNumberMessage(QByteArrayView text)
 void AppendNotATableNumberMessage(QString &to, QByteArrayView text)
 {
     // Written in place: a damaged table can give this message for every one of its values.
-    // The code page gives one UTF-16 unit per byte.
+    // The code page gives at most one UTF-16 unit per byte.
     static constexpr QLatin1String After("' is not a valid floating point value");
-    thread_local QStringDecoder decoder("windows-1250");
-    if (!decoder.isValid())
-        throw EngineError(QStringLiteral("The windows-1250 text encoding is not available"));
-    decoder.resetState();
     const qsizetype start = to.size();
     to.resize(start + 1 + text.size() + After.size());
     QChar *out = to.data() + start;
     *out++ = QLatin1Char('\'');
-    out = decoder.appendToBuffer(out, text);
+    out = TableDecoder().appendToBuffer(out, text);
     to.resize(out - to.constData());
     to.append(After);
 }
@@ -185,16 +203,9 @@ int ParseWholeNumber(QByteArrayView text)
     return static_cast<int>(value);
 }
 
-// Opening a converter is costly, so each thread keeps one of each, reset before use.
-// Without the code page the Polish town names could not be compared at all, so a Qt
-// built without it is an error rather than a silent mismatch.
 QString DecodeTableText(QByteArrayView bytes)
 {
-    thread_local QStringDecoder decoder("windows-1250");
-    if (!decoder.isValid())
-        throw EngineError(QStringLiteral("The windows-1250 text encoding is not available"));
-    decoder.resetState();
-    return decoder.decode(bytes);
+    return TableDecoder().decode(bytes);
 }
 
 QByteArray EncodeTableText(const QString &text)

@@ -22,6 +22,10 @@ QList<QByteArray> SplitLinesInPlace(const QByteArray &bytes);
 // Removes every byte with code 32 or below from both ends.
 QByteArrayView Trimmed(QByteArrayView text);
 
+// Whether a line starts with `code;key`: its first field is the code, and the field after
+// it begins with the key (the way the lookups find a radiation line).
+bool StartsWithKey(QByteArrayView line, QByteArrayView code, QByteArrayView key);
+
 // Walks one line from the left, field by field.
 class FieldCursor
 {

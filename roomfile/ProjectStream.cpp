@@ -38,9 +38,15 @@ QString KindOf(int c)
     }
 }
 
-QString TooLarge()
+QString ValueTooLarge()
 {
     return QStringLiteral("wartość zajmuje ponad %1 MiB; dozwolone: najwyżej %1 MiB").arg(RoomFile::MaxRoomBytes >> 20);
+}
+
+QString RoomTooLarge()
+{
+    return QStringLiteral("pomieszczenie zajmuje ponad %1 MiB; dozwolone: najwyżej %1 MiB na pomieszczenie")
+        .arg(RoomFile::MaxRoomBytes >> 20);
 }
 
 } // namespace
@@ -171,12 +177,31 @@ QString ProjectStream::ScanValue()
     return length > 0 ? QString() : QStringLiteral("niedozwolona wartość");
 }
 
-bool ProjectStream::Broken(Piece &piece, const QString &what)
+Piece ProjectStream::PieceHere(Piece::Kind what) const
 {
-    piece = Piece();
-    piece.What = Piece::Kind::Problem;
+    Piece piece;
+    piece.What = what;
     piece.Line = m_line;
     piece.Column = m_column;
+    return piece;
+}
+
+bool ProjectStream::KeepValue(Piece &piece, QString (*tooLarge)(), State next)
+{
+    StartKeeping();
+    const QString problem = ScanValue();
+    piece.Text = Kept();
+    if (!problem.isEmpty())
+        return Broken(piece, problem);
+    if (m_tooLong)
+        piece.Problem = tooLarge();
+    m_state = next;
+    return true;
+}
+
+bool ProjectStream::Broken(Piece &piece, const QString &what)
+{
+    piece = PieceHere(Piece::Kind::Problem);
     if (m_errno != 0)
         piece.Problem = QStringLiteral("nie można odczytać pliku: %1").arg(QString::fromLocal8Bit(std::strerror(m_errno)));
     else
@@ -230,11 +255,8 @@ bool ProjectStream::Next(Piece &piece)
                 return Broken(piece, QStringLiteral("brak dwukropka po nazwie klucza"));
             Skip();
             SkipBlanks();
-            piece = Piece();
-            piece.What = Piece::Kind::Header;
+            piece = PieceHere(Piece::Kind::Header);
             piece.Key = key;
-            piece.Line = m_line;
-            piece.Column = m_column;
             if (key == "rooms") {
                 const int c = Peek();
                 if (!m_sawRooms && c == '[') {
@@ -259,15 +281,7 @@ bool ProjectStream::Next(Piece &piece)
                 m_state = State::AfterValue;
                 return true;
             }
-            StartKeeping();
-            const QString problem = ScanValue();
-            piece.Text = Kept();
-            if (!problem.isEmpty())
-                return Broken(piece, problem);
-            if (m_tooLong)
-                piece.Problem = TooLarge();
-            m_state = State::AfterValue;
-            return true;
+            return KeepValue(piece, ValueTooLarge, State::AfterValue);
         }
         case State::AfterValue: {
             SkipBlanks();
@@ -285,21 +299,9 @@ bool ProjectStream::Next(Piece &piece)
         }
         case State::RoomElement: {
             SkipBlanks();
-            piece = Piece();
-            piece.What = Piece::Kind::Room;
-            piece.Line = m_line;
-            piece.Column = m_column;
+            piece = PieceHere(Piece::Kind::Room);
             piece.Number = ++m_rooms;
-            StartKeeping();
-            const QString problem = ScanValue();
-            piece.Text = Kept();
-            if (!problem.isEmpty())
-                return Broken(piece, problem);
-            if (m_tooLong)
-                piece.Problem = QStringLiteral("pomieszczenie zajmuje ponad %1 MiB; dozwolone: najwyżej %1 MiB na pomieszczenie")
-                                    .arg(RoomFile::MaxRoomBytes >> 20);
-            m_state = State::AfterRoom;
-            return true;
+            return KeepValue(piece, RoomTooLarge, State::AfterRoom);
         }
         case State::AfterRoom: {
             SkipBlanks();

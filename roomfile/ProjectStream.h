@@ -62,6 +62,11 @@ private:
     QString ScanValue();
     QString ScanString();
     bool Broken(Piece &piece, const QString &what);
+    // A piece of the given kind that starts where the reading is.
+    Piece PieceHere(Piece::Kind what) const;
+    // The value ahead kept whole as the piece's text (cut at the size limit, with
+    // tooLarge's text as the piece's problem); the reading goes on in `next`.
+    bool KeepValue(Piece &piece, QString (*tooLarge)(), State next);
     void StartKeeping();
     QByteArrayView Kept();
 

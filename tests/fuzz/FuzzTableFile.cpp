@@ -114,14 +114,22 @@ Outcome Run(const RoomDescription &room, const ParsedTables &tables, Write write
     }
 }
 
+// The two tables that no lookup reads.
+bool Unread(TableId id)
+{
+    return id == TableId::W_N || id == TableId::W_P_S;
+}
+
 // The shipped tables, given to a table set as content and read once.
 struct Shipped
 {
     TableSet Files{ShippedTablesFolder()};
     std::unique_ptr<ParsedTables> Tables;
     std::vector<Outcome> Outcomes;  // of each room on them
-    // By table (in the order of AllTables), the rooms whose calculation reads it.
-    std::array<std::vector<std::size_t>, std::tuple_size_v<decltype(AllTables)>> Readers;
+    // By table (in the order of AllTables), the rooms an input that replaces it computes:
+    // those whose calculation reads it, or all of them for a table no lookup reads, which
+    // must leave every result as it was.
+    std::array<std::vector<std::size_t>, std::tuple_size_v<decltype(AllTables)>> RoomsToRun;
 };
 
 const Shipped &ShippedTables(const std::vector<RoomDescription> &rooms)
@@ -148,11 +156,15 @@ const Shipped &ShippedTables(const std::vector<RoomDescription> &rooms)
             const ParsedTables without(missing, ParsedTables::Use::ManyRooms);
             for (std::size_t r = 0; r < rooms.size(); ++r) {
                 if (!Run(rooms[r], without, Write::Never).Computed)
-                    s.Readers[t].push_back(r);
+                    s.RoomsToRun[t].push_back(r);
             }
             // The rooms read every table that a lookup reads, and no other.
-            const bool unread = AllTables[t].Id == TableId::W_N || AllTables[t].Id == TableId::W_P_S;
-            FUZZ_CHECK(s.Readers[t].empty() == unread, QByteArray(AllTables[t].FileName));
+            const bool unread = Unread(AllTables[t].Id);
+            FUZZ_CHECK(s.RoomsToRun[t].empty() == unread, QByteArray(AllTables[t].FileName));
+            if (unread) {
+                s.RoomsToRun[t].resize(rooms.size());
+                std::iota(s.RoomsToRun[t].begin(), s.RoomsToRun[t].end(), std::size_t(0));
+            }
         }
         return s;
     }();
@@ -180,13 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     files.SetContent(table.Id, QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
     ParsedTables tables = *shipped.Tables;
     tables.Reread(files, table.Id, use);
-    const bool unread = table.Id == TableId::W_N || table.Id == TableId::W_P_S;
+    const bool unread = Unread(table.Id);
     QByteArray stoppedOn;
-    // The rooms that read the chosen table; all of them for a table that no lookup reads,
-    // which must leave every result as it was.
-    std::vector<std::size_t> all(rooms.size());
-    std::iota(all.begin(), all.end(), std::size_t(0));
-    for (const std::size_t i : unread ? all : shipped.Readers[changed]) {
+    for (const std::size_t i : shipped.RoomsToRun[changed]) {
         const Write write = unread ? Write::Always : i == 0 ? Write::WhenChanged : Write::Never;
         const Outcome outcome = Run(rooms[i], tables, write, shipped.Outcomes[i].Total);
         if (unread)

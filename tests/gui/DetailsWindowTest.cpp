@@ -455,11 +455,7 @@ private Q_SLOTS:
         Session s;
         ReportHooks hooks;
         QVERIFY(QDir(s.TmpDir()).mkdir(QStringLiteral("pokoje")));
-        const QString room = s.TmpDir() + QStringLiteral("/pokoje/sala.v2.json");
-        QFile f(room);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"name\": \"Sala 1/2 <A>\", \"activity\": 0}");
-        f.close();
+        const QString room = WriteFile(s, QStringLiteral("pokoje/sala.v2.json"), "{\"name\": \"Sala 1/2 <A>\", \"activity\": 0}");
         s.FilesToChoose << room;
         PressKey(Qt::Key_O, Qt::ControlModifier);  // "Otwórz…"
         QCOMPARE(Form1->mxFlatComboBox3->ItemIndex(), 0);
@@ -712,12 +708,7 @@ private Q_SLOTS:
         const QByteArray roomJson = "{\"orientation\": 5, \"walls\": [{\"situation\": 1, \"window\": {\"count\": 2, "
                                     "\"width\": 2.5, \"height\": 2, \"frame\": 0, \"shading\": 0}}, {\"situation\": 3}, "
                                     "{\"situation\": 0}, {\"situation\": 3}]}";
-        const QString room = s.TmpDir() + QStringLiteral("/zachod.json");
-        QFile f(room);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(roomJson);
-        f.close();
-        s.FilesToChoose << room;
+        s.FilesToChoose << WriteFile(s, QStringLiteral("zachod.json"), roomJson);
         PressKey(Qt::Key_O, Qt::ControlModifier);  // "Otwórz…"
         QCOMPARE(Form1->mxFlatComboBox3->ItemIndex(), -1);
         const QJsonObject o = CalcJson(s.TmpDir(), roomJson);
@@ -806,12 +797,7 @@ private Q_SLOTS:
         table.write(bytes);
         table.close();
 
-        const QString room = s.TmpDir() + QStringLiteral("/strych.json");
-        QFile f(room);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(roomJson);
-        f.close();
-        s.FilesToChoose << room;
+        s.FilesToChoose << WriteFile(s, QStringLiteral("strych.json"), roomJson);
         PressKey(Qt::Key_O, Qt::ControlModifier);  // "Otwórz…"
 
         bool inspected = false;
