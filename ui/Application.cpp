@@ -6,6 +6,7 @@
 #include "ui/FlatControls.h"
 #include "ui/Pictures.h"
 #include "ui/Globals.h"
+#include "ui/Manual.h"
 #include "ui/ProjectDocument.h"
 #include "ui/RoomDocument.h"
 #include "ui/Unit1.h"
@@ -124,6 +125,8 @@ void TernoviaCreateOtherWindows()
     RoomDocument = new TRoomDocument(Form1);
     // A project of many rooms in the room document's place while one is open.
     new TProjectDocument(Form1, RoomDocument);
+    // "Pomoc → Podręcznik" and F1.
+    InstallManual(Form1);
     // A main window already shown took its surface records from the dialog's start
     // values; now from the dialog itself.
     if (Form1->isVisible())

@@ -52,7 +52,7 @@ case_tree() {
     done
     for f in "share/applications/$APP_ID.desktop" "share/metainfo/$APP_ID.metainfo.xml" \
              share/man/man1/ternovia.1.gz share/man/man1/ternovia-calc.1.gz \
-             share/doc/ternovia/README.md share/doc/ternovia/copyright \
+             share/doc/ternovia/README.md share/doc/ternovia/podrecznik.md share/doc/ternovia/copyright \
              "share/icons/hicolor/scalable/apps/$APP_ID.svg"; do
         [ -f "$usr/$f" ] || fail "$f is missing"
     done
