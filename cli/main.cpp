@@ -17,13 +17,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
 #include <thread>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sched.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -136,9 +139,15 @@ int CheckTablesIn(QString folder, Output &out)
 {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    const QFileInfo info(folder);
-    if (!info.isDir()) {
-        out.Error(QStringLiteral("ternovia-calc: %1: %2").arg(RoomFile::Escaped(folder), info.exists() ? QStringLiteral("to nie jest folder") : QStringLiteral("folder nie istnieje")));
+    // The folder by the very bytes it was named with.
+    struct stat st {};
+    const int found = ::stat(RoomFile::FileNameBytes(folder).constData(), &st);
+    const int error = errno;
+    if (found != 0 || !S_ISDIR(st.st_mode)) {
+        const QString why = found == 0                               ? QStringLiteral("to nie jest folder")
+                          : error == ENOENT || error == ENOTDIR      ? QStringLiteral("folder nie istnieje")
+                                                                     : QString::fromLocal8Bit(std::strerror(error));
+        out.Error(QStringLiteral("ternovia-calc: %1: %2").arg(RoomFile::Escaped(folder), why));
         return ExitInput;
     }
     const QList<CheckTables::Finding> findings = CheckTables::Check(folder);

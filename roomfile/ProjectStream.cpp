@@ -7,9 +7,6 @@
 #include "model/PolishPlural.h"
 #include "roomfile/JsonReader.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include <cerrno>
 #include <cstring>
 
@@ -41,6 +38,25 @@ QString KindOf(int c)
 QString ValueTooLarge()
 {
     return QStringLiteral("wartość zajmuje ponad %1 MiB; dozwolone: najwyżej %1 MiB").arg(RoomFile::MaxRoomBytes >> 20);
+}
+
+QString KeyTooLarge()
+{
+    return QStringLiteral("klucz zajmuje ponad %1 MiB; dozwolone klucze: project, author, notes, rooms")
+        .arg(RoomFile::MaxRoomBytes >> 20);
+}
+
+// The key of the quoted text raw (its quotes included) in UTF-8, or what keeps it from
+// being a JSON string.
+QString DecodeKey(QByteArrayView raw, QByteArray &key)
+{
+    thread_local Json::Document doc;
+    const QByteArray wrapped = '[' + raw.toByteArray() + ']';
+    if (!doc.Parse(wrapped))
+        return QStringLiteral("niepoprawny klucz: ") + doc.ErrorText();
+    QByteArray scratch;
+    key = doc.Utf8(1, scratch).toByteArray();
+    return {};
 }
 
 QString RoomTooLarge()
@@ -153,6 +169,10 @@ QString ProjectStream::ScanValue()
                     return problem;
             } else {
                 if (c == '{' || c == '[') {
+                    // Nested as deep as the room reader allows, and no deeper: the stack
+                    // of an endless run of brackets stays small.
+                    if (m_open.size() >= Json::MaxDepth)
+                        return QStringLiteral("zbyt głębokie zagnieżdżenie; dozwolone najwyżej %1 poziomy").arg(Json::MaxDepth);
                     m_open.push_back(c == '{' ? '}' : ']');
                 } else if (c == '}' || c == ']') {
                     if (c != m_open.back())
@@ -245,11 +265,15 @@ bool ProjectStream::Next(Piece &piece)
             const QByteArrayView raw = Kept();
             if (!keyProblem.isEmpty())
                 return Broken(piece, keyProblem);
+            // A key longer than a value may be is not kept: its value is skipped, and the
+            // key is refused as a value that long is.
+            const bool keyTooLong = m_tooLong;
             QByteArray key;
-            if (raw.contains('\\'))
-                key = QJsonDocument::fromJson("[" + raw.toByteArray() + "]").array().at(0).toString().toUtf8();
-            else
-                key = raw.sliced(1, raw.size() - 2).toByteArray();
+            if (!keyTooLong) {
+                const QString problem = DecodeKey(raw, key);
+                if (!problem.isEmpty())
+                    return Broken(piece, problem);
+            }
             SkipBlanks();
             if (Peek() != ':')
                 return Broken(piece, QStringLiteral("brak dwukropka po nazwie klucza"));
@@ -257,6 +281,14 @@ bool ProjectStream::Next(Piece &piece)
             SkipBlanks();
             piece = PieceHere(Piece::Kind::Header);
             piece.Key = key;
+            if (keyTooLong) {
+                piece.Problem = KeyTooLarge();
+                const QString problem = ScanValue();
+                if (!problem.isEmpty())
+                    return Broken(piece, problem);
+                m_state = State::AfterValue;
+                return true;
+            }
             if (key == "rooms") {
                 const int c = Peek();
                 if (!m_sawRooms && c == '[') {
@@ -348,7 +380,11 @@ void HeaderReader::Add(const Piece &piece)
         thread_local Json::Document doc;
         const QByteArray wrapped = '[' + piece.Text.toByteArray() + ']';
         if (!doc.Parse(wrapped)) {
-            add(QStringLiteral("oczekiwano tekstu, podano niepoprawną wartość; dozwolone: %1").arg(allowed));
+            // A text that is no JSON string says why; anything else is no text at all.
+            if (piece.Text.startsWith('"'))
+                add(QStringLiteral("niepoprawny tekst: %1").arg(doc.ErrorText()));
+            else
+                add(QStringLiteral("oczekiwano tekstu, podano niepoprawną wartość; dozwolone: %1").arg(allowed));
             return;
         }
         if (doc[1].Kind != Json::Type::String) {
@@ -440,10 +476,12 @@ bool LooksLikeProject(const ProjectStream::Source &source, QByteArray &prefix, q
             prefix.append(data, qsizetype(n));
         return n;
     });
+    // The key "rooms" makes it a project, whatever follows it (its first room may be
+    // larger than the look-ahead, or broken).
     Piece piece;
     while (!stream.SawRooms() && stream.Next(piece)) {
         if (piece.What == Piece::Kind::Problem)
-            return false;
+            break;
     }
     return stream.SawRooms();
 }
