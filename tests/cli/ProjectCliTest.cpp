@@ -465,4 +465,34 @@ TEST_F(Projects, LargeProjectStaysInFlatMemory)
     EXPECT_EQ(building.value("computed").toInt(), Count);
 }
 
+// --html on a project writes each room's part as it is computed: a report far larger
+// than the process may hold comes out whole, each room from a new page.
+TEST_F(Projects, HtmlOfALargeProjectStaysInBoundedMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#endif
+    constexpr rlim_t Limit = rlim_t(192) << 20;
+    constexpr int Count = 5000;
+    QByteArray text = "{\"project\": \"Duży\", \"rooms\": [\n";
+    for (int i = 0; i < Count; ++i)
+        text += "{\"name\": \"Pokój " + QByteArray::number(i + 1) + "\", \"people\": " + QByteArray::number(i % 7)
+              + ", \"activity\": 0, \"orientation\": " + QByteArray::number(i % 8) + "}" + (i + 1 < Count ? ",\n" : "\n");
+    text += "], \"author\": \"A\"}\n";
+    const QString project = Write(QStringLiteral("duzy.json"), text);
+
+    RunOptions options;
+    options.TimeoutMs = 300000;
+    options.InChild = [] {
+        const rlimit limit{Limit, Limit};
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    const ToolRun run = Calc({QStringLiteral("--html"), project}, {}, options);
+    EXPECT_EQ(run.Status, 0) << run.Err.left(1000).constData();
+    EXPECT_GT(run.Out.size(), qsizetype(Limit) / 4) << "the report is to be large beside the limit";
+    EXPECT_EQ(run.Out.count("page-break-before: always"), Count);
+    EXPECT_TRUE(run.Out.endsWith("</html>\n")) << run.Out.right(200).constData();
+    EXPECT_TRUE(run.Out.contains("<td>Pokój 5000</td>"));
+}
+
 } // namespace
