@@ -58,6 +58,17 @@ protected:
     }
 };
 
+// The tool with its address space limited to `limit` bytes.
+RunOptions AddressSpaceLimit(rlim_t limit)
+{
+    RunOptions options;
+    options.InChild = [limit] {
+        const rlimit both{limit, limit};
+        setrlimit(RLIMIT_AS, &both);
+    };
+    return options;
+}
+
 QJsonObject JsonOf(const QByteArray &line)
 {
     return QJsonDocument::fromJson(line).object();
@@ -419,11 +430,7 @@ TEST_F(Projects, LargeProjectStaysInFlatMemory)
     for (QByteArray &room : rooms)
         room.insert(1, QByteArray(3500, ' '));
 
-    RunOptions options;
-    options.InChild = [] {
-        const rlimit limit{Limit, Limit};
-        setrlimit(RLIMIT_AS, &limit);
-    };
+    const RunOptions options = AddressSpaceLimit(Limit);
     QProcess process;
     CalcProcess::Start(process, {QStringLiteral("--json"), QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("-")},
                        Here(options));
@@ -481,12 +488,8 @@ TEST_F(Projects, HtmlOfALargeProjectStaysInBoundedMemory)
     text += "], \"author\": \"A\"}\n";
     const QString project = Write(QStringLiteral("duzy.json"), text);
 
-    RunOptions options;
+    RunOptions options = AddressSpaceLimit(Limit);
     options.TimeoutMs = 300000;
-    options.InChild = [] {
-        const rlimit limit{Limit, Limit};
-        setrlimit(RLIMIT_AS, &limit);
-    };
     const ToolRun run = Calc({QStringLiteral("--html"), project}, {}, options);
     EXPECT_EQ(run.Status, 0) << run.Err.left(1000).constData();
     EXPECT_GT(run.Out.size(), qsizetype(Limit) / 4) << "the report is to be large beside the limit";

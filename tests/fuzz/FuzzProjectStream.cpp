@@ -72,20 +72,6 @@ Read ReadAll(ProjectStream::Source source)
     return read;
 }
 
-// Hands out the bytes from `at` on in pieces of 1 to 600 bytes, in an order set by seed;
-// never more than asked for.
-ProjectStream::Source InPieces(QByteArrayView bytes, unsigned seed, qsizetype at = 0)
-{
-    return [bytes, at, state = seed * 2654435761u + 1](char *data, qint64 size) mutable -> qint64 {
-        state = state * 1103515245u + 12345u;
-        const qint64 piece = 1 + qint64((state >> 8) % 600);
-        const qsizetype n = qsizetype(std::min({size, piece, qint64(bytes.size() - at)}));
-        std::memcpy(data, bytes.data() + at, size_t(n));
-        at += n;
-        return n;
-    };
-}
-
 QByteArray ReadToEnd(const ProjectStream::Source &source)
 {
     QByteArray all;
