@@ -14,7 +14,7 @@ namespace ProjectFile {
 
 namespace {
 
-constexpr qsizetype Chunk = qsizetype(64) << 10;
+constexpr qsizetype Chunk = RoomFile::ReadChunk;
 
 bool IsBlank(int c)
 {
@@ -67,14 +67,14 @@ QString RoomTooLarge()
 
 } // namespace
 
-ProjectStream::ProjectStream(Source source) : m_source(std::move(source)), m_buffer(std::size_t(Chunk))
+ProjectStream::ProjectStream(Source source) : m_source(std::move(source)), m_buffer(new char[std::size_t(Chunk)])
 {
 }
 
 int ProjectStream::Peek()
 {
     if (m_pos < m_end)
-        return static_cast<unsigned char>(m_buffer[std::size_t(m_pos)]);
+        return static_cast<unsigned char>(m_buffer[m_pos]);
     if (m_atEnd)
         return -1;
     if (m_keeping) {
@@ -84,11 +84,11 @@ int ProjectStream::Peek()
             m_kept.clear();
         }
         if (!m_tooLong)
-            m_kept.append(m_buffer.data() + m_keepFrom, m_end - m_keepFrom);
+            m_kept.append(m_buffer.get() + m_keepFrom, m_end - m_keepFrom);
         m_keepFrom = 0;
     }
     m_pos = m_end = 0;
-    const qint64 n = m_source(m_buffer.data(), Chunk);
+    const qint64 n = m_source(m_buffer.get(), Chunk);
     if (n <= 0) {
         m_errno = n < 0 ? errno : 0;
         m_atEnd = true;
@@ -100,7 +100,7 @@ int ProjectStream::Peek()
 
 void ProjectStream::Skip()
 {
-    if (m_buffer[std::size_t(m_pos)] == '\n') {
+    if (m_buffer[m_pos] == '\n') {
         ++m_line;
         m_column = 1;
     } else {
@@ -133,8 +133,8 @@ QByteArrayView ProjectStream::Kept()
     if (m_tooLong)
         return {};
     if (m_kept.isEmpty())
-        return QByteArrayView(m_buffer.data() + m_keepFrom, m_pos - m_keepFrom);
-    m_kept.append(m_buffer.data() + m_keepFrom, m_pos - m_keepFrom);
+        return QByteArrayView(m_buffer.get() + m_keepFrom, m_pos - m_keepFrom);
+    m_kept.append(m_buffer.get() + m_keepFrom, m_pos - m_keepFrom);
     return m_kept;
 }
 
