@@ -86,6 +86,7 @@ struct Job
     bool Building = false;   // the rooms' hourly loads are added up (a project, or --summary)
     BuildingLoad Load;       // the rooms of this job, computed or not
     bool ProjectEnd = false;  // the end of a project file: the building's lines follow
+    bool Cut = false;         // the reading of a file stopped before its end in this job
     ProjectFile::Project Header;  // with ProjectEnd: the project's name, author and notes
     // --html on a project: the rooms with their runs.
     std::vector<std::pair<ProjectFile::ProjectRoom, ProjectReport::RoomResult>> HtmlRooms;
@@ -105,6 +106,7 @@ struct Job
         Building = false;
         Load = BuildingLoad();
         ProjectEnd = false;
+        Cut = false;
         Header = ProjectFile::Project();
         HtmlRooms.clear();
     }
@@ -146,6 +148,12 @@ void AddWarnings(const RoomFile::ParsedRoom &room, const RoomRunResult &result, 
         if (!text.isEmpty())
             line(QStringLiteral("uwaga: ") + QLatin1String(t.Key) + QStringLiteral(": ") + text);
     }
+}
+
+// What a room that a table keeps from being computed is told with: the engine's own text.
+QString TableProblem(const QString &engineText)
+{
+    return QStringLiteral("nie obliczono, błąd w tabelach: ") + engineText;
 }
 
 // Computes the rooms of jobs; any number of threads may share one.
@@ -193,6 +201,16 @@ private:
             ? ProjectFile::ParseRoomPiece(text.Text, piece.Line, piece.Column, piece.Problem, m_tables)
             : RoomFile::RoomOf(text, m_tables);
         const bool projectHtml = job.Project && m_options.Form == Format::Html;
+        // A table error of a project's room names the room as its input errors do. The
+        // engine's text may hold the tables' folder: its name is shown escaped, as file
+        // names are.
+        const auto tableLine = [&](const QString &engineText) {
+            const QString text = RoomFile::Escaped(engineText);
+            if (piece.Number == 0)
+                return line(text);
+            const RoomFile::Problem p = ProjectFile::RoomProblem(piece.Number, room.Name, {QString(), TableProblem(text)});
+            line(p.Path + QStringLiteral(": ") + p.Text);
+        };
         // A room that is not computed is counted and left out of the building's sums;
         // --html on a project lists it with why.
         const auto failed = [&](const QString &why) {
@@ -202,7 +220,7 @@ private:
                 job.HtmlRooms.push_back({{room.Room, room.Name}, {std::nullopt, why}});
         };
         if (!room.TableError.isEmpty()) {
-            line(room.TableError);
+            tableLine(room.TableError);
             Raise(job.Status, ExitTables);
             failed(room.TableError);
             return;
@@ -252,7 +270,7 @@ private:
                 break;
             }
         } catch (const EngineError &e) {
-            line(e.message());
+            tableLine(e.message());
             Raise(job.Status, ExitTables);
             failed(e.message());
         }
@@ -298,31 +316,39 @@ public:
             m_file.Add(job.Load);
             m_all.Add(job.Load);
         }
+        if (job.Cut) {
+            m_fileComplete = false;
+            m_allComplete = false;
+        }
         if (job.ProjectEnd) {
             if (!m_options.Summary)
-                Write(ProjectBatch::ProjectLabel(*job.Label, job.Header.Name), m_file, out, printed);
+                Write(ProjectBatch::ProjectLabel(*job.Label, job.Header.Name), m_file,
+                      m_fileComplete ? QString() : ProjectBatch::ProjectCut, out, printed);
             m_file = BuildingLoad();
+            m_fileComplete = true;
         }
     }
 
     void Finish(Output &out, bool &printed)
     {
         if (m_options.Summary)
-            Write(QStringLiteral("wszystkie pokoje"), m_all, out, printed);
+            Write(QStringLiteral("wszystkie pokoje"), m_all, m_allComplete ? QString() : ProjectBatch::InputCut, out, printed);
     }
 
 private:
-    void Write(const QString &label, const BuildingLoad &building, Output &out, bool &printed)
+    // incomplete: empty when every file the building covers was read to its end, else
+    // the line that says it was not.
+    void Write(const QString &label, const BuildingLoad &building, const QString &incomplete, Output &out, bool &printed)
     {
         switch (m_options.Form) {
         case Format::Text:
             if (printed)
                 out.Write("\n");
-            out.Write(ProjectBatch::Text(label, building));
+            out.Write(ProjectBatch::Text(label, building, incomplete));
             printed = true;
             break;
         case Format::Json:
-            out.Write(ProjectBatch::Json(building));
+            out.Write(ProjectBatch::Json(building, incomplete.isEmpty()));
             break;
         case Format::Csv:
         case Format::Html:
@@ -333,6 +359,8 @@ private:
     const Options &m_options;
     BuildingLoad m_file;
     BuildingLoad m_all;
+    bool m_fileComplete = true;
+    bool m_allComplete = true;
 };
 
 // Cuts the files into jobs, reading each a bounded part at a time.
@@ -387,6 +415,7 @@ private:
             }
             job.Label = &m_labels[std::size_t(m_next - 1)];
             job.Building = m_options.Summary;
+            job.Cut = job.Cut || text.Stops;
             job.Pieces.push_back({text.Line, job.Texts.size(), text.Text.size(), text.Problem});
             job.Texts.append(text.Text);
             if (job.Pieces.size() >= JobRooms || job.Texts.size() >= JobBytes)
@@ -428,7 +457,8 @@ private:
                 job.Header.Notes = m_header.Notes;
                 QByteArray lines;
                 for (const RoomFile::Problem &p : m_header.Problems)
-                    lines += (RoomFile::Escaped(*label) + QStringLiteral(": ") + p.Path + QStringLiteral(": ") + p.Text).toUtf8() + '\n';
+                    lines += (RoomFile::Escaped(*label) + QStringLiteral(": ") + (p.Path.isEmpty() ? QString() : p.Path + QStringLiteral(": "))
+                              + p.Text).toUtf8() + '\n';
                 if (!lines.isEmpty()) {
                     job.Notes.push_back({0, lines});
                     job.Status = ExitInput;
@@ -444,6 +474,8 @@ private:
             job.Project = true;
             job.Building = true;
             if (piece.What == ProjectFile::Piece::Kind::Problem) {
+                // Nothing after a fault of the structure is read: the building lacks what follows.
+                job.Cut = true;
                 job.Pieces.push_back({piece.Line, job.Texts.size(), 0, piece.Problem, 0, 0, true});
                 continue;
             }
@@ -477,7 +509,10 @@ private:
     {
         const QString &file = m_files[index];
         job.Label = &m_labels[std::size_t(index)];
-        const auto refuse = [&](const QString &problem) { job.Pieces.push_back({0, job.Texts.size(), 0, problem}); };
+        const auto refuse = [&](const QString &problem) {
+            job.Pieces.push_back({0, job.Texts.size(), 0, problem});
+            job.Cut = true;
+        };
         if (file == QLatin1String("-")) {
             if (::fcntl(STDIN_FILENO, F_GETFD) < 0) {
                 refuse(QStringLiteral("nie można czytać standardowego wejścia"));
@@ -645,35 +680,38 @@ private:
 };
 
 // --html: the first room's report and messages; the report is written only once the
-// file has turned out to hold no other room.
+// file has turned out to hold no other room. A project's report is written as its rooms
+// are computed, each room's part kept in a temporary file until the end, where the
+// building's totals are known.
 int RunHtml(const Computer &computer, Reader &reader, const QString &file, Output &out)
 {
     int status = ExitOk;
     qint64 rooms = 0;
     Job job;
     QByteArray report;
-    bool project = false;
+    std::optional<ProjectReport::Writer> project;
     bool broken = false;  // the project's structure is broken: no report
-    ProjectFile::Project whole;
-    std::vector<ProjectReport::RoomResult> results;
+    ProjectFile::Project header;
+    const QDate date = QDate::currentDate();
     while (reader.Fill(job)) {
         if (job.Project || job.ProjectEnd) {
             // A project: every room is computed, and the report covers them all.
-            project = true;
+            if (!project)
+                project.emplace(date);
             computer.Compute(job);
             Raise(status, job.Status);
             for (const Job::Note &note : job.Notes)
                 out.Errors(note.Lines);
             for (const Job::Piece &piece : job.Pieces)
                 broken = broken || piece.NotARoom;
-            for (auto &[room, result] : job.HtmlRooms) {
-                whole.Rooms.push_back(std::move(room));
-                results.push_back(std::move(result));
+            for (const auto &[room, result] : job.HtmlRooms) {
+                if (!project->Add(room, result))
+                    break;
             }
             if (job.ProjectEnd) {
-                whole.Name = job.Header.Name;
-                whole.Author = job.Header.Author;
-                whole.Notes = job.Header.Notes;
+                header.Name = job.Header.Name;
+                header.Author = job.Header.Author;
+                header.Notes = job.Header.Notes;
             }
             continue;
         }
@@ -689,8 +727,11 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
         report = job.Out;
     }
     if (project) {
-        if (!broken)
-            out.Write(ProjectReport::Html(whole, results, QDate::currentDate()).toUtf8());
+        if (!broken && !project->Finish(header, [&out](QByteArrayView bytes) { out.Write(bytes); })) {
+            out.Error(QStringLiteral("ternovia-calc: %1: nie można zapisać raportu w pliku tymczasowym: %2")
+                          .arg(RoomFile::Escaped(file), project->Error()));
+            Raise(status, ExitTables);
+        }
         return status;
     }
     if (rooms > 1) {

@@ -16,16 +16,21 @@ QByteArray Fixed4Json(Fixed4 raw)
 
 } // namespace
 
+const QString ProjectCut = QStringLiteral("Plik projektu jest niekompletny — sumy obejmują tylko wczytane pomieszczenia");
+const QString InputCut = QStringLiteral("Dane wejściowe są niekompletne — sumy obejmują tylko wczytane pomieszczenia");
+
 QString ProjectLabel(const QString &file, const QString &projectName)
 {
     const QString shownFile = RoomFile::Escaped(file);
     return projectName.isEmpty() ? shownFile : shownFile + QStringLiteral(" („") + RoomFile::Shown(projectName) + QStringLiteral("”)");
 }
 
-QByteArray Text(const QString &label, const BuildingLoad &b)
+QByteArray Text(const QString &label, const BuildingLoad &b, const QString &incomplete)
 {
     QString text;
     text += QStringLiteral("Budynek: ") + label + QLatin1Char('\n');
+    if (!incomplete.isEmpty())
+        text += incomplete + QLatin1Char('\n');
     text += QStringLiteral("Pomieszczenia: %1").arg(b.Rooms());
     if (b.LeftOut() > 0)
         text += QStringLiteral(" (obliczone %1, pominięte z powodu błędów %2)").arg(b.Computed()).arg(b.LeftOut());
@@ -45,7 +50,7 @@ QByteArray Text(const QString &label, const BuildingLoad &b)
     return text.toUtf8();
 }
 
-QByteArray Json(const BuildingLoad &b)
+QByteArray Json(const BuildingLoad &b, bool complete)
 {
     QByteArray out = "{\"building\":{\"rooms\":";
     out += QByteArray::number(b.Rooms());
@@ -72,7 +77,7 @@ QByteArray Json(const BuildingLoad &b)
     out += ",\"perFloorArea\":";
     const std::optional<double> perArea = b.PerFloorArea();
     out += perArea ? QByteArray::number(*perArea, 'f', 4) : QByteArray("null");
-    out += "}}\n";
+    out += complete ? ",\"complete\":true}}\n" : ",\"complete\":false}}\n";
     return out;
 }
 

@@ -8,11 +8,18 @@
 
 namespace ProjectBatch {
 
-// The building's figures as text lines, the first naming what they add up (label).
-QByteArray Text(const QString &label, const BuildingLoad &building);
+// What the building's lines say, under their first, when the sums lack rooms because
+// the reading of a file stopped before its end: a project's, and those of --summary.
+extern const QString ProjectCut;
+extern const QString InputCut;
 
-// The building's figures as one JSON line: {"building": {...}}.
-QByteArray Json(const BuildingLoad &building);
+// The building's figures as text lines, the first naming what they add up (label),
+// followed by `incomplete` when it is not empty.
+QByteArray Text(const QString &label, const BuildingLoad &building, const QString &incomplete = QString());
+
+// The building's figures as one JSON line: {"building": {...}}, its last key
+// "complete" saying whether every room of the input was read.
+QByteArray Json(const BuildingLoad &building, bool complete = true);
 
 // What the building's text lines of a project file are headed with: the file and the
 // project's name.

@@ -17,13 +17,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
 #include <thread>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sched.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,6 +57,8 @@ const char HelpText[] =
     "jego godzina, część jawna i utajona, powierzchnia podłóg (długość × szerokość) i\n"
     "obciążenie na 1 m² podłogi. Błąd pokoju projektu podaje jego numer, nazwę i\n"
     "ścieżkę klucza (np. rooms[3].walls[1].window.height); pozostałe pokoje są liczone.\n"
+    "Gdy czytanie pliku skończy się przed jego końcem (plik ucięty albo błędny), wiersze\n"
+    "budynku obejmują tylko wczytane pokoje i mówią to zaraz pod wierszem \"Budynek:\".\n"
     "\n"
     "Opcje:\n"
     "  --json           jeden obiekt JSON na pokój, w jednym wierszu: plik (file),\n"
@@ -64,7 +69,8 @@ const char HelpText[] =
     "                   stoją pod wierszem \"Razem\"; w projekcie także numer pokoju\n"
     "                   (room), a na końcu wiersz {\"building\": {...}} z kluczami rooms,\n"
     "                   computed, sumOfRooms, coincident, coincidentHour, hourlyTotals,\n"
-    "                   sensible, latent, floorArea i perFloorArea\n"
+    "                   sensible, latent, floorArea, perFloorArea i complete (false,\n"
+    "                   gdy plik nie został wczytany do końca)\n"
     "  --csv            jeden wiersz CSV na pokój: plik, suma, jedenaście składników,\n"
     "                   nazwa pokoju, ciepło jawne i utajone (także w projekcie: bez\n"
     "                   wierszy budynku)\n"
@@ -136,9 +142,15 @@ int CheckTablesIn(QString folder, Output &out)
 {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    const QFileInfo info(folder);
-    if (!info.isDir()) {
-        out.Error(QStringLiteral("ternovia-calc: %1: %2").arg(RoomFile::Escaped(folder), info.exists() ? QStringLiteral("to nie jest folder") : QStringLiteral("folder nie istnieje")));
+    // The folder by the very bytes it was named with.
+    struct stat st {};
+    const int found = ::stat(RoomFile::FileNameBytes(folder).constData(), &st);
+    const int error = errno;
+    if (found != 0 || !S_ISDIR(st.st_mode)) {
+        const QString why = found == 0                               ? QStringLiteral("to nie jest folder")
+                          : error == ENOENT || error == ENOTDIR      ? QStringLiteral("folder nie istnieje")
+                                                                     : QString::fromLocal8Bit(std::strerror(error));
+        out.Error(QStringLiteral("ternovia-calc: %1: %2").arg(RoomFile::Escaped(folder), why));
         return ExitInput;
     }
     const QList<CheckTables::Finding> findings = CheckTables::Check(folder);

@@ -2,6 +2,7 @@
 #include "data/TableSet.h"
 
 #include "data/EngineError.h"
+#include "data/FileNames.h"
 #include "data/TableReader.h"
 
 #include <QFile>
@@ -98,7 +99,7 @@ QString ReadRegularFile(const char *nativePath, QByteArray &bytes, LinkPolicy li
 }
 
 TableSet::TableSet(QString folder, QString refusal)
-    : m_folder(std::move(folder)), m_nativeFolder(QFile::encodeName(m_folder) + '/'), m_refusal(std::move(refusal))
+    : m_folder(std::move(folder)), m_nativeFolder(FileNames::Bytes(m_folder) + '/'), m_refusal(std::move(refusal))
 {
 }
 

@@ -55,7 +55,8 @@ const TableInfo &InfoOf(TableId id);
 class TableSet
 {
 public:
-    // refusal, when not empty, is why the folder must not be read (an unsafe
+    // The folder's name may hold bytes that are not UTF-8 as FileNames::FromBytes
+    // keeps them. refusal, when not empty, is why the folder must not be read (an unsafe
     // temporary folder): every read then fails with that reason.
     explicit TableSet(QString folder, QString refusal = {});
 

@@ -4,6 +4,8 @@
 #include "report/RoomReport.h"
 #include "report/XhtmlDocument.h"
 
+#include <QTemporaryFile>
+
 #include <algorithm>
 
 namespace ProjectReport {
@@ -70,25 +72,32 @@ QString RoomBody(const QString &html)
 
 } // namespace
 
+namespace {
+
+// A room goes into the building's sums when it was computed at every hour.
+void AddTo(BuildingLoad &building, const ProjectFile::ProjectRoom &room, const RoomResult *result)
+{
+    if (result && result->Run && result->Run->Details.Hourly)
+        building.AddRoom(room.Room, *result->Run);
+    else
+        building.AddFailedRoom();
+}
+
+} // namespace
+
 BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<RoomResult> &results)
 {
     BuildingLoad building;
-    for (std::size_t i = 0; i < project.Rooms.size(); ++i) {
-        if (i < results.size() && results[i].Run && results[i].Run->Details.Hourly)
-            building.AddRoom(project.Rooms[i].Room, *results[i].Run);
-        else
-            building.AddFailedRoom();
-    }
+    for (std::size_t i = 0; i < project.Rooms.size(); ++i)
+        AddTo(building, project.Rooms[i], i < results.size() ? &results[i] : nullptr);
     return building;
 }
 
-QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date)
-{
-    const BuildingLoad building = BuildingOf(project, results);
-    QString out;
-    Document d(&out);
-    QXmlStreamWriter &w = d.Writer();
+namespace {
 
+// The first page up to the heading row of the rooms' table.
+void StartFirstPage(Document &d, const ProjectFile::Project &project, const QDate &date)
+{
     d.StartPage(QStringLiteral("Projekt: ") + project.Name, OwnRules);
     d.Element("h1", QStringLiteral("Obciążenie chłodnicze budynku"));
     d.StartTable();
@@ -108,32 +117,41 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
                                 "Godzina szczytu"})
         d.Element("th", QString::fromUtf8(heading));
     d.End();
-    for (std::size_t i = 0; i < project.Rooms.size(); ++i) {
-        const ProjectFile::ProjectRoom &room = project.Rooms[i];
-        const RoomResult *result = i < results.size() ? &results[i] : nullptr;
-        d.Start("tr");
-        d.Cell("td", QString::number(i + 1), true);
-        d.Cell("td", RoomName(int(i) + 1, room.Name));
-        if (result && result->Run) {
-            const RoomRunResult &run = *result->Run;
-            const Fixed4 area = FloorAreaOf(room.Room);
-            d.Cell("td", RoomReport::Fixed4Text(area), true);
-            d.Cell("td", Watts(run.TotalGain), true);
-            d.Cell("td", Watts(run.Details.Sensible), true);
-            d.Cell("td", Watts(run.Details.Latent), true);
-            d.Cell("td", PerArea(run.TotalGain, area), true);
-            d.Cell("td", QString::number(run.Details.Peak.PeakHour), true);
-        } else {
-            d.Start("td");
-            w.writeAttribute(QStringLiteral("colspan"), QStringLiteral("6"));
-            w.writeCharacters(Xhtml::XmlSafe(QStringLiteral("nie obliczono") + (result && !result->Error.isEmpty()
-                                                                              ? QStringLiteral(": ") + result->Error
-                                                                              : QString())));
-            d.End();
-        }
+}
+
+// The row of room `number` (from 1) in the rooms' table.
+void RoomRow(Document &d, std::size_t number, const ProjectFile::ProjectRoom &room, const RoomResult *result)
+{
+    d.Start("tr");
+    d.Cell("td", QString::number(number), true);
+    d.Cell("td", RoomName(int(number), room.Name));
+    if (result && result->Run) {
+        const RoomRunResult &run = *result->Run;
+        const Fixed4 area = FloorAreaOf(room.Room);
+        d.Cell("td", RoomReport::Fixed4Text(area), true);
+        d.Cell("td", Watts(run.TotalGain), true);
+        d.Cell("td", Watts(run.Details.Sensible), true);
+        d.Cell("td", Watts(run.Details.Latent), true);
+        d.Cell("td", PerArea(run.TotalGain, area), true);
+        d.Cell("td", QString::number(run.Details.Peak.PeakHour), true);
+    } else {
+        QXmlStreamWriter &w = d.Writer();
+        d.Start("td");
+        w.writeAttribute(QStringLiteral("colspan"), QStringLiteral("6"));
+        w.writeCharacters(Xhtml::XmlSafe(QStringLiteral("nie obliczono") + (result && !result->Error.isEmpty()
+                                                                          ? QStringLiteral(": ") + result->Error
+                                                                          : QString())));
         d.End();
     }
     d.End();
+}
+
+// From the end of the rooms' table to the end of the first page: the building and its
+// hours, and the place of the rooms' own reports (the comment "rooms").
+void FinishFirstPage(Document &d, const BuildingLoad &building)
+{
+    QXmlStreamWriter &w = d.Writer();
+    d.End();  // the rooms' table
 
     d.Element("h2", QStringLiteral("Budynek"));
     d.StartTable();
@@ -184,6 +202,21 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
     // Each room's own report follows from a new page; it is put in place afterwards.
     w.writeComment(QStringLiteral("rooms"));
     d.EndPage();
+}
+
+const QString RoomsPlace = QStringLiteral("<!--rooms-->");
+
+} // namespace
+
+QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date)
+{
+    const BuildingLoad building = BuildingOf(project, results);
+    QString out;
+    Document d(&out);
+    StartFirstPage(d, project, date);
+    for (std::size_t i = 0; i < project.Rooms.size(); ++i)
+        RoomRow(d, i + 1, project.Rooms[i], i < results.size() ? &results[i] : nullptr);
+    FinishFirstPage(d, building);
 
     QString rooms;
     for (std::size_t i = 0; i < project.Rooms.size() && i < results.size(); ++i) {
@@ -191,8 +224,99 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
             continue;
         rooms += RoomBody(RoomReport::Html({project.Rooms[i].Room, *results[i].Run, project.Rooms[i].Name}, date));
     }
-    out.replace(QStringLiteral("<!--rooms-->"), rooms);
+    out.replace(RoomsPlace, rooms);
     return out;
+}
+
+// The rows and the rooms' reports wait in temporary files: the rows are written by a
+// writer of their own, nested as deep as the rows of the whole document, so that they
+// come out byte for byte as Html writes them.
+struct Writer::Spool
+{
+    QTemporaryFile Rows;
+    QTemporaryFile Pages;
+    QString Row;
+    Document RowWriter{&Row};
+};
+
+Writer::Writer(const QDate &date) : m_date(date), m_spool(std::make_unique<Spool>())
+{
+    for (QTemporaryFile *file : {&m_spool->Rows, &m_spool->Pages}) {
+        if (m_error.isEmpty() && !file->open())
+            m_error = file->errorString();
+    }
+    Document &d = m_spool->RowWriter;
+    d.Start("html");
+    d.Start("body");
+    d.Start("table");
+    d.Start("tr");
+    d.End();
+}
+
+Writer::~Writer() = default;
+
+bool Writer::Spooled(QTemporaryFile &file, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (m_error.isEmpty() && file.write(bytes) != bytes.size())
+        m_error = file.errorString();
+    return m_error.isEmpty();
+}
+
+bool Writer::Add(const ProjectFile::ProjectRoom &room, const RoomResult &result)
+{
+    if (!m_error.isEmpty())
+        return false;
+    ++m_rooms;
+    AddTo(m_building, room, &result);
+    m_spool->Row.resize(0);
+    RoomRow(m_spool->RowWriter, m_rooms, room, &result);
+    if (!Spooled(m_spool->Rows, m_spool->Row))
+        return false;
+    if (result.Run)
+        return Spooled(m_spool->Pages, RoomBody(RoomReport::Html({room.Room, *result.Run, room.Name}, m_date)));
+    return true;
+}
+
+bool Writer::Finish(const ProjectFile::Project &header, const std::function<void(QByteArrayView)> &out)
+{
+    if (!m_error.isEmpty())
+        return false;
+    QString page;
+    Document d(&page);
+    StartFirstPage(d, header, m_date);
+    // The line break the writer starts with goes now, so that the places stay where they are.
+    while (page.startsWith(QLatin1Char('\n')))
+        page.remove(0, 1);
+    const qsizetype rowsAt = page.size();
+    FinishFirstPage(d, m_building);
+    const qsizetype pagesAt = page.indexOf(RoomsPlace, rowsAt);
+
+    const auto copy = [&](QTemporaryFile &file) {
+        if (!file.flush() || !file.seek(0)) {
+            m_error = file.errorString();
+            return false;
+        }
+        QByteArray chunk(qsizetype(64) << 10, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = file.read(chunk.data(), chunk.size());
+            if (n < 0) {
+                m_error = file.errorString();
+                return false;
+            }
+            if (n == 0)
+                return true;
+            out(QByteArrayView(chunk.constData(), qsizetype(n)));
+        }
+    };
+    out(page.first(rowsAt).toUtf8());
+    if (!copy(m_spool->Rows))
+        return false;
+    out(page.sliced(rowsAt, pagesAt - rowsAt).toUtf8());
+    if (!copy(m_spool->Pages))
+        return false;
+    out(page.sliced(pagesAt + RoomsPlace.size()).toUtf8());
+    return true;
 }
 
 } // namespace ProjectReport

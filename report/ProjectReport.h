@@ -5,11 +5,16 @@
 #include "calc/RoomRun.h"
 #include "roomfile/ProjectFile.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QTemporaryFile;
 
 namespace ProjectReport {
 
@@ -32,5 +37,34 @@ BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<R
 // RoomReport::Html gives it, each from a new page. results[i] belongs to
 // project.Rooms[i]. Every text that comes from the user is escaped.
 QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date);
+
+// The same report for rooms that come one at a time, in memory that does not grow with
+// their number: each room's row and its own report wait in temporary files (in the
+// system's temporary folder) until Finish writes the whole document, byte for byte
+// what Html gives. Add and Finish return false when a temporary file cannot be made,
+// written or read; Error then says why.
+class Writer
+{
+public:
+    explicit Writer(const QDate &date);
+    ~Writer();
+
+    // The next room of the project, in order.
+    bool Add(const ProjectFile::ProjectRoom &room, const RoomResult &result);
+    // The whole report, in pieces handed to out; the header gives the project's name,
+    // author and notes (its rooms are not looked at).
+    bool Finish(const ProjectFile::Project &header, const std::function<void(QByteArrayView)> &out);
+    QString Error() const { return m_error; }
+
+private:
+    struct Spool;
+    bool Spooled(QTemporaryFile &file, const QString &text);
+
+    QDate m_date;
+    std::unique_ptr<Spool> m_spool;
+    BuildingLoad m_building;
+    std::size_t m_rooms = 0;
+    QString m_error;
+};
 
 } // namespace ProjectReport

@@ -8,9 +8,6 @@ namespace Json {
 
 namespace {
 
-// Containers nested deeper than this are refused.
-constexpr std::size_t MaxDepth = 1024;
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -56,6 +53,22 @@ int HexValue(char c)
     return IsDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10;
 }
 
+// The UTF-16 unit of the four hexadecimal digits at p.
+char16_t Unit(const char *p)
+{
+    return char16_t((HexValue(p[0]) << 12) | (HexValue(p[1]) << 8) | (HexValue(p[2]) << 4) | HexValue(p[3]));
+}
+
+bool IsHighSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
 } // namespace
 
 bool Document::Fail(const char *at, Fault fault)
@@ -87,6 +100,19 @@ bool Document::ParseString(const char *&p, const char *end)
                 for (int i = 1; i <= 4; ++i) {
                     if (p + i == end || !IsHex(p[i]))
                         return Fail(p - 1, Fault::BadUnicodeEscape);
+                }
+                // A character beyond the basic plane is a high surrogate's escape followed
+                // by a low one's; either half alone is no character.
+                const char16_t unit = Unit(p + 1);
+                m_errorUnit = unit;
+                if (IsLowSurrogate(unit))
+                    return Fail(p - 1, Fault::LoneSurrogate);
+                if (IsHighSurrogate(unit)) {
+                    const char *low = p + 5;
+                    if (end - low < 6 || low[0] != '\\' || low[1] != 'u' || !IsHex(low[2]) || !IsHex(low[3]) || !IsHex(low[4])
+                        || !IsHex(low[5]) || !IsLowSurrogate(Unit(low + 2)))
+                        return Fail(p - 1, Fault::LoneSurrogate);
+                    p += 6;
                 }
                 p += 5;
             } else if (std::strchr("\"\\/bfnrt", *p) != nullptr && *p != 0) {
@@ -309,6 +335,10 @@ QString Document::ErrorText() const
                               "albo \\u i czterech cyfr szesnastkowych");
     case Fault::BadUnicodeEscape: return QStringLiteral("oczekiwano czterech cyfr szesnastkowych po \\u");
     case Fault::BadUtf8: return QStringLiteral("niepoprawny tekst UTF-8");
+    case Fault::LoneSurrogate:
+        return QStringLiteral("\\u%1 to połowa pary surogatów UTF-16 bez drugiej połowy; dozwolone: znaki Unicode, "
+                              "znak spoza podstawowej płaszczyzny jako para \\uD800–\\uDBFF i \\uDC00–\\uDFFF")
+            .arg(QString::number(m_errorUnit, 16).toUpper());
     case Fault::DigitAfterMinus: return QStringLiteral("niepoprawna liczba; oczekiwano cyfry po znaku minus");
     case Fault::DigitBeforePoint: return QStringLiteral("niepoprawna liczba; oczekiwano cyfry przed kropką (0.5, a nie .5)");
     case Fault::DigitAfterPoint: return QStringLiteral("niepoprawna liczba; oczekiwano cyfry po kropce (5.0 albo 5, a nie 5.)");
@@ -345,8 +375,7 @@ QString Document::Text(std::uint32_t index) const
         case 't': text += QChar(u'\t'); break;
         case 'u':
             // One UTF-16 unit; a pair of them makes a character beyond the basic plane.
-            text += QChar(char16_t((HexValue(bytes[i + 2]) << 12) | (HexValue(bytes[i + 3]) << 8)
-                                   | (HexValue(bytes[i + 4]) << 4) | HexValue(bytes[i + 5])));
+            text += QChar(Unit(bytes.data() + i + 2));
             i += 4;
             break;
         default: text += QLatin1Char(e); break;  // \" \\ \/

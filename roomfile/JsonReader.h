@@ -10,6 +10,9 @@
 
 namespace Json {
 
+// Containers nested deeper than this are refused.
+constexpr std::size_t MaxDepth = 1024;
+
 enum class Type : std::uint8_t { Null, Bool, Number, String, Array, Object };
 
 // One value. The values of a text are listed in the order they are written: an array's
@@ -62,7 +65,7 @@ public:
     enum class Fault : std::uint8_t {
         None, NoTopLevel, Unterminated, UnterminatedString, KeyExpected, ColonExpected, ValueExpected, SeparatorExpected,
         GarbageAtEnd, TooDeep, TooLarge, ByteOrderMark, ControlCharacter, UnknownEscape, BadUnicodeEscape,
-        BadUtf8, DigitAfterMinus, DigitBeforePoint, DigitAfterPoint, LeadingZero, ExponentDigit, NumberRange,
+        BadUtf8, LoneSurrogate, DigitAfterMinus, DigitBeforePoint, DigitAfterPoint, LeadingZero, ExponentDigit, NumberRange,
     };
     Fault ErrorFault() const { return m_fault; }
 
@@ -75,6 +78,7 @@ private:
     qsizetype m_errorAt = 0;
     char m_errorByte = 0;      // the byte at the fault (a control character, an escape)
     char m_closer = 0;         // the closer of the innermost container at the fault
+    char16_t m_errorUnit = 0;  // the \uXXXX of a lone surrogate
 
     QByteArrayView m_text;
     std::vector<Node> m_nodes;

@@ -7,9 +7,6 @@
 #include "model/PolishPlural.h"
 #include "roomfile/JsonReader.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include <cerrno>
 #include <cstring>
 
@@ -17,7 +14,7 @@ namespace ProjectFile {
 
 namespace {
 
-constexpr qsizetype Chunk = qsizetype(64) << 10;
+constexpr qsizetype Chunk = RoomFile::ReadChunk;
 
 bool IsBlank(int c)
 {
@@ -43,6 +40,25 @@ QString ValueTooLarge()
     return QStringLiteral("wartość zajmuje ponad %1 MiB; dozwolone: najwyżej %1 MiB").arg(RoomFile::MaxRoomBytes >> 20);
 }
 
+QString KeyTooLarge()
+{
+    return QStringLiteral("klucz zajmuje ponad %1 MiB; dozwolone klucze: project, author, notes, rooms")
+        .arg(RoomFile::MaxRoomBytes >> 20);
+}
+
+// The key of the quoted text raw (its quotes included) in UTF-8, or what keeps it from
+// being a JSON string.
+QString DecodeKey(QByteArrayView raw, QByteArray &key)
+{
+    thread_local Json::Document doc;
+    const QByteArray wrapped = '[' + raw.toByteArray() + ']';
+    if (!doc.Parse(wrapped))
+        return QStringLiteral("niepoprawny klucz: ") + doc.ErrorText();
+    QByteArray scratch;
+    key = doc.Utf8(1, scratch).toByteArray();
+    return {};
+}
+
 QString RoomTooLarge()
 {
     return QStringLiteral("pomieszczenie zajmuje ponad %1 MiB; dozwolone: najwyżej %1 MiB na pomieszczenie")
@@ -51,14 +67,14 @@ QString RoomTooLarge()
 
 } // namespace
 
-ProjectStream::ProjectStream(Source source) : m_source(std::move(source)), m_buffer(std::size_t(Chunk))
+ProjectStream::ProjectStream(Source source) : m_source(std::move(source)), m_buffer(new char[std::size_t(Chunk)])
 {
 }
 
 int ProjectStream::Peek()
 {
     if (m_pos < m_end)
-        return static_cast<unsigned char>(m_buffer[std::size_t(m_pos)]);
+        return static_cast<unsigned char>(m_buffer[m_pos]);
     if (m_atEnd)
         return -1;
     if (m_keeping) {
@@ -68,11 +84,11 @@ int ProjectStream::Peek()
             m_kept.clear();
         }
         if (!m_tooLong)
-            m_kept.append(m_buffer.data() + m_keepFrom, m_end - m_keepFrom);
+            m_kept.append(m_buffer.get() + m_keepFrom, m_end - m_keepFrom);
         m_keepFrom = 0;
     }
     m_pos = m_end = 0;
-    const qint64 n = m_source(m_buffer.data(), Chunk);
+    const qint64 n = m_source(m_buffer.get(), Chunk);
     if (n <= 0) {
         m_errno = n < 0 ? errno : 0;
         m_atEnd = true;
@@ -84,7 +100,7 @@ int ProjectStream::Peek()
 
 void ProjectStream::Skip()
 {
-    if (m_buffer[std::size_t(m_pos)] == '\n') {
+    if (m_buffer[m_pos] == '\n') {
         ++m_line;
         m_column = 1;
     } else {
@@ -117,8 +133,8 @@ QByteArrayView ProjectStream::Kept()
     if (m_tooLong)
         return {};
     if (m_kept.isEmpty())
-        return QByteArrayView(m_buffer.data() + m_keepFrom, m_pos - m_keepFrom);
-    m_kept.append(m_buffer.data() + m_keepFrom, m_pos - m_keepFrom);
+        return QByteArrayView(m_buffer.get() + m_keepFrom, m_pos - m_keepFrom);
+    m_kept.append(m_buffer.get() + m_keepFrom, m_pos - m_keepFrom);
     return m_kept;
 }
 
@@ -153,6 +169,10 @@ QString ProjectStream::ScanValue()
                     return problem;
             } else {
                 if (c == '{' || c == '[') {
+                    // Nested as deep as the room reader allows, and no deeper: the stack
+                    // of an endless run of brackets stays small.
+                    if (m_open.size() >= Json::MaxDepth)
+                        return QStringLiteral("zbyt głębokie zagnieżdżenie; dozwolone najwyżej %1 poziomy").arg(Json::MaxDepth);
                     m_open.push_back(c == '{' ? '}' : ']');
                 } else if (c == '}' || c == ']') {
                     if (c != m_open.back())
@@ -245,11 +265,15 @@ bool ProjectStream::Next(Piece &piece)
             const QByteArrayView raw = Kept();
             if (!keyProblem.isEmpty())
                 return Broken(piece, keyProblem);
+            // A key longer than a value may be is not kept: its value is skipped, and the
+            // key is refused as a value that long is.
+            const bool keyTooLong = m_tooLong;
             QByteArray key;
-            if (raw.contains('\\'))
-                key = QJsonDocument::fromJson("[" + raw.toByteArray() + "]").array().at(0).toString().toUtf8();
-            else
-                key = raw.sliced(1, raw.size() - 2).toByteArray();
+            if (!keyTooLong) {
+                const QString problem = DecodeKey(raw, key);
+                if (!problem.isEmpty())
+                    return Broken(piece, problem);
+            }
             SkipBlanks();
             if (Peek() != ':')
                 return Broken(piece, QStringLiteral("brak dwukropka po nazwie klucza"));
@@ -257,6 +281,14 @@ bool ProjectStream::Next(Piece &piece)
             SkipBlanks();
             piece = PieceHere(Piece::Kind::Header);
             piece.Key = key;
+            if (keyTooLong) {
+                piece.Problem = KeyTooLarge();
+                const QString problem = ScanValue();
+                if (!problem.isEmpty())
+                    return Broken(piece, problem);
+                m_state = State::AfterValue;
+                return true;
+            }
             if (key == "rooms") {
                 const int c = Peek();
                 if (!m_sawRooms && c == '[') {
@@ -348,7 +380,11 @@ void HeaderReader::Add(const Piece &piece)
         thread_local Json::Document doc;
         const QByteArray wrapped = '[' + piece.Text.toByteArray() + ']';
         if (!doc.Parse(wrapped)) {
-            add(QStringLiteral("oczekiwano tekstu, podano niepoprawną wartość; dozwolone: %1").arg(allowed));
+            // A text that is no JSON string says why; anything else is no text at all.
+            if (piece.Text.startsWith('"'))
+                add(QStringLiteral("niepoprawny tekst: %1").arg(doc.ErrorText()));
+            else
+                add(QStringLiteral("oczekiwano tekstu, podano niepoprawną wartość; dozwolone: %1").arg(allowed));
             return;
         }
         if (doc[1].Kind != Json::Type::String) {
@@ -440,10 +476,12 @@ bool LooksLikeProject(const ProjectStream::Source &source, QByteArray &prefix, q
             prefix.append(data, qsizetype(n));
         return n;
     });
+    // The key "rooms" makes it a project, whatever follows it (its first room may be
+    // larger than the look-ahead, or broken).
     Piece piece;
     while (!stream.SawRooms() && stream.Next(piece)) {
         if (piece.What == Piece::Kind::Problem)
-            return false;
+            break;
     }
     return stream.SawRooms();
 }

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ private:
     QByteArrayView Kept();
 
     Source m_source;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;  // ReadChunk bytes, not cleared: only what was read is looked at
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
     bool m_atEnd = false;

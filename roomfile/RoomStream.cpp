@@ -9,11 +9,7 @@ namespace RoomFile {
 
 namespace {
 
-// The most read at once; a fuzzing build sets it lower (TERNOVIA_ROOM_STREAM_CHUNK).
-#ifndef TERNOVIA_ROOM_STREAM_CHUNK
-#define TERNOVIA_ROOM_STREAM_CHUNK (qsizetype(64) << 10)
-#endif
-constexpr qsizetype Chunk = TERNOVIA_ROOM_STREAM_CHUNK;
+constexpr qsizetype Chunk = ReadChunk;
 constexpr qsizetype Capacity = MaxRoomBytes + Chunk;
 
 bool IsBlank(QByteArrayView line)

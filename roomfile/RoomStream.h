@@ -21,6 +21,13 @@ namespace RoomFile {
 #endif
 constexpr qsizetype MaxRoomBytes = TERNOVIA_MAX_ROOM_BYTES;
 
+// The most read from a source at once; a fuzzing build sets it lower
+// (TERNOVIA_ROOM_STREAM_CHUNK), so that short inputs are read in many parts.
+#ifndef TERNOVIA_ROOM_STREAM_CHUNK
+#define TERNOVIA_ROOM_STREAM_CHUNK (qsizetype(64) << 10)
+#endif
+constexpr qsizetype ReadChunk = TERNOVIA_ROOM_STREAM_CHUNK;
+
 // One piece of a room file: a room's text, or what keeps a part of the file from being
 // read. Text points into the stream and is valid until the next call of Next.
 struct RoomText

@@ -29,7 +29,7 @@ if command -v ccache > /dev/null; then
 fi
 cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
   -DTERNOVIA_FUZZ=ON -DTERNOVIA_BUILD_GUI=OFF -DTERNOVIA_BUILD_TESTS=OFF -DTERNOVIA_BUILD_BENCH=OFF > /dev/null
-harnesses=(fuzz_room_file fuzz_room_stream fuzz_room_report fuzz_table_reader fuzz_table_file fuzz_town_lookup)
+harnesses=(fuzz_room_file fuzz_room_stream fuzz_room_report fuzz_project_stream fuzz_table_reader fuzz_table_file fuzz_town_lookup)
 cmake --build "$build" -j"$(nproc)" --target "${harnesses[@]}" ternovia-calc
 
 # The harnesses write the shipped tables, once each, into a private temporary folder.
@@ -58,6 +58,24 @@ done
 { byte 2; printf '{}\n{"name": "%s"}\n{}\n' "$long"; } > "$seeds/fuzz_room_stream/line_too_long.jsonl"
 { byte 4; printf '{\n  "name": "%s"\n}\n' "$long"; } > "$seeds/fuzz_room_stream/document_too_long.json"
 { byte 6; printf '{"length":\n%s\n{}\n{}\n' "${long:0:3000}"; } > "$seeds/fuzz_room_stream/lines_after_a_long_start.jsonl"
+# Project inputs: a first byte for the read sizes and the look-ahead, then the file:
+# projects of the example room, and ones with keys, names, notes and rooms longer than
+# the limit, brackets nested deep, half a surrogate pair, and a project cut short.
+long_key=$(head -c 5000 /dev/zero | tr '\0' 'k')
+project() { { byte "$1"; printf '%s' "$2"; } > "$seeds/fuzz_project_stream/$3"; }
+example=$(tr -d '\n' < "$seeds/fuzz_room_file/example.json")
+project 7 "{\"project\": \"P\", \"author\": \"A\", \"notes\": \"n\", \"rooms\": [$example, {\"name\": \"B\"}, {}]}" example.json
+cp tests/engine/data/east-south.json "$seeds/fuzz_project_stream/east-south.json.tmp"
+{ byte 200; cat "$seeds/fuzz_project_stream/east-south.json.tmp"; } > "$seeds/fuzz_project_stream/east-south.json"
+rm "$seeds/fuzz_project_stream/east-south.json.tmp"
+project 3 "{\"$long_key\": 1, \"rooms\": [{}]}" long_key_first.json
+project 9 "{\"project\": \"P\", \"rooms\": [{}], \"$long_key\": [1, {\"a\": 2}]}" long_key_last.json
+project 1 "{\"project\": \"P\", \"rooms\": [{\"name\": \"$long\"}, {\"name\": \"ok\"}]}" long_room_name.json
+project 250 "{\"project\": \"$long\", \"notes\": \"$long\", \"rooms\": [{}]}" long_header.json
+project 5 "{\"project\": \"P\", \"rooms\": [{}, $(head -c 1100 /dev/zero | tr '\0' '[')" deep.json
+project 2 '{"project": "P\ud800", "rooms": [{"name": "\udc00"}, {"name": "\ud83d\ude00"}], "r\u006f\u006fms": 1}' surrogates.json
+project 4 "{\"project\": \"P\", \"rooms\": [$example, {\"name\": \"B\", \"wal" cut.json
+
 # The tables in the engine's order: the first byte of a table file input picks one, read
 # for a batch (0-9) or for one room (10-19).
 tables=(M_S S_C_P T_Z W_1 W_3 W_A W_I W_N W_P_O W_P_S)
@@ -76,11 +94,11 @@ while IFS=';' read -r name _; do
 done < <(iconv -f WINDOWS-1250 -t UTF-8 data/tables/M_S | tr -d '\r')
 { byte 1; printf '* INNA MIEJSCOWOŚĆ *'; } > "$seeds/fuzz_town_lookup/other_town"
 
-declare -A dict=([fuzz_room_file]=room.dict [fuzz_room_stream]=room.dict [fuzz_room_report]=room.dict
+declare -A dict=([fuzz_room_file]=room.dict [fuzz_room_stream]=room.dict [fuzz_room_report]=room.dict [fuzz_project_stream]=room.dict
                  [fuzz_table_reader]=tables.dict [fuzz_table_file]=tables.dict [fuzz_town_lookup]=tables.dict)
 # Inputs a little longer than the largest shipped table (1723 bytes) or about twice the
 # example room; room files up to four times the fuzz build's room limit (4096 bytes).
-declare -A max_len=([fuzz_room_file]=8192 [fuzz_room_stream]=16384 [fuzz_room_report]=4096
+declare -A max_len=([fuzz_room_file]=8192 [fuzz_room_stream]=16384 [fuzz_room_report]=4096 [fuzz_project_stream]=16384
                     [fuzz_table_reader]=2048 [fuzz_table_file]=2048 [fuzz_town_lookup]=256)
 # Executions per second matter here: stack use after return is left to
 # scripts/test-sanitized.sh (it costs about a third of the executions), and freed memory

@@ -10,6 +10,8 @@
 
 #include "CalcProcess.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -208,6 +210,36 @@ TEST_F(OutsideText, FileNamedInAnotherEncodingOpensAndIsShownEscaped)
     const ToolRun missing = CalcWithBytes({}, QStringLiteral("brak\\377.json"));
     EXPECT_EQ(missing.Status, 2);
     EXPECT_EQ(missing.Err, "brak\\xff.json: plik nie istnieje\n");
+}
+
+// A tables folder named in another encoding than UTF-8 is read by the bytes it was named
+// with, for --tables and --check-tables alike, and shown with those bytes escaped.
+TEST_F(OutsideText, TablesFolderNamedInAnotherEncodingIsReadByItsBytes)
+{
+    const QString copy = CalcProcess::CopyOfShippedTables(Options(), m_dir.path() + QStringLiteral("/tabele"));
+    ASSERT_FALSE(copy.isEmpty());
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/tab\xf3";
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), folder.constData()), 0);
+    WriteNamed("pokoj.json", "{\"people\": 2, \"activity\": 0}");
+
+    const ToolRun computed = CalcWithBytes({QStringLiteral("--json"), QStringLiteral("pokoj.json"), QStringLiteral("--tables")},
+                                           QStringLiteral("tab\\363"));
+    EXPECT_EQ(computed.Status, 0) << computed.Err.constData();
+    EXPECT_TRUE(computed.Out.startsWith("{\"file\":\"pokoj.json\",\"line\":1,\"total\":3544,")) << computed.Out.constData();
+    const ToolRun checked = CalcWithBytes({QStringLiteral("--check-tables")}, QStringLiteral("tab\\363"));
+    EXPECT_EQ(checked.Status, 0) << checked.Err.constData();
+    EXPECT_EQ(checked.Out, "tab\\xf3: tabele bez uwag\n");
+
+    // One that does not exist is named with its bytes escaped.
+    const ToolRun missing = CalcWithBytes({QStringLiteral("pokoj.json"), QStringLiteral("--tables")}, QStringLiteral("brak\\363"));
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_TRUE(missing.Err.startsWith("pokoj.json: Cannot open file \"brak\\xf3/")) << missing.Err.constData();
+    const ToolRun notChecked = CalcWithBytes({QStringLiteral("--check-tables")}, QStringLiteral("brak\\363"));
+    EXPECT_EQ(notChecked.Status, 2);
+    EXPECT_EQ(notChecked.Err, "ternovia-calc: brak\\xf3: folder nie istnieje\n");
+
+    // Back under a name the temporary folder can remove.
+    ASSERT_EQ(::rename(folder.constData(), QFile::encodeName(copy).constData()), 0);
 }
 
 } // namespace

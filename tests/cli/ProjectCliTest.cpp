@@ -58,6 +58,17 @@ protected:
     }
 };
 
+// The tool with its address space limited to `limit` bytes.
+RunOptions AddressSpaceLimit(rlim_t limit)
+{
+    RunOptions options;
+    options.InChild = [limit] {
+        const rlimit both{limit, limit};
+        setrlimit(RLIMIT_AS, &both);
+    };
+    return options;
+}
+
 QJsonObject JsonOf(const QByteArray &line)
 {
     return QJsonDocument::fromJson(line).object();
@@ -95,7 +106,7 @@ TEST_F(Projects, BuildingLinesFollowTheRooms)
     EXPECT_EQ(JsonOf(lines[1]).value("total").toInt(), 4046);
     EXPECT_EQ(lines[2], "{\"building\":{\"rooms\":2,\"computed\":2,\"sumOfRooms\":8031,\"coincident\":7325,\"coincidentHour\":6,"
                         "\"hourlyTotals\":[5229,5962,6449,6887,7231,7325,7143,6720,6626,6357,5946,5467,5040,4898,4718],"
-                        "\"sensible\":7035,\"latent\":290,\"floorArea\":48.0000,\"perFloorArea\":152.6042}}");
+                        "\"sensible\":7035,\"latent\":290,\"floorArea\":48.0000,\"perFloorArea\":152.6042,\"complete\":true}}");
 
     const ToolRun csv = Calc({QStringLiteral("--csv"), Fixture});
     EXPECT_EQ(csv.Status, 0);
@@ -297,6 +308,114 @@ TEST_F(Projects, HtmlOfAProjectIsTheProjectReport)
     EXPECT_GT(html.indexOf(QStringLiteral("Biuro południowe"), firstRoom), firstRoom);
 }
 
+// Files made to break the reader: each is refused with a message that says what is wrong
+// and where, the rooms that can be read are computed, and nothing crashes or grows.
+TEST_F(Projects, HostileProjectsAreRefusedWithReasons)
+{
+    const QByteArray room = "{\"name\": \"ok\"}";
+    const struct
+    {
+        const char *What;
+        QByteArray Text;
+        bool Stdin;
+        const char *Err;  // a line of standard error (the file's name in front of it)
+        const char *Out;  // on standard output (empty: nothing)
+    } cases[] = {
+        {"a key of 1,048,575 characters in a room file", "{\"" + QByteArray(1048575, 'a') + "\": 1}\n", false,
+         "pokój ma ponad 1 MiB; dozwolone: pokój do 1 MiB (1048576 bajtów) w jednym wierszu", ""},
+        {"a key of 2 MiB after the rooms", "{\"project\": \"P\", \"rooms\": [" + room + "], \"" + QByteArray(2 << 20, 'a') + "\": 1}",
+         true, "klucz zajmuje ponad 1 MiB; dozwolone klucze: project, author, notes, rooms", "Pomieszczenia: 1\n"},
+        {"a key of 2 MiB before the rooms", "{\"rooms\": [], \"" + QByteArray(2 << 20, 'a') + "\": 1}", false,
+         "klucz zajmuje ponad 1 MiB", "Pomieszczenia: 0\n"},
+        {"brackets without end", "{\"project\":\"x\",\"rooms\":[{}," + QByteArray(3 << 20, '['), true,
+         "błędny JSON: zbyt głębokie zagnieżdżenie; dozwolone najwyżej 1024 poziomy (wiersz 1, kolumna 1052)", "Pomieszczenia: 1\n"},
+        {"a first room of 10 MB", "{\"project\":\"p\",\"rooms\":[{\"name\":\"" + QByteArray(10 << 20, 'x') + "\"}," + room + "]}", false,
+         "rooms[0]: pomieszczenie 1: pomieszczenie zajmuje ponad 1 MiB; dozwolone: najwyżej 1 MiB na pomieszczenie",
+         "Pomieszczenia: 2 (obliczone 1, pominięte z powodu błędów 1)\n"},
+        {"half a surrogate pair in a name", "{\"project\":\"p\",\"rooms\":[{\"name\":\"a\\ud800\"}," + room + "]}", true,
+         "rooms[0]: pomieszczenie 1: błędny JSON: \\uD800 to połowa pary surogatów UTF-16 bez drugiej połowy; dozwolone: znaki "
+         "Unicode, znak spoza podstawowej płaszczyzny jako para \\uD800–\\uDBFF i \\uDC00–\\uDFFF (wiersz 1, kolumna 35)",
+         "Pomieszczenia: 2 (obliczone 1, pominięte z powodu błędów 1)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString file = c.Stdin ? QStringLiteral("-") : Write(QStringLiteral("wrogi.json"), c.Text);
+        const ToolRun run = Calc({file}, c.Stdin ? c.Text : QByteArray());
+        EXPECT_TRUE(run.Finished);
+        EXPECT_EQ(run.Status, 2);
+        const QString name = c.Stdin ? QStringLiteral("<stdin>") : file;
+        EXPECT_TRUE(run.ErrText().contains(name + QStringLiteral(": ") + QString::fromUtf8(c.Err)) || run.ErrText().contains(name + QStringLiteral(":1: ") + QString::fromUtf8(c.Err)))
+            << run.Err.left(2000).constData();
+        if (*c.Out == 0)
+            EXPECT_TRUE(run.Out.isEmpty()) << run.Out.left(2000).constData();
+        else
+            EXPECT_TRUE(run.Out.contains(c.Out)) << run.Out.left(2000).constData();
+    }
+}
+
+// A project cut short (or broken) gives the building of the rooms read so far, and says so.
+TEST_F(Projects, IncompleteProjectSaysSoInTheBuildingLines)
+{
+    const QList<QByteArray> rooms = Rooms(4, 3, RandomRooms::Kind::Clean);
+    const QByteArray whole = ProjectOf(rooms);
+    const QString cut = Write(QStringLiteral("ucięty.json"), whole.left(whole.indexOf(rooms[2]) + rooms[2].size() / 2));
+    const QString full = Write(QStringLiteral("cały.json"), whole);
+
+    const ToolRun text = Calc({cut});
+    EXPECT_EQ(text.Status, 2);
+    EXPECT_TRUE(text.ErrText().contains(QStringLiteral("ucięty.json:5: błędny JSON: niezamknięty"))) << text.Err.constData();
+    EXPECT_TRUE(text.Out.contains("\n\nBudynek: ucięty.json („Próba”)\n"
+                                  "Plik projektu jest niekompletny — sumy obejmują tylko wczytane pomieszczenia\n"
+                                  "Pomieszczenia: 2\n"))
+        << text.Out.constData();
+    EXPECT_FALSE(Calc({full}).Out.contains("niekompletny"));
+
+    for (const auto &[file, complete] : {std::pair{cut, false}, std::pair{full, true}}) {
+        const ToolRun json = Calc({QStringLiteral("--json"), file});
+        const QJsonObject building = JsonOf(json.OutLines().constLast()).value("building").toObject();
+        ASSERT_TRUE(building.contains("complete")) << json.Out.constData();
+        EXPECT_EQ(building.value("complete").toBool(), complete) << file.toStdString();
+        EXPECT_EQ(building.value("rooms").toInt(), complete ? 4 : 2);
+    }
+
+    // --summary over several files: one cut file makes the whole input incomplete.
+    const ToolRun summary = Calc({QStringLiteral("--summary"), full, cut});
+    EXPECT_TRUE(summary.Out.contains("Budynek: wszystkie pokoje\n"
+                                     "Dane wejściowe są niekompletne — sumy obejmują tylko wczytane pomieszczenia\n"
+                                     "Pomieszczenia: 6\n"))
+        << summary.Out.constData();
+    const ToolRun summaryJson = Calc({QStringLiteral("--summary"), QStringLiteral("--json"), full, full});
+    EXPECT_TRUE(JsonOf(summaryJson.OutLines().constLast()).value("building").toObject().value("complete").toBool());
+    const ToolRun missingFile = Calc({QStringLiteral("--summary"), QStringLiteral("--json"), full, QStringLiteral("brak.json")});
+    EXPECT_FALSE(JsonOf(missingFile.OutLines().constLast()).value("building").toObject().value("complete").toBool(true));
+}
+
+// A table value that keeps a room of a project from being computed is told like the
+// room's input errors: its number, its name and its key path, in Polish, with the
+// engine's own text; the other rooms are computed.
+TEST_F(Projects, TableErrorNamesTheRoom)
+{
+    const QString tables = CalcProcess::CopyOfShippedTables(Here(), Path(QStringLiteral("tabele")));
+    ASSERT_FALSE(tables.isEmpty());
+    QFile heat(tables + QStringLiteral("/strumien_ciepla_pary.ini"));
+    ASSERT_TRUE(heat.open(QIODevice::ReadWrite));
+    QByteArray content = heat.readAll();
+    content.replace(";", ";x");
+    ASSERT_TRUE(heat.resize(0) && heat.write(content) == content.size());
+    heat.close();
+
+    const QString project = Write(QStringLiteral("p.json"), "{\"project\": \"P\", \"rooms\": [\n{\"name\": \"Sala\"},\n"
+                                                            "{\"name\": \"Biuro\", \"people\": 3, \"activity\": 0}\n]}\n");
+    const ToolRun run = Calc({QStringLiteral("--tables"), tables, project});
+    EXPECT_EQ(run.Status, 1);
+    const QString err = run.ErrText();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("p.json:3: rooms[1]: pomieszczenie 2 „Biuro”: nie obliczono, błąd w tabelach: 'x")))
+        << err.toStdString();
+    EXPECT_TRUE(err.endsWith(QStringLiteral("' is not a valid floating point value\n"))) << err.toStdString();
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(run.Out.contains("Pomieszczenia: 2 (obliczone 1, pominięte z powodu błędów 1)\n")) << run.Out.constData();
+}
+
 // A project of 100 000 rooms goes through a process whose address space is limited far
 // below what the whole project takes; its header's notes come after the rooms.
 TEST_F(Projects, LargeProjectStaysInFlatMemory)
@@ -311,11 +430,7 @@ TEST_F(Projects, LargeProjectStaysInFlatMemory)
     for (QByteArray &room : rooms)
         room.insert(1, QByteArray(3500, ' '));
 
-    RunOptions options;
-    options.InChild = [] {
-        const rlimit limit{Limit, Limit};
-        setrlimit(RLIMIT_AS, &limit);
-    };
+    const RunOptions options = AddressSpaceLimit(Limit);
     QProcess process;
     CalcProcess::Start(process, {QStringLiteral("--json"), QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("-")},
                        Here(options));
@@ -355,6 +470,32 @@ TEST_F(Projects, LargeProjectStaysInFlatMemory)
     const QJsonObject building = JsonOf(last).value("building").toObject();
     EXPECT_EQ(building.value("rooms").toInt(), Count);
     EXPECT_EQ(building.value("computed").toInt(), Count);
+}
+
+// --html on a project writes each room's part as it is computed: a report far larger
+// than the process may hold comes out whole, each room from a new page.
+TEST_F(Projects, HtmlOfALargeProjectStaysInBoundedMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#endif
+    constexpr rlim_t Limit = rlim_t(192) << 20;
+    constexpr int Count = 5000;
+    QByteArray text = "{\"project\": \"Duży\", \"rooms\": [\n";
+    for (int i = 0; i < Count; ++i)
+        text += "{\"name\": \"Pokój " + QByteArray::number(i + 1) + "\", \"people\": " + QByteArray::number(i % 7)
+              + ", \"activity\": 0, \"orientation\": " + QByteArray::number(i % 8) + "}" + (i + 1 < Count ? ",\n" : "\n");
+    text += "], \"author\": \"A\"}\n";
+    const QString project = Write(QStringLiteral("duzy.json"), text);
+
+    RunOptions options = AddressSpaceLimit(Limit);
+    options.TimeoutMs = 300000;
+    const ToolRun run = Calc({QStringLiteral("--html"), project}, {}, options);
+    EXPECT_EQ(run.Status, 0) << run.Err.left(1000).constData();
+    EXPECT_GT(run.Out.size(), qsizetype(Limit) / 4) << "the report is to be large beside the limit";
+    EXPECT_EQ(run.Out.count("page-break-before: always"), Count);
+    EXPECT_TRUE(run.Out.endsWith("</html>\n")) << run.Out.right(200).constData();
+    EXPECT_TRUE(run.Out.contains("<td>Pokój 5000</td>"));
 }
 
 } // namespace

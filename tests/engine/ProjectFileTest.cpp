@@ -291,6 +291,27 @@ TEST_F(Projects, ProblemsOfTheFileAreNamedWithTheirKeyOrPlace)
         {"unterminated rooms", "{\"project\": \"P\", \"rooms\": [" + room, "", "błędny JSON: niezamknięta tablica", 1},
         {"unterminated room", "{\"project\": \"P\", \"rooms\": [{\"name\": \"A\"", "", "błędny JSON: niezamknięty obiekt", 0},
         {"bracket closing the wrong thing", "{\"project\": \"P\", \"rooms\": [{\"walls\": [}]}", "", "błędny JSON: niezamknięta tablica", 0},
+        // A key longer than any value may be is refused like such a value, and its value
+        // skipped; the rooms after it are read.
+        {"key of the room limit", "{\"project\": \"P\", \"" + QByteArray(RoomFile::MaxRoomBytes - 1, 'k') + "\": 1, \"rooms\": [" + room + "]}",
+         "", "klucz zajmuje ponad 1 MiB; dozwolone klucze: project, author, notes, rooms", 1},
+        {"key longer than the limit after the rooms",
+         "{\"project\": \"P\", \"rooms\": [" + room + "], \"" + QByteArray(2 * RoomFile::MaxRoomBytes, 'k') + "\": {\"a\": [1]}}",
+         "", "klucz zajmuje ponad 1 MiB", 1},
+        {"key with a bad escape", "{\"project\": \"P\", \"ro\\oms\": []}", "",
+         "błędny JSON: niepoprawny klucz: nieznana sekwencja ze znakiem \\", 0},
+        {"rooms nested deeper than a room may be",
+         "{\"project\": \"P\", \"rooms\": [" + room + ", " + QByteArray(1025, '[') + QByteArray(1025, ']') + "]}", "",
+         "błędny JSON: zbyt głębokie zagnieżdżenie; dozwolone najwyżej 1024 poziomy (wiersz 1, kolumna 1067)", 1},
+        {"header value nested too deep", "{\"project\": \"P\", \"notes\": " + QByteArray(5000, '{'), "",
+         "błędny JSON: zbyt głębokie zagnieżdżenie", 0},
+        // Text holds characters: half of a surrogate pair is refused, a whole pair is not.
+        {"lone surrogate in the project's name", "{\"project\": \"P\\ud800\", \"rooms\": []}", "project",
+         "niepoprawny tekst: \\uD800 to połowa pary surogatów UTF-16 bez drugiej połowy", 0},
+        {"lone low surrogate in a room's name", "{\"project\": \"P\", \"rooms\": [{\"name\": \"\\udc00\"}, " + room + "]}",
+         "rooms[0]", "pomieszczenie 1: błędny JSON: \\uDC00 to połowa pary surogatów UTF-16 bez drugiej połowy", 1},
+        {"lone surrogate in a key", "{\"project\": \"P\", \"\\ud83d\": 1, \"rooms\": []}", "",
+         "błędny JSON: niepoprawny klucz: \\uD83D to połowa pary", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -328,6 +349,18 @@ TEST_F(Projects, HeaderKeysMayFollowTheRooms)
     EXPECT_EQ(p.Value.Rooms.size(), 1u);
 }
 
+// Escapes in keys and names read as the characters they stand for, a character beyond
+// the basic plane included.
+TEST_F(Projects, EscapedKeysAndSurrogatePairsRead)
+{
+    const ProjectFile::ParsedProject p = Parse("{\"pro\\u006aect\": \"Bi\\u0301uro \\ud83d\\ude00\", \"r\\u006f\\u006fms\": ["
+                                               + RoomText("\\uD834\\uDD1E") + "]}");
+    ASSERT_TRUE(p.ok()) << Problems(p).toStdString();
+    EXPECT_EQ(p.Value.Name, QStringLiteral("Bi\u0301uro \U0001F600"));
+    ASSERT_EQ(p.Value.Rooms.size(), 1u);
+    EXPECT_EQ(p.Value.Rooms[0].Name, QStringLiteral("\U0001D11E"));
+}
+
 TEST(ProjectFiles, IsProjectLooksForRoomsInTheTopObjectOnly)
 {
     const struct
@@ -347,6 +380,13 @@ TEST(ProjectFiles, IsProjectLooksForRoomsInTheTopObjectOnly)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ProjectFile::IsProject(c.Text), c.Project) << c.What;
+
+    // The key "rooms" decides, also when the first room is longer than the look-ahead.
+    const QByteArray text = "{\"project\": \"p\", \"rooms\": [{\"name\": \"" + QByteArray(3 * RoomFile::MaxRoomBytes, 'x')
+                          + "\"}, {\"name\": \"ok\"}]}";
+    QByteArray prefix;
+    EXPECT_TRUE(ProjectFile::LooksLikeProject(RoomFile::RoomStream::FromBytes(text), prefix, RoomFile::MaxRoomBytes / 2));
+    EXPECT_EQ(prefix, text.first(RoomFile::MaxRoomBytes / 2));
 }
 
 // The pieces do not depend on how the source hands out the bytes, and a room too large

@@ -142,4 +142,33 @@ TEST_F(ProjectReportTest, ProjectWithoutComputedRoomsHasItsFirstPageOnly)
     EXPECT_FALSE(html.contains(QStringLiteral("page-break-before")));
 }
 
+// The report written room by room, through temporary files, is the whole report byte for
+// byte: with a room that was not computed, with names XML must not take raw, with notes,
+// with no author, and with no rooms at all.
+TEST_F(ProjectReportTest, WrittenRoomByRoomIsTheWholeReport)
+{
+    m_project.Rooms.push_back({RoomDescription(), QStringLiteral("Archiwum <&> \x01")});
+    m_results.push_back({std::nullopt, QStringLiteral("people: wartość -1 jest poza zakresem")});
+    m_project.Rooms.push_back(m_project.Rooms[0]);
+    m_project.Rooms.back().Name.clear();
+    m_results.push_back(m_results[0]);
+    ProjectFile::Project noAuthor = m_project;
+    noAuthor.Author.clear();
+    noAuthor.Notes = QStringLiteral("Uwagi\nw dwóch wierszach & <b>");
+    ProjectFile::Project empty;
+    empty.Name = QStringLiteral("Pusty");
+    const QDate date(2026, 12, 16);
+    for (const ProjectFile::Project *project : {&m_project, &noAuthor, &empty}) {
+        const std::vector<ProjectReport::RoomResult> results(m_results.begin(), m_results.begin() + qsizetype(project->Rooms.size()));
+        ProjectReport::Writer writer(date);
+        for (std::size_t i = 0; i < project->Rooms.size(); ++i)
+            ASSERT_TRUE(writer.Add(project->Rooms[i], results[i])) << writer.Error().toStdString();
+        ProjectFile::Project header = *project;
+        header.Rooms.clear();
+        QByteArray written;
+        ASSERT_TRUE(writer.Finish(header, [&written](QByteArrayView bytes) { written += bytes; })) << writer.Error().toStdString();
+        EXPECT_EQ(QString::fromUtf8(written), ProjectReport::Html(*project, results, date)) << project->Name.toStdString();
+    }
+}
+
 } // namespace

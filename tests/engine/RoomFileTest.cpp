@@ -503,9 +503,22 @@ TEST_F(RoomFiles, MalformedRoomSaysWhereAndWhatWasExpected)
          QStringLiteral("błędny JSON: nieznana sekwencja ze znakiem \\; oczekiwano \\\", \\\\, \\/, \\b, \\f, \\n, \\r, \\t "
                         "albo \\u i czterech cyfr szesnastkowych (wiersz 2, kolumna 10)")},
         {"{\"length\": 8,}", QStringLiteral("błędny JSON: oczekiwano nazwy klucza w cudzysłowie (wiersz 1, kolumna 14)")},
+        // Half of a surrogate pair alone, or followed by anything but the other half.
+        {"{\"name\": \"\\ud800\"}", QStringLiteral("błędny JSON: \\uD800 to połowa pary surogatów UTF-16 bez drugiej połowy; "
+                                                "dozwolone: znaki Unicode, znak spoza podstawowej płaszczyzny jako para "
+                                                "\\uD800–\\uDBFF i \\uDC00–\\uDFFF (wiersz 1, kolumna 11)")},
+        {"{\"name\": \"a\\uDBFFb\"}", QStringLiteral("błędny JSON: \\uDBFF to połowa pary surogatów")},
+        {"{\"name\": \"\\ud800\\u0041\"}", QStringLiteral("błędny JSON: \\uD800 to połowa pary surogatów")},
+        {"{\"name\": \"\\ud800\\ud800\"}", QStringLiteral("błędny JSON: \\uD800 to połowa pary surogatów")},
+        {"{\"name\": \"\\udfff\\ud800\"}", QStringLiteral("błędny JSON: \\uDFFF to połowa pary surogatów")},
+        {"{\"n\\uDC00ame\": 1}", QStringLiteral("błędny JSON: \\uDC00 to połowa pary surogatów")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ProblemText(Parse(c.Text)), c.Problem) << c.Text.constData();
+        EXPECT_TRUE(ProblemText(Parse(c.Text)).startsWith(c.Problem)) << c.Text.constData() << "\n" << ProblemText(Parse(c.Text)).toStdString();
+    // A whole pair is one character.
+    const RoomFile::ParsedRoom pair = Parse("{\"name\": \"\\ud83d\\ude00 \\uD834\\uDD1E\"}");
+    EXPECT_TRUE(pair.ok()) << ProblemText(pair).toStdString();
+    EXPECT_EQ(pair.Name, QStringLiteral("\U0001F600 \U0001D11E"));
 
     // A file's leading byte order mark is allowed; a second one is not.
     TableSet tables(Folder());

@@ -74,13 +74,13 @@ bool Same(const QJsonValue &a, const QJsonValue &b)
 }
 
 // QJsonDocument's leniencies, which the reader refuses: a number without a digit before
-// or after its point, an escape outside the standard's, a raw control character in a
-// string, a byte order mark inside the text.
+// or after its point, an escape outside the standard's, half of a surrogate pair as an
+// escape, a raw control character in a string, a byte order mark inside the text.
 bool IsLeniencyOfQt(Json::Document::Fault fault)
 {
     using Fault = Json::Document::Fault;
     return fault == Fault::DigitBeforePoint || fault == Fault::DigitAfterPoint || fault == Fault::UnknownEscape
-        || fault == Fault::ControlCharacter || fault == Fault::ByteOrderMark;
+        || fault == Fault::LoneSurrogate || fault == Fault::ControlCharacter || fault == Fault::ByteOrderMark;
 }
 
 // Accepts what QJsonDocument accepts, less its leniencies, and reads the same values;
@@ -201,6 +201,11 @@ TEST(JsonReader, RefusesWhatTheStandardDoesNotAllowWithWhereAndWhy)
         {"[\"\\x41\"]", Fault::UnknownEscape, 2, "nieznana sekwencja"},
         {"[\"\\'\"]", Fault::UnknownEscape, 2, "nieznana sekwencja"},
         {"[\"\\u12\"]", Fault::BadUnicodeEscape, 2, "czterech cyfr szesnastkowych"},
+        {"[\"\\ud800\"]", Fault::LoneSurrogate, 2, "\\uD800 to połowa pary surogatów"},
+        {"[\"ab\\uDBFF\\u0041\"]", Fault::LoneSurrogate, 4, "\\uDBFF to połowa pary"},
+        {"[\"\\ud83d\\ud83d\\ude00\"]", Fault::LoneSurrogate, 2, "\\uD83D to połowa pary"},
+        {"[\"\\ude00\\ud83d\"]", Fault::LoneSurrogate, 2, "\\uDE00 to połowa pary"},
+        {"[\"\\ud83d\\u12\"]", Fault::LoneSurrogate, 2, "\\uD83D to połowa pary"},
         {"[\"a\tb\"]", Fault::ControlCharacter, 3, "zapisanego jako \\t"},
         {"[\"a\nb\"]", Fault::ControlCharacter, 3, "zapisanego jako \\n"},
         {QByteArray("[\"a\0b\"]", 7), Fault::ControlCharacter, 3, "zapisanego jako \\u0000"},

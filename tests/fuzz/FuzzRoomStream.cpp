@@ -65,20 +65,6 @@ std::vector<Piece> ReadAll(RoomStream::Source source, RoomStream::Form form)
     return pieces;
 }
 
-// Hands out the bytes in pieces of 1 to 600 bytes, in an order set by seed; never more
-// than asked for.
-RoomStream::Source InPieces(QByteArrayView bytes, unsigned seed)
-{
-    return [bytes, at = qsizetype(0), state = seed * 2654435761u + 1](char *data, qint64 size) mutable -> qint64 {
-        state = state * 1103515245u + 12345u;
-        const qint64 piece = 1 + qint64((state >> 8) % 600);
-        const qsizetype n = qsizetype(std::min({size, piece, qint64(bytes.size() - at)}));
-        std::memcpy(data, bytes.data() + at, size_t(n));
-        at += n;
-        return n;
-    };
-}
-
 bool IsBlankByte(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';

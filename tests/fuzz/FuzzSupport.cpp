@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -39,6 +41,18 @@ QByteArray ShippedTable(TableId id)
     if (!problem.isEmpty())
         Fail("a shipped table can be read", (path + QStringLiteral(": ") + problem).toUtf8());
     return bytes;
+}
+
+std::function<qint64(char *data, qint64 size)> InPieces(QByteArrayView bytes, unsigned seed, qsizetype at)
+{
+    return [bytes, at, state = seed * 2654435761u + 1](char *data, qint64 size) mutable -> qint64 {
+        state = state * 1103515245u + 12345u;
+        const qint64 piece = 1 + qint64((state >> 8) % 600);
+        const qsizetype n = qsizetype(std::min({size, piece, qint64(bytes.size() - at)}));
+        std::memcpy(data, bytes.data() + at, size_t(n));
+        at += n;
+        return n;
+    };
 }
 
 void Fail(const char *what, const QByteArray &detail)

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 enum class TableId;
 
@@ -13,6 +16,10 @@ const QString &ShippedTablesFolder();
 
 // The bytes of a shipped table, as in that folder.
 QByteArray ShippedTable(TableId id);
+
+// A source of a stream reader that hands out the bytes from `at` on in pieces of 1 to 600
+// bytes, in an order set by seed; never more than asked for.
+std::function<qint64(char *data, qint64 size)> InPieces(QByteArrayView bytes, unsigned seed, qsizetype at = 0);
 
 // Prints what did not hold and aborts, so that libFuzzer keeps the input as a crash.
 [[noreturn]] void Fail(const char *what, const QByteArray &detail = {});
