@@ -967,6 +967,8 @@ qint64 Hundredths(double metres, qint64 max = std::numeric_limits<qint64>::max()
 }
 
 double M(qint64 hundredths) { return double(hundredths) / 100; }
+// The value a room file's reader gives for the same hundredths.
+long double Exact(qint64 hundredths) { return static_cast<long double>(hundredths) / 100.0L; }
 
 void Importer::BuildRoom(SpaceData &space)
 {
@@ -1083,7 +1085,20 @@ void Importer::BuildRoom(SpaceData &space)
     room.OrientationIndex = OrientationIndexOfSector(first);
 
     // The box: the floor's bounding rectangle along wall 1, scaled to the floor area.
-    const double a = (first * 45.0 - m_cadAzimuth) * Pi / 180;  // wall 1's outward normal in model axes
+    // Wall 1's outward normal in model axes: that of the largest wall facing its way, so that a
+    // room turned off the compass keeps its own sides; without walls the sector's middle.
+    double frame = first * 45.0 - m_cadAzimuth;
+    {
+        double largest = 0;
+        for (const WallPart &p : space.Walls) {
+            const double az = Normalised(p.Azimuth10 / 10.0 + m_cadAzimuth);
+            if (int(std::nearbyint(az / 45)) % 8 == first && p.Area > largest) {
+                largest = p.Area;
+                frame = p.Azimuth10 / 10.0;
+            }
+        }
+    }
+    const double a = frame * Pi / 180;
     const double nx = std::sin(a), ny = std::cos(a);
     double length = 0, width = 0;
     if (points.size() >= 3) {
@@ -1154,9 +1169,9 @@ void Importer::BuildRoom(SpaceData &space)
         finding(QStringLiteral("wysokość %1 przekracza %2 m").arg(Metres(height), Num(Fields::RoomHeight.Max)),
                 QStringLiteral("przycięta do %1 m").arg(Num(Fields::RoomHeight.Max)));
     const qint64 height100 = Hundredths(height, maxHeight);
-    env.RoomLength = M(length100);
-    env.RoomWidth = M(width100);
-    env.RoomHeight = M(height100);
+    env.RoomLength = Exact(length100);
+    env.RoomWidth = Exact(width100);
+    env.RoomHeight = Exact(height100);
 
     // A window group of count windows, w × h each, that fits a wall of wallA × wallB (hundredths).
     const auto windows = [&](const QString &wallName, const Glazing &g, qint64 wallA, qint64 wallB, WindowPanelInputs &panel) {
@@ -1194,8 +1209,8 @@ void Importer::BuildRoom(SpaceData &space)
                     QStringLiteral("zmniejszone do %1 × %2 × %3 = %4").arg(count).arg(Metres(M(w100)), Metres(M(h100)),
                                                                            Area(double(count) * M(w100) * M(h100))));
         panel.WinCount = count;
-        panel.WinWidth = M(w100);
-        panel.WinHeight = M(h100);
+        panel.WinWidth = Exact(w100);
+        panel.WinHeight = Exact(h100);
     };
 
     const std::array<QString, BehindCount> behindNames{QStringLiteral("zewnętrzne"), QStringLiteral("do pomieszczeń klimatyzowanych"),
