@@ -273,6 +273,7 @@ private:
     QString m_lengthUnit = QStringLiteral("Meters");
     double m_cadAzimuth = 0;
     QString m_locationName;
+    QString m_town;  // the town list's entry the location names, if any
     QString m_campusName, m_buildingName;
     QHash<QString, QString> m_storeys;
     QHash<QString, int> m_spaceIndex;
@@ -1321,6 +1322,10 @@ void Importer::BuildRoom(SpaceData &space)
 
     // Internal loads.
     MainWindowValues &main = room.Main;
+    if (!m_town.isEmpty()) {
+        main.TownName = m_town;
+        main.TownIndex = int(ListEntries::Towns().indexOf(m_town));
+    }
     const double areaFt2 = area * SqFtPerSqM;
     if (space.People) {
         double people = -1;
@@ -1453,7 +1458,7 @@ void Importer::BuildRoom(SpaceData &space)
 void Importer::Finish()
 {
     // Project-wide findings first.
-    QString town;
+    QString &town = m_town;
     if (m_locationName.isEmpty()) {
         AddFinding(nullptr, QStringLiteral("brak miejscowości (Location) w pliku"),
                    QStringLiteral("zostaje miejscowość startowa „%1” — ustaw ją dla wszystkich pokoi").arg(MainWindowValues().TownName));
