@@ -552,30 +552,30 @@ void Importer::ReadSpace()
     const QString where;
     while (Child()) {
         const QStringView name = Name();
-        SpaceData *s = &space;
+        // The space's numbers, each with the unit its element names.
+        struct Value
+        {
+            QStringView Name;
+            std::optional<double> SpaceData::*Number;
+            QString SpaceData::*Unit;
+        };
+        static const Value values[] = {
+            {u"Area", &SpaceData::Area, nullptr},
+            {u"Volume", &SpaceData::Volume, nullptr},
+            {u"PeopleNumber", &SpaceData::People, &SpaceData::PeopleUnit},
+            {u"LightPowerPerArea", &SpaceData::Light, &SpaceData::LightUnit},
+            {u"EquipPowerPerArea", &SpaceData::Equip, &SpaceData::EquipUnit},
+            {u"OAFlowPerPerson", &SpaceData::OaPerson, &SpaceData::OaPersonUnit},
+            {u"OAFlowPerArea", &SpaceData::OaArea, &SpaceData::OaAreaUnit},
+            {u"AirChangesPerHour", &SpaceData::Ach, nullptr},
+        };
+        const auto value = std::find_if(std::begin(values), std::end(values), [&](const Value &v) { return v.Name == name; });
         if (name == u"Name") {
             space.Name = Text();
-        } else if (name == u"Area") {
-            space.Area = Number(Text(), QStringLiteral("Area"), where, true, s);
-        } else if (name == u"Volume") {
-            space.Volume = Number(Text(), QStringLiteral("Volume"), where, true, s);
-        } else if (name == u"PeopleNumber") {
-            space.PeopleUnit = Attribute(u"unit");
-            space.People = Number(Text(), QStringLiteral("PeopleNumber"), where, true, s);
-        } else if (name == u"LightPowerPerArea") {
-            space.LightUnit = Attribute(u"unit");
-            space.Light = Number(Text(), QStringLiteral("LightPowerPerArea"), where, true, s);
-        } else if (name == u"EquipPowerPerArea") {
-            space.EquipUnit = Attribute(u"unit");
-            space.Equip = Number(Text(), QStringLiteral("EquipPowerPerArea"), where, true, s);
-        } else if (name == u"OAFlowPerPerson") {
-            space.OaPersonUnit = Attribute(u"unit");
-            space.OaPerson = Number(Text(), QStringLiteral("OAFlowPerPerson"), where, true, s);
-        } else if (name == u"OAFlowPerArea") {
-            space.OaAreaUnit = Attribute(u"unit");
-            space.OaArea = Number(Text(), QStringLiteral("OAFlowPerArea"), where, true, s);
-        } else if (name == u"AirChangesPerHour") {
-            space.Ach = Number(Text(), QStringLiteral("AirChangesPerHour"), where, true, s);
+        } else if (value != std::end(values)) {
+            if (value->Unit)
+                space.*(value->Unit) = Attribute(u"unit");
+            space.*(value->Number) = Number(Text(), value->Name.toString(), where, true, &space);
         } else if (name == u"PlanarGeometry") {
             std::vector<P3> points;
             ReadPlanar(points, QStringLiteral("PlanarGeometry przestrzeni"));
@@ -1182,11 +1182,15 @@ void Importer::BuildRoom(SpaceData &space)
         if (g.SizesDiffer)
             finding(QStringLiteral("%1: okna różnych wymiarów (%2, razem %3)").arg(wallName).arg(g.Count).arg(Area(g.Area)),
                     QStringLiteral("wspólny wymiar %1 × %2 o tej samej powierzchni").arg(Metres(w), Metres(h)));
-        qint64 h100 = Hundredths(h), w100 = Hundredths(w);
+        // Sizes beyond a window field's maximum are cut to it first, which also keeps
+        // every product below within 64 bits.
+        const qint64 maxSize = qint64(std::nearbyint(Fields::WindowSize.Max * 100));
+        qint64 h100 = Hundredths(h, maxSize), w100 = Hundredths(w, maxSize);
         // The width that keeps the glazed area nearest when rounding moved it.
         const double target = g.Area * 10000;
-        for (qint64 cand = std::max<qint64>(1, w100 - 1); cand <= w100 + 1; ++cand)
-            if (std::fabs(double(count * cand * h100) - target) < std::fabs(double(count * w100 * h100) - target) - 1e-9)
+        const auto glazed = [&](qint64 width100) { return double(count) * double(width100) * double(h100); };
+        for (qint64 cand = std::max<qint64>(1, w100 - 1); cand <= std::min(maxSize, w100 + 1); ++cand)
+            if (std::fabs(glazed(cand) - target) < std::fabs(glazed(w100) - target) - 1e-9)
                 w100 = cand;
         const double before = M(w100) * M(h100) * count;
         bool reduced = false;

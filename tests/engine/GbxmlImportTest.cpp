@@ -334,6 +334,25 @@ TEST_F(GbxmlImportTest, ValuesBeyondTheRoomLimitsAreReducedAndReadBack)
     ExpectReadsBackAndComputes(r);
 }
 
+// Many spaces with little in them: a long report is cut in the notes, where a project
+// would not read back beyond its text limit, and kept whole up to its own limit.
+TEST_F(GbxmlImportTest, LongReportIsCutInTheNotesAndTheProjectReadsBack)
+{
+    Model m;
+    for (int i = 0; i < 3000; ++i)
+        m.Building += Space(QStringLiteral("s%1").arg(i), 20, 50);
+    const Result r = GbxmlImport::ImportBytes(m.Text());
+    ASSERT_EQ(r.Project.Rooms.size(), 3000u);
+    EXPECT_LE(int(r.Findings.size()), GbxmlImport::MaxFindings + 1);
+    EXPECT_TRUE(r.Findings.back().What.startsWith(QStringLiteral("dalszych uwag")));
+    EXPECT_LE(r.Project.Notes.toUtf8().size(), GbxmlImport::MaxNotesBytes);
+    EXPECT_TRUE(r.Project.Notes.endsWith(QStringLiteral("(dalsze uwagi w raporcie importu)\n")));
+    const ProjectFile::ParsedProject back = ProjectFile::ParseProjectText(ProjectFile::WriteProject(r.Project), *m_tables);
+    EXPECT_TRUE(back.ok());
+    EXPECT_EQ(back.Value.Rooms.size(), 3000u);
+    EXPECT_EQ(back.Value.Notes, r.Project.Notes);
+}
+
 struct BadCase
 {
     const char *Name;
