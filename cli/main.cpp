@@ -1,6 +1,7 @@
 // ternovia-calc: runs the calculation of "Oblicz" on room files from the command line.
 #include "cli/Batch.h"
 #include "cli/CheckTables.h"
+#include "cli/GbxmlCommand.h"
 #include "cli/Output.h"
 #include "cli/Report.h"
 #include "roomfile/RoomFile.h"
@@ -93,6 +94,17 @@ const char HelpText[] =
     "                   sprawdza tabele w FOLDERZE tak, jak czyta je obliczenie, i wypisuje\n"
     "                   po jednej uwadze w wierszu (plik:wiersz: co jest nie tak); kod 0,\n"
     "                   gdy nie ma uwag, 1, gdy są; nie łączy się z plikami pokoi\n"
+    "  --from-gbxml PLIK\n"
+    "                   tworzy projekt z przestrzeni modelu budynku w formacie gbXML\n"
+    "                   (- czyta standardowe wejście): każda przestrzeń klimatyzowana to\n"
+    "                   jeden pokój; projekt trafia na standardowe wyjście, a raport\n"
+    "                   importu (każde przybliżenie i każdy pominięty element) na\n"
+    "                   standardowe wyjście błędów; kod 0, gdy powstały wszystkie pokoje,\n"
+    "                   2, gdy któraś przestrzeń nie dała pokoju albo plik ma błędne\n"
+    "                   wartości, 1, gdy pliku nie można odczytać; np.\n"
+    "                   ternovia-calc --from-gbxml dom.xml | ternovia-calc --summary -\n"
+    "  -o, --output PLIK\n"
+    "                   z --from-gbxml: zapisuje projekt do PLIKU (w całości albo wcale)\n"
     "  --example        wypisuje domyślny pokój jako kompletny plik JSON\n"
     "  -h, --help       wyświetla tę pomoc\n"
     "  -v, --version    wyświetla wersję programu\n"
@@ -183,10 +195,12 @@ int main(int argc, char **argv)
     const QCommandLineOption tablesOption(QStringLiteral("tables"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption checkOption(QStringLiteral("check-tables"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption exampleOption(QStringLiteral("example"));
+    const QCommandLineOption gbxmlOption(QStringLiteral("from-gbxml"), QString(), QStringLiteral("PLIK"));
+    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("PLIK"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({jsonOption, csvOption, htmlOption, summaryOption, jobsOption, stdinNameOption, firstLineOption, tablesOption,
-                       checkOption, exampleOption, helpOption, versionOption});
+                       checkOption, exampleOption, helpOption, versionOption, gbxmlOption, outputOption});
     parser.addPositionalArgument(QStringLiteral("pliki"), QString());
 
     // The arguments as given, byte for byte: a file named in another encoding than
@@ -214,6 +228,8 @@ int main(int argc, char **argv)
             return usage(QStringLiteral("opcja %1 wymaga liczby").arg(last));
         if (last == QLatin1String("--stdin-name"))
             return usage(QStringLiteral("opcja %1 wymaga nazwy").arg(last));
+        if (last == QLatin1String("--from-gbxml") || last == QLatin1String("-o") || last == QLatin1String("--output"))
+            return usage(QStringLiteral("opcja %1 wymaga nazwy pliku").arg(last));
         return usage(RoomFile::Escaped(parser.errorText()));
     }
     if (parser.isSet(helpOption)) {
@@ -233,6 +249,18 @@ int main(int argc, char **argv)
         if (parser.isSet(*option) && parser.value(*option).isEmpty())
             return usage(QStringLiteral("opcja --%1 wymaga nazwy folderu").arg(option->names().constFirst()));
     }
+    if (parser.isSet(gbxmlOption)) {
+        for (const QCommandLineOption *option : {&jsonOption, &csvOption, &htmlOption, &summaryOption, &jobsOption, &stdinNameOption,
+                                                 &firstLineOption, &tablesOption, &checkOption}) {
+            if (parser.isSet(*option) || !parser.positionalArguments().isEmpty())
+                return usage(QStringLiteral("opcja --from-gbxml działa sama (z -o); nie łączy się z plikami pokoi ani z innymi opcjami"));
+        }
+        if (parser.value(gbxmlOption).isEmpty() || (parser.isSet(outputOption) && parser.value(outputOption).isEmpty()))
+            return usage(QStringLiteral("opcje --from-gbxml i -o wymagają nazwy pliku"));
+        return GbxmlCommand::Run(parser.value(gbxmlOption), parser.value(outputOption), out);
+    }
+    if (parser.isSet(outputOption))
+        return usage(QStringLiteral("opcja -o działa tylko z --from-gbxml"));
     if (parser.isSet(checkOption)) {
         for (const QCommandLineOption *option :
              {&jsonOption, &csvOption, &htmlOption, &summaryOption, &jobsOption, &stdinNameOption, &firstLineOption, &tablesOption}) {

@@ -6,6 +6,7 @@
 #include "ui/FlatControls.h"
 #include "ui/Pictures.h"
 #include "ui/Globals.h"
+#include "ui/ImportWindow.h"
 #include "ui/Manual.h"
 #include "ui/ProjectDocument.h"
 #include "ui/RoomDocument.h"
@@ -124,7 +125,8 @@ void TernoviaCreateOtherWindows()
     // The room on screen as a file: the "Plik" menu's entries and the title.
     RoomDocument = new TRoomDocument(Form1);
     // A project of many rooms in the room document's place while one is open.
-    new TProjectDocument(Form1, RoomDocument);
+    // "Plik → Importuj z gbXML…": a building model's spaces as a new project.
+    new TGbxmlImport(new TProjectDocument(Form1, RoomDocument), RoomDocument);
     // "Pomoc → Podręcznik" and F1.
     InstallManual(Form1);
     // A main window already shown took its surface records from the dialog's start

@@ -192,6 +192,12 @@ void TProjectDocument::NewProject()
     OpenProject(QString(), project);
 }
 
+void TProjectDocument::OpenUnsaved(ProjectFile::Project project)
+{
+    OpenProject(QString(), std::move(project));
+    m_savedIds.clear();  // none of its rooms is in a file yet
+}
+
 void TProjectDocument::OpenProject(const QString &path, ProjectFile::Project project)
 {
     if (m_open)

@@ -86,6 +86,10 @@ public:
     void RenameRoom(int index, const QString &name);
     void SetHeader(const QString &name, const QString &author, const QString &notes);
 
+    // Opens a project made elsewhere (an import) as a new one without a file, with
+    // unsaved changes; the caller has asked about the changes on screen.
+    void OpenUnsaved(ProjectFile::Project project);
+
     // The actions of the project window.
     void NewProject();
     void AddRoom();

@@ -755,9 +755,9 @@ private Q_SLOTS:
         s.Start();
         auto *file = Form1->findChild<QMenu *>(QStringLiteral("Plik1"));
         QStringList entries;
-        for (QAction *a : file->actions().mid(0, 3))
+        for (QAction *a : file->actions().mid(0, 4))
             entries << a->text() + QLatin1Char(' ') + a->shortcut().toString();
-        QCOMPARE(entries, (QStringList{"&Nowy Ctrl+N", "Nowy &projekt Ctrl+Shift+N", "&Otwórz… Ctrl+O"}));
+        QCOMPARE(entries, (QStringList{"&Nowy Ctrl+N", "Nowy &projekt Ctrl+Shift+N", "&Importuj z gbXML… ", "&Otwórz… Ctrl+O"}));
     }
 };
 

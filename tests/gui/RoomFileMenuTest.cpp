@@ -201,7 +201,7 @@ private Q_SLOTS:
         QStringList entries;
         for (QAction *a : file->actions())
             entries << (a->isSeparator() ? QStringLiteral("--") : a->text() + QLatin1Char(' ') + a->shortcut().toString());
-        QCOMPARE(entries, (QStringList{"&Nowy Ctrl+N", "Nowy &projekt Ctrl+Shift+N", "&Otwórz… Ctrl+O", "&Zapisz Ctrl+S",
+        QCOMPARE(entries, (QStringList{"&Nowy Ctrl+N", "Nowy &projekt Ctrl+Shift+N", "&Importuj z gbXML… ", "&Otwórz… Ctrl+O", "&Zapisz Ctrl+S",
                                        "Zapisz &jako… Ctrl+Shift+S", "--", "Zapisz &raport PDF… ", "--", "--", "&Wyjście Ctrl+Q"}));
         QCOMPARE(Title(), QStringLiteral("Ternovia"));
     }
