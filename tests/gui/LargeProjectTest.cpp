@@ -2,6 +2,8 @@
 #include "GuiSession.h"
 #include "UserInput.h"
 
+#include "ui/FlatControls.h"
+#include "ui/Globals.h"
 #include "ui/ProjectDocument.h"
 #include "ui/ProjectOpening.h"
 #include "ui/ProjectWindow.h"

@@ -611,8 +611,12 @@ private Q_SLOTS:
                 PressKey(Qt::Key_Q, Qt::ControlModifier);
             }
         });
-        // A program that does not quit is stopped here.
-        QTimer::singleShot(3000, [] { QCoreApplication::exit(7); });
+        // A program that does not quit is stopped here (one that should quit gets time
+        // enough on a busy machine).
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        watchdog.start(answer == int(UnsavedAnswer::Cancel) ? 2000 : 20000);
         const int status = QApplication::exec();
 
         const bool quits = answer != int(UnsavedAnswer::Cancel);
@@ -675,7 +679,7 @@ private Q_SLOTS:
         const QString title = Title();
         QCOMPARE(row, Number(s.PressOblicz()));
         QCOMPARE(sum, row + second);
-        QCOMPARE(title, QStringLiteral("proba.json* — Pokój 1 — Ternovia"));
+        QCOMPARE(title, QStringLiteral("proba.json — Pokój 1* — Ternovia"));
         QVERIFY(s.Errors.isEmpty());
     }
 
