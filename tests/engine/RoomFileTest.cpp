@@ -488,11 +488,11 @@ TEST_F(RoomFiles, KeyGivenTwiceIsRefusedWithItsPath)
 TEST_F(RoomFiles, KeyProblemsInTheOrderOfTheFile)
 {
     const RoomFile::ParsedRoom room = Parse(R"({"zz": 1, "k2": 1, "people": 1, "k10": 1, "k1": 1,
-        "people": 2, "k2": 3, "aa": 1, "walls": [{"y": 1, "situation": 0, "x": 1, "situation": 0}]})");
+        "people": 2, "k2": 3, "aa": 1, "floor": {"y": 1, "situation": 0, "x": 1, "situation": 0}})");
     QStringList paths;
     for (const RoomFile::Problem &p : room.Problems)
         paths << p.Path;
-    EXPECT_EQ(paths.join(QLatin1Char(' ')).toStdString(), "zz k2 k10 k1 people aa walls[0].y walls[0].x walls[0].situation");
+    EXPECT_EQ(paths.join(QLatin1Char(' ')).toStdString(), "floor.y floor.x floor.situation zz k2 k10 k1 people aa");
 }
 
 // A room file is read as JSON is written: what the standard does not allow is refused
@@ -654,7 +654,9 @@ TEST_F(RoomFiles, SaveRemovesWhatAnEarlierSaveOfTheFileLeft)
     const QString left = Folder() + QLatin1Char('/') + QString::fromUtf8(prefix) + QStringLiteral("Xy12Zw");
     const QStringList others{QStringLiteral("proj.json.backup"), QString::fromUtf8(prefix) + QStringLiteral("Xy12Zw7"),
                              QStringLiteral(".inny.json.ternovia-Xy12Zw"), QStringLiteral("proj.json.Xy12Zw")};
-    for (const QString &name : QStringList(others) << QFileInfo(left).fileName()) {
+    QStringList written = others;
+    written << QFileInfo(left).fileName();
+    for (const QString &name : written) {
         QFile f(Folder() + QLatin1Char('/') + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("a complete copy\n");
