@@ -1,6 +1,8 @@
 // The desktop program's command line: --help, --version and the room file to open.
 #include "app/CommandLine.h"
 
+#include "roomfile/RoomFile.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -116,4 +118,12 @@ QString RoomFileArgument(const QStringList &arguments, QStringList *ignored)
     if (ignored)
         *ignored = files;
     return first;
+}
+
+QStringList ArgumentsFromBytes(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc && argv[i]; ++i)
+        arguments << RoomFile::FileNameFromBytes(argv[i]);
+    return arguments;
 }

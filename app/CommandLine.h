@@ -16,3 +16,8 @@ std::optional<int> AnswerInfoOptions(int argc, char *argv[]);
 // taken its own options out of them: the first argument that is not an option, empty
 // when there is none. The ones after it go into ignored, for a note.
 QString RoomFileArgument(const QStringList &arguments, QStringList *ignored = nullptr);
+
+// The program's arguments as given, byte for byte (as ternovia-calc takes them): a
+// file named in another encoding than UTF-8 keeps its bytes (RoomFile::FileNameFromBytes)
+// and opens, where QCoreApplication::arguments() would replace them.
+QStringList ArgumentsFromBytes(int argc, char *argv[]);

@@ -127,7 +127,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ternovia"));
     // "ternovia pokoj.json" (the desktop's "open with") opens the room once the window is up.
     QStringList ignored;
-    const QString roomFile = RoomFileArgument(QCoreApplication::arguments(), &ignored);
+    // QApplication has taken its own options out of argc and argv.
+    const QString roomFile = RoomFileArgument(ArgumentsFromBytes(argc, argv), &ignored);
     for (const QString &other : ignored)
         std::fprintf(stderr, "ternovia: otwiera się jeden plik pokoju; pominięto %s\n", qPrintable(other));
     fonts.Wait();

@@ -2,6 +2,7 @@
 #include "cli/Report.h"
 
 #include "model/Fixed4.h"
+#include "report/CsvCell.h"
 #include "report/RoomReport.h"
 #include "roomfile/RoomFile.h"
 
@@ -81,21 +82,6 @@ void AppendFixed4(QByteArray &out, Fixed4 raw)
 {
     char buf[26];
     out.append(buf, Fixed4ToChars(raw, buf));
-}
-
-// A cell as text: control characters escaped as in messages, and a cell that a
-// spreadsheet would take for a formula (starting with =, +, - or @) led by a ', which
-// spreadsheets read as "text follows" and do not show.
-QByteArray CsvField(const QString &text)
-{
-    QString shown = RoomFile::Escaped(text);
-    if (!shown.isEmpty() && QStringView(u"=+-@").contains(shown.front()))
-        shown.prepend(QLatin1Char('\''));
-    QByteArray bytes = shown.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
-        return bytes;
-    bytes.replace("\"", "\"\"");
-    return '"' + bytes + '"';
 }
 
 } // namespace
@@ -249,7 +235,7 @@ QByteArray CsvHeader()
 
 QByteArray Csv(const QString &label, const QString &name, const RoomRunResult &result)
 {
-    QByteArray out = CsvField(label);
+    QByteArray out = Csv::Cell(label, ',');
     out += ',';
     out += QByteArray::number(static_cast<qint64>(result.TotalGain));
     for (std::int64_t term : result.Details.Terms) {
@@ -257,7 +243,7 @@ QByteArray Csv(const QString &label, const QString &name, const RoomRunResult &r
         out += QByteArray::number(static_cast<qint64>(term));
     }
     out += ',';
-    out += CsvField(name);
+    out += Csv::Cell(name, ',');
     out += ',';
     out += QByteArray::number(static_cast<qint64>(result.Details.Sensible));
     out += ',';

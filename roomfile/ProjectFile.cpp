@@ -25,7 +25,8 @@ QByteArray JsonString(const QString &text)
     return array.mid(1, array.size() - 2);
 }
 
-ParsedProject Parse(QByteArrayView text, const std::function<const ParsedTables &()> &tables)
+ParsedProject Parse(QByteArrayView text, const std::function<const ParsedTables &()> &tables,
+                    const std::function<bool(int rooms)> &goOn = {})
 {
     ParsedProject result;
     std::vector<RoomFile::Problem> structure, rooms;
@@ -56,6 +57,10 @@ ParsedProject Parse(QByteArrayView text, const std::function<const ParsedTables 
             if (entry.Parsed.ok())
                 result.Value.Rooms.push_back({entry.Parsed.Room, entry.Parsed.Name});
             result.Rooms.push_back(std::move(entry));
+            if (goOn && !goOn(int(result.Rooms.size()))) {
+                result.Cancelled = true;
+                return result;
+            }
             break;
         }
         }
@@ -86,6 +91,11 @@ bool IsProject(QByteArrayView text)
 ParsedProject ParseProjectText(QByteArrayView text, const ParsedTables &tables)
 {
     return Parse(text, [&tables]() -> const ParsedTables & { return tables; });
+}
+
+ParsedProject ParseProjectText(QByteArrayView text, const ParsedTables &tables, const std::function<bool(int rooms)> &goOn)
+{
+    return Parse(text, [&tables]() -> const ParsedTables & { return tables; }, goOn);
 }
 
 ParsedProject ReadProjectFile(const QString &path, TableSet &tables)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class ParsedTables;
@@ -54,7 +55,8 @@ struct ParsedProject
     // name ("pomieszczenie 4 „Pokój 1.12”: ...").
     std::vector<RoomFile::Problem> Problems;
     QString TableError;
-    bool ok() const { return Problems.empty() && TableError.isEmpty(); }
+    bool Cancelled = false;  // the reading was stopped (ParseProjectText's goOn)
+    bool ok() const { return Problems.empty() && TableError.isEmpty() && !Cancelled; }
 };
 
 // True when the text's top-level object has the key "rooms" (looked for without
@@ -63,6 +65,9 @@ bool IsProject(QByteArrayView text);
 
 // Parses a whole project file. Every room is read by the room-file reader.
 ParsedProject ParseProjectText(QByteArrayView text, const ParsedTables &tables);
+// The same, asking goOn after each room (with the number of rooms read so far) whether
+// to go on; when it says no, the reading stops there and the result is Cancelled.
+ParsedProject ParseProjectText(QByteArrayView text, const ParsedTables &tables, const std::function<bool(int rooms)> &goOn);
 ParsedProject ReadProjectFile(const QString &path, TableSet &tables);
 
 // The project as a file in the style of room files: the keys in the order project,

@@ -23,7 +23,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -341,10 +341,12 @@ public:
             const QByteArrayView key = doc.Utf8(i, scratch);
             const int k = KnownIndex(key);
             if (k < 0) {
-                m_others.push_back({key.toByteArray(), true});
+                m_others.push_back({key.toByteArray(), true, m});
             } else {
-                if (m_values[std::size_t(k)] != 0)
+                if (m_values[std::size_t(k)] != 0 && !m_given[std::size_t(k)]) {
                     m_given[std::size_t(k)] = true;
+                    m_givenAgainAt[std::size_t(k)] = m;
+                }
                 m_values[std::size_t(k)] = value;  // the last one given, as other readers take it
             }
             i = doc[value].Next;
@@ -361,24 +363,27 @@ public:
         return Value(*m_doc, index);
     }
 
-    // Reports every key that is not one of the known ones, and a known one given more
-    // than once, in the order of the keys' characters.
+    // Reports every key that is not one of the known ones (once, however often it is
+    // given), and a known one given more than once (where it comes again), in the order
+    // they stand in the file.
     void Finish(Checker &checker, const Path &at)
     {
         for (std::size_t i = 0; i < m_knownCount; ++i) {
             if (m_given[i])
-                m_others.push_back({m_known[i].toByteArray(), false});
+                m_others.push_back({m_known[i].toByteArray(), false, m_givenAgainAt[i]});
         }
         if (m_others.empty())
             return;
-        std::stable_sort(m_others.begin(), m_others.end(), [](const Other &a, const Other &b) { return a.Key < b.Key; });
+        std::stable_sort(m_others.begin(), m_others.end(),
+                         [](const Other &a, const Other &b) { return a.Position < b.Position; });
+        QSet<QByteArray> reported;
         const QString prefix = at.Text();
         QString names;
         for (std::size_t i = 0; i < m_knownCount; ++i)
             names += (i > 0 ? QStringLiteral(", ") : QString()) + QLatin1String(m_known[i]);
         for (std::size_t i = 0; i < m_others.size(); ++i) {
             const Other &o = m_others[i];
-            if (i > 0 && o.Key == m_others[i - 1].Key)
+            if (o.Unknown && !Inserted(reported, o.Key))
                 continue;  // an unknown key given twice is reported once
             const QString key = Shown(QString::fromUtf8(o.Key));
             const QString path = prefix.isEmpty() ? key : prefix + QLatin1Char('.') + key;
@@ -395,7 +400,15 @@ private:
     {
         QByteArray Key;
         bool Unknown;
+        std::uint32_t Position;  // of the key among the object's members
     };
+
+    static bool Inserted(QSet<QByteArray> &set, const QByteArray &key)
+    {
+        const qsizetype before = set.size();
+        set.insert(key);
+        return set.size() > before;
+    }
 
     // Keys mostly come in the order of the table (the program writes them so), so the
     // search starts after the key found last.
@@ -429,6 +442,7 @@ private:
     const Json::Document *m_doc = nullptr;
     std::array<std::uint32_t, MaxKeys> m_values{};  // 0: not given (no member value is the root)
     std::array<bool, MaxKeys> m_given{};            // given more than once
+    std::array<std::uint32_t, MaxKeys> m_givenAgainAt{};  // where it came the second time
     std::vector<Other> m_others;
 };
 
@@ -1071,28 +1085,6 @@ ParsedRoom ReadRoomFile(const QString &path, TableSet &tables)
     first.Text = text;
     first.Problem = problem;
     return RoomOfWith(first, LookupIn(tables));
-}
-
-QString SaveRoomFile(const QString &path, const QByteArray &content)
-{
-    // Unbuffered, so that every write reports what reached the file: a buffered
-    // QSaveFile drops the rest of a short write (a full disk, a size limit) and
-    // still commits the cut file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return PolishFileError(file.errorString());
-    for (qint64 done = 0; done < content.size();) {
-        const qint64 written = file.write(content.constData() + done, content.size() - done);
-        if (written <= 0) {
-            const QString why = PolishFileError(file.errorString());
-            file.cancelWriting();
-            return why;
-        }
-        done += written;
-    }
-    if (!file.commit())
-        return PolishFileError(file.errorString());
-    return QString();
 }
 
 } // namespace RoomFile

@@ -114,10 +114,4 @@ QByteArray WriteRoom(const RoomDescription &room, const QString &name = QString(
 // The default room with every key: WriteRoom of the start values.
 QByteArray ExampleRoom();
 
-// Replaces the file at path with content as a whole or not at all: the content goes
-// into a new file beside it, which takes the old one's place only once it has been
-// written completely. Returns an empty text on success; otherwise why it failed (in
-// Polish), and the file at path is as it was.
-QString SaveRoomFile(const QString &path, const QByteArray &content);
-
 } // namespace RoomFile

@@ -2,10 +2,11 @@
 #include "ui/ErrorReporting.h"
 
 #include "data/EngineError.h"
+#include "ui/MessageBoxes.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <exception>
+#include <new>
 
 namespace {
 std::function<void(const QString &)> &Hook()
@@ -21,11 +22,8 @@ void ShowErrorBox(const QString &text)
         Hook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ternovia"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    // The text quotes file names and room files: never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    AskWithButtons(QApplication::activeWindow(), QMessageBox::Critical, text, {{QStringLiteral("OK"), QMessageBox::AcceptRole}},
+                   0, 0);
 }
 
 void SetErrorBoxHook(std::function<void(const QString &)> hook)
@@ -40,8 +38,12 @@ bool RunGuarded(const std::function<void()> &handler)
         return true;
     } catch (const EngineError &e) {
         ShowErrorBox(e.message());
-    } catch (const std::exception &e) {
-        ShowErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (const std::bad_alloc &) {
+        ShowErrorBox(QStringLiteral("Zabrakło pamięci, by dokończyć tę czynność; przerwano ją. Zamknij inne programy "
+                                    "albo wybierz coś mniejszego i spróbuj ponownie."));
+    } catch (const std::exception &) {
+        // The library's own text (in English, for programmers) says nothing to the user.
+        ShowErrorBox(QStringLiteral("Błąd wewnętrzny programu; czynność przerwano."));
     } catch (...) {
         // Nothing may escape into the event loop: that would end the program.
         ShowErrorBox(QStringLiteral("Nieznany błąd wewnętrzny programu."));

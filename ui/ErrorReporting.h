@@ -11,6 +11,8 @@ void ShowErrorBox(const QString &text);
 // Tests install a hook so that no modal box ever blocks them; pass {} to restore.
 void SetErrorBoxHook(std::function<void(const QString &)> hook);
 
-// Runs a handler guarded: an exception raised inside it is shown in the error box,
-// the handler stops there and the program goes on. Returns false when it failed.
+// Runs a handler guarded: an exception raised inside it is shown in the error box (an
+// engine error by its Polish message, running out of memory and anything else by a
+// Polish text of the program's, never a library's raw text), the handler stops there
+// and the program goes on. Returns false when it failed.
 bool RunGuarded(const std::function<void()> &handler);

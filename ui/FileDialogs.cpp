@@ -1,9 +1,9 @@
 // The file dialogs and the unsaved-changes question of the "Plik" menu, and their test hooks.
 #include "ui/FileDialogs.h"
 
+#include "ui/MessageBoxes.h"
+
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -16,6 +16,12 @@ std::function<QString(RoomFileChoice, const QString &)> &FileHook()
 std::function<UnsavedAnswer(const QString &)> &QuestionHook()
 {
     static std::function<UnsavedAnswer(const QString &)> hook;
+    return hook;
+}
+
+std::function<ChangedOnDiskAnswer(const QString &)> &ChangedHook()
+{
+    static std::function<ChangedOnDiskAnswer(const QString &)> hook;
     return hook;
 }
 
@@ -48,22 +54,44 @@ UnsavedAnswer AskUnsavedChanges(QWidget *parent, const QString &question)
 {
     if (QuestionHook())
         return QuestionHook()(question);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ternovia"), question, QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);  // the question names the file
-    QPushButton *save = box.addButton(QStringLiteral("Zapisz"), QMessageBox::AcceptRole);
-    QPushButton *discard = box.addButton(QStringLiteral("Nie zapisuj"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save)
+    switch (AskWithButtons(parent, QMessageBox::Warning, question,
+                           {{QStringLiteral("Zapisz"), QMessageBox::AcceptRole},
+                            {QStringLiteral("Nie zapisuj"), QMessageBox::DestructiveRole},
+                            {QStringLiteral("Anuluj"), QMessageBox::RejectRole}},
+                           0, 2)) {
+    case 0:
         return UnsavedAnswer::Save;
-    if (box.clickedButton() == discard)
+    case 1:
         return UnsavedAnswer::Discard;
-    return UnsavedAnswer::Cancel;
+    default:
+        return UnsavedAnswer::Cancel;
+    }
 }
 
 void SetUnsavedChangesHook(std::function<UnsavedAnswer(const QString &)> hook)
 {
     QuestionHook() = std::move(hook);
+}
+
+ChangedOnDiskAnswer AskChangedOnDisk(QWidget *parent, const QString &question)
+{
+    if (ChangedHook())
+        return ChangedHook()(question);
+    switch (AskWithButtons(parent, QMessageBox::Warning, question,
+                           {{QStringLiteral("Zastąp"), QMessageBox::DestructiveRole},
+                            {QStringLiteral("Zapisz jako…"), QMessageBox::AcceptRole},
+                            {QStringLiteral("Anuluj"), QMessageBox::RejectRole}},
+                           2, 2)) {
+    case 0:
+        return ChangedOnDiskAnswer::Overwrite;
+    case 1:
+        return ChangedOnDiskAnswer::SaveAs;
+    default:
+        return ChangedOnDiskAnswer::Cancel;
+    }
+}
+
+void SetChangedOnDiskHook(std::function<ChangedOnDiskAnswer(const QString &)> hook)
+{
+    ChangedHook() = std::move(hook);
 }

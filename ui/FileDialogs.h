@@ -23,3 +23,12 @@ enum class UnsavedAnswer { Save, Discard, Cancel };
 UnsavedAnswer AskUnsavedChanges(QWidget *parent, const QString &question);
 
 void SetUnsavedChangesHook(std::function<UnsavedAnswer(const QString &question)> hook);
+
+enum class ChangedOnDiskAnswer { Overwrite, SaveAs, Cancel };
+
+// The file about to be saved over changed on disk since it was opened or saved here
+// (another program saved it): asks whether to replace it ("Zastąp"), save under
+// another name ("Zapisz jako…") or not save ("Anuluj").
+ChangedOnDiskAnswer AskChangedOnDisk(QWidget *parent, const QString &question);
+
+void SetChangedOnDiskHook(std::function<ChangedOnDiskAnswer(const QString &question)> hook);

@@ -439,7 +439,7 @@ void TmxFlatComboBox::SetItems(const QStringList &items)
     addItems(items);
     setCurrentIndex(-1);
     lineEdit()->clear();
-    m_index = -1;
+    SetIndex(-1);
     m_startText.clear();
     UpdateLook();
 }
@@ -452,11 +452,11 @@ void TmxFlatComboBox::SetItemIndex(int index)
         setCurrentIndex(index);
         if (lineEdit()->text() != itemText(index))
             lineEdit()->setText(itemText(index));
-        m_index = index;
+        SetIndex(index);
     } else {
         setCurrentIndex(-1);
         lineEdit()->clear();
-        m_index = -1;
+        SetIndex(-1);
     }
     m_startText.clear();
     UpdateLook();
@@ -468,7 +468,7 @@ void TmxFlatComboBox::SetText(const QString &text)
 {
     setCurrentIndex(-1);
     lineEdit()->setText(text);
-    m_index = -1;
+    SetIndex(-1);
     m_startText = text;
     UpdateLook();
 }
@@ -497,13 +497,14 @@ bool TmxFlatComboBox::IsPickOnly() const { return lineEdit()->isReadOnly(); }
 void TmxFlatComboBox::TextEdited(const QString &text)
 {
     m_startText.clear();
-    m_index = -1;
+    int chosen = -1;
     for (int i = 0; i < count(); ++i) {
         if (itemText(i) == text) {
-            m_index = i;
+            chosen = i;
             break;
         }
     }
+    SetIndex(chosen);
     if (m_index >= 0 && currentIndex() != m_index) {
         // Keep the drop-down's highlighted entry in step; the text is the same.
         setCurrentIndex(m_index);
@@ -527,7 +528,7 @@ void TmxFlatComboBox::Activated(int index)
     }
     if (index == m_index)
         return;  // the entry already chosen
-    m_index = index;
+    SetIndex(index);
     m_startText.clear();
     UpdateLook();
     Fire();
@@ -563,6 +564,14 @@ void TmxFlatComboBox::UpdateLook()
     if (lineEdit()->styleSheet() != sheet)
         lineEdit()->setStyleSheet(sheet);
     setToolTip(start ? QStringLiteral("Nie wybrano pozycji z listy") : QString());
+}
+
+void TmxFlatComboBox::SetIndex(int index)
+{
+    if (index == m_index)
+        return;
+    m_index = index;
+    Q_EMIT ItemIndexChanged();
 }
 
 void TmxFlatComboBox::Fire()

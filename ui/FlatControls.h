@@ -118,6 +118,11 @@ public:
     bool IsPickOnly() const;
     std::function<void()> OnChange;
 
+Q_SIGNALS:
+    // The entry chosen (ItemIndex) has changed, by the user or by the program; also when
+    // the text stays the same (the start text picked as an entry).
+    void ItemIndexChanged();
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
 
@@ -128,6 +133,8 @@ private:
     void PressOnText(QMouseEvent *event);
     void UpdateLook();
     void Fire();
+    // Takes index as the chosen entry; ItemIndexChanged when it differs.
+    void SetIndex(int index);
     int m_index = -1;
     QString m_startText;
     // True while the text part ends an edit (it loses the focus, or Enter is pressed in

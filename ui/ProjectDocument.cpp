@@ -4,12 +4,16 @@
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
 #include "data/TableSet.h"
+#include "report/CsvCell.h"
 #include "report/RoomReport.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FileDialogs.h"
 #include "ui/FileMessages.h"
+#include "ui/FileNames.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ProjectOpening.h"
 #include "ui/ProjectWindow.h"
 #include "ui/ReportOutput.h"
 #include "ui/Unit1.h"
@@ -22,10 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -51,26 +52,10 @@ QString ProblemsInLine(const std::vector<RoomFile::Problem> &problems)
     return parts.join(QStringLiteral("; "));
 }
 
-// A name as part of a file name: no folder separators or characters other systems
-// refuse, no leading dot.
-QString FileBaseName(const QString &name, const QString &fallback)
-{
-    QString base;
-    for (QChar c : name.trimmed().left(100))
-        base += (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QLatin1Char('_') : c;
-    while (base.startsWith(QLatin1Char('.')))
-        base.remove(0, 1);
-    return base.trimmed().isEmpty() ? fallback : base;
-}
-
+// A text cell of the rooms' CSV: as ternovia-calc writes its text cells.
 QString CsvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return QString::fromUtf8(Csv::Cell(text, ';'));
 }
 
 } // namespace
@@ -120,13 +105,9 @@ bool AskYesNo(QWidget *parent, const QString &question)
 {
     if (YesNoHook())
         return YesNoHook()(question);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Ternovia"), question, QMessageBox::NoButton, parent);
-    QPushButton *yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskWithButtons(parent, QMessageBox::Question, question,
+                          {{QStringLiteral("Tak"), QMessageBox::YesRole}, {QStringLiteral("Nie"), QMessageBox::NoRole}}, 1, 1)
+        == 0;
 }
 
 void SetYesNoHook(std::function<bool(const QString &)> hook)
@@ -158,27 +139,40 @@ TProjectDocument::TProjectDocument(TForm1 *form1, TRoomDocument *rooms)
 
 bool TProjectDocument::Claims(const QString &path) const
 {
-    // Only a regular file is looked into, and only so far: anything else is left to the
-    // room reader, which says what is wrong with it.
-    const qint64 limit = 256LL * 1024 * 1024;
-    const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || info.size() > limit || !file.open(QIODevice::ReadOnly))
-        return false;
-    return ProjectFile::IsProject(file.read(limit));
+    return ProjectOpening::IsProjectFile(path);
 }
 
 bool TProjectDocument::Open(const QString &path)
 {
-    TableSet tables = m_form1->JvComputerInfoEx1->Tables();
-    const ProjectFile::ParsedProject parsed = ProjectFile::ReadProjectFile(path, tables);
+    // Taken before reading: a change while it is read counts as a change on disk.
+    const FileSave::Stamp stamp = FileSave::StampOf(path);
+    TableSet files = m_form1->JvComputerInfoEx1->Tables();
+    auto tables = std::make_unique<const ParsedTables>(files, ParsedTables::Use::ManyRooms);
+    ProjectOpening::Progress progress(m_form1);
+    ProjectOpening::Reading reading = ProjectOpening::ReadForWindows(path, *tables, progress);
+    ProjectFile::ParsedProject &parsed = reading.Parsed;
+    if (!reading.Refused.isEmpty()) {
+        ShowErrorBox(reading.Refused);
+        return false;
+    }
+    if (parsed.Cancelled)
+        return false;
     if (!parsed.ok()) {
         ShowErrorBox(parsed.TableError.isEmpty()
                          ? QStringLiteral("Nie otwarto pliku %1:\n").arg(Quoted(path)) + ProblemLines(parsed.Problems)
                          : parsed.TableError);
         return false;
     }
-    OpenProject(path, parsed.Value);
+    // Computed before the project takes the windows' place: stopped here, nothing changes.
+    std::vector<ProjectRoomResult> results;
+    results.reserve(parsed.Value.Rooms.size());
+    for (const ProjectFile::ProjectRoom &room : parsed.Value.Rooms) {
+        if (!progress.Step())
+            return false;
+        results.push_back(Compute(room, *tables, false));
+    }
+    OpenProject(path, std::move(parsed.Value), std::move(results), std::move(tables));
+    m_diskStamp = stamp;
     return true;
 }
 
@@ -198,12 +192,14 @@ void TProjectDocument::OpenUnsaved(ProjectFile::Project project)
     m_savedIds.clear();  // none of its rooms is in a file yet
 }
 
-void TProjectDocument::OpenProject(const QString &path, ProjectFile::Project project)
+void TProjectDocument::OpenProject(const QString &path, ProjectFile::Project project,
+                                   std::vector<ProjectRoomResult> results, std::unique_ptr<const ParsedTables> tables)
 {
     if (m_open)
         Close();
     m_open = true;
     m_path = path;
+    m_diskStamp = FileSave::Stamp();
     m_project = std::move(project);
     m_results.assign(m_project.Rooms.size(), ProjectRoomResult());
     m_ids.clear();
@@ -212,11 +208,18 @@ void TProjectDocument::OpenProject(const QString &path, ProjectFile::Project pro
     m_touched.assign(m_ids.size(), false);
     TakeAsSaved();
     m_selected = m_project.Rooms.empty() ? -1 : 0;
-    RunGuarded([this] { ComputeAll(); });
+    if (tables && results.size() == m_project.Rooms.size()) {
+        m_tables = std::move(tables);
+        m_results = std::move(results);
+        RebuildBuilding();
+    } else {
+        RunGuarded([this] { ComputeAll(); });
+    }
     if (!m_window) {
         m_window = new TProjectWindow(this, m_form1);
         // The "Plik" menu's shortcuts work in the project window too.
-        m_window->addActions({m_rooms->Nowy1, NowyProjekt1, m_rooms->Otworz1, m_rooms->Zapisz1, m_rooms->ZapiszJako1});
+        m_window->addActions({m_rooms->Nowy1, NowyProjekt1, m_rooms->Otworz1, m_rooms->Zapisz1, m_rooms->ZapiszJako1,
+                              m_form1->Wyjcie1});
     }
     Q_EMIT RoomsChanged();
     Q_EMIT HeaderChanged();
@@ -334,7 +337,7 @@ bool TProjectDocument::Save()
 bool TProjectDocument::SaveAs()
 {
     const QString start = m_path.isEmpty()
-        ? QDir(StartFolder()).filePath(FileBaseName(m_project.Name, QStringLiteral("projekt")) + QStringLiteral(".json"))
+        ? QDir(StartFolder()).filePath(SuggestedFileBase(m_project.Name, QStringLiteral("projekt")) + QStringLiteral(".json"))
         : m_path;
     const QStringList chosen = ChooseProjectFiles(m_window, ProjectFileChoice::SaveProject, start);
     return !chosen.isEmpty() && SaveTo(QFileInfo(chosen.first()).absoluteFilePath());
@@ -366,9 +369,22 @@ bool TProjectDocument::SaveTo(const QString &path)
                          : check.TableError);
         return false;
     }
+    // Another program may have saved the file since: its changes are not lost unasked.
+    if (path == m_path) {
+        switch (CheckChangedOnDisk(m_window && m_window->isActiveWindow() ? static_cast<QWidget *>(m_window) : m_form1,
+                                   path, m_diskStamp)) {
+        case SaveOverDisk::Write:
+            break;
+        case SaveOverDisk::SaveAs:
+            return SaveAs();
+        case SaveOverDisk::Cancel:
+            return false;
+        }
+    }
     if (!SaveFileOrSayWhy(path, content))
         return false;
     m_path = path;
+    m_diskStamp = FileSave::StampOf(path);
     TakeAsSaved();
     if (m_selected >= 0) {
         m_shownRoom = m_project.Rooms[std::size_t(m_selected)].Room;
@@ -382,11 +398,11 @@ bool TProjectDocument::SaveTo(const QString &path)
 
 QString TProjectDocument::Title() const
 {
-    QString document = m_path.isEmpty() ? QStringLiteral("Bez nazwy") : QFileInfo(m_path).fileName();
+    QString document = m_path.isEmpty() ? QStringLiteral("Bez nazwy") : TitlePart(QFileInfo(m_path).fileName());
     if (m_selected >= 0) {
         const QString name = m_project.Rooms[std::size_t(m_selected)].Name.simplified();
         if (!name.isEmpty())
-            document += QStringLiteral(" — ") + name;
+            document += QStringLiteral(" — ") + TitlePart(name);
     }
     if (IsModified())
         document += QLatin1Char('*');
@@ -437,6 +453,9 @@ void TProjectDocument::WatchControls()
             connect(edit, &QLineEdit::textChanged, this, [this] { ScheduleScreenRoom(); });
         for (QRadioButton *button : window->findChildren<QRadioButton *>())
             connect(button, &QRadioButton::toggled, this, [this] { ScheduleScreenRoom(); });
+        // A pick that leaves the text as it was (the start text's own entry) changes the room too.
+        for (TmxFlatComboBox *list : window->findChildren<TmxFlatComboBox *>())
+            connect(list, &TmxFlatComboBox::ItemIndexChanged, this, [this] { ScheduleScreenRoom(); });
     }
 }
 
@@ -709,7 +728,7 @@ void TProjectDocument::SaveRoomAs()
     if (!m_open || m_selected < 0 || !LeaveScreenRoom())
         return;
     const ProjectFile::ProjectRoom &room = m_project.Rooms[std::size_t(m_selected)];
-    const QString start = QDir(StartFolder()).filePath(FileBaseName(room.Name, QStringLiteral("pokoj")) + QStringLiteral(".json"));
+    const QString start = QDir(StartFolder()).filePath(SuggestedFileBase(room.Name, QStringLiteral("pokoj")) + QStringLiteral(".json"));
     const QStringList chosen = ChooseProjectFiles(m_window, ProjectFileChoice::SaveRoom, start);
     if (chosen.isEmpty())
         return;
@@ -766,14 +785,11 @@ void TProjectDocument::ExportCsv()
 {
     if (!m_open || !LeaveScreenRoom())
         return;
-    const QString start = QDir(StartFolder()).filePath(FileBaseName(m_project.Name, QStringLiteral("projekt")) + QStringLiteral(".csv"));
+    const QString start = QDir(StartFolder()).filePath(SuggestedFileBase(m_project.Name, QStringLiteral("projekt")) + QStringLiteral(".csv"));
     const QStringList chosen = ChooseProjectFiles(m_window, ProjectFileChoice::ExportCsv, start);
     if (chosen.isEmpty())
         return;
-    const QString path = chosen.first();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CsvText()) < 0 || !file.commit())
-        ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: %2").arg(Quoted(path), file.errorString()));
+    SaveFileOrSayWhy(QFileInfo(chosen.first()).absoluteFilePath(), CsvText());
 }
 
 void TProjectDocument::SaveReportPdf()

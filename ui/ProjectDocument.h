@@ -4,6 +4,7 @@
 #include "calc/Building.h"
 #include "data/ParsedTables.h"
 #include "report/ProjectReport.h"
+#include "roomfile/FileSave.h"
 #include "roomfile/ProjectFile.h"
 #include "ui/RoomDocument.h"
 
@@ -115,7 +116,10 @@ Q_SIGNALS:
     void HeaderChanged();
 
 private:
-    void OpenProject(const QString &path, ProjectFile::Project project);
+    // Puts the project in the windows; computes its rooms unless results (for every
+    // room, on tables) come with it.
+    void OpenProject(const QString &path, ProjectFile::Project project, std::vector<ProjectRoomResult> results = {},
+                     std::unique_ptr<const ParsedTables> tables = {});
     bool SaveTo(const QString &path);
     // Reads the room on screen into the project when it differs from what was shown;
     // recomputes it and the building when it does.
@@ -148,6 +152,7 @@ private:
     TProjectWindow *m_window = nullptr;
     bool m_open = false;
     QString m_path;
+    FileSave::Stamp m_diskStamp;  // the file on disk as last opened or saved here
     ProjectFile::Project m_project;
     std::vector<ProjectRoomResult> m_results;
     std::unique_ptr<const ParsedTables> m_tables;

@@ -3,6 +3,7 @@
 
 #include "report/RoomReport.h"
 #include "ui/ErrorReporting.h"
+#include "ui/FileNames.h"
 #include "ui/ProjectDocument.h"
 #include "ui/WindowServices.h"
 
@@ -403,7 +404,7 @@ void TProjectWindow::closeEvent(QCloseEvent *event)
 void TProjectWindow::UpdateHeader()
 {
     const ProjectFile::Project &p = m_document->Data();
-    setWindowTitle(QStringLiteral("Projekt — ") + p.Name.simplified());
+    setWindowTitle(QStringLiteral("Projekt — ") + TitlePart(p.Name.simplified()));
     m_syncing = true;
     if (m_name->text() != p.Name)
         m_name->setText(p.Name);

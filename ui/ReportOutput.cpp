@@ -1,12 +1,14 @@
 // The report printed or written as PDF, with the dialogs that ask where to.
 #include "ui/ReportOutput.h"
 
-#include "data/SystemErrors.h"
+#include "roomfile/FileSave.h"
 
 #include "ui/ErrorReporting.h"
+#include "ui/FileNames.h"
 #include "ui/FlatControls.h"
 #include "ui/RoomDocument.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -17,7 +19,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
@@ -407,23 +408,6 @@ void Render(const QString &html, QPagedPaintDevice *device)
     PaintPages(*document, device, layout);
 }
 
-// Text without the characters that reorder the text around them (embeddings,
-// overrides, isolates and the marks): in a file name they hide its true order, so
-// that "x\u202Efdp.exe" shows as "xexe.pdf".
-QString WithoutBidiControls(QString text)
-{
-    text.removeIf([](QChar c) {
-        switch (c.direction()) {
-        case QChar::DirLRE: case QChar::DirRLE: case QChar::DirLRO: case QChar::DirRLO: case QChar::DirPDF:
-        case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI: case QChar::DirPDI:
-            return true;
-        default:
-            return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C);  // LRM, RLM, ALM
-        }
-    });
-    return text;
-}
-
 // The PDF file offered for a report: beside the room's file and named after it
 // ("biuro.json" gives "biuro.pdf"); for a room never saved, the room's name as a file
 // name (no folder separators, no characters other systems refuse, no leading dot) in
@@ -432,10 +416,7 @@ QString PdfBeside(const QString &path)
 {
     // A file's name can hold the characters that reorder text as well as a room's name.
     const QFileInfo file(path);
-    QString base = WithoutBidiControls(file.completeBaseName());
-    if (base.trimmed().isEmpty())
-        base = QStringLiteral("raport");
-    return file.dir().filePath(base + QStringLiteral(".pdf"));
+    return file.dir().filePath(SuggestedFileBase(file.completeBaseName(), QStringLiteral("raport")) + QStringLiteral(".pdf"));
 }
 
 QString SuggestedPath(const RoomReport::ReportData &data)
@@ -443,13 +424,7 @@ QString SuggestedPath(const RoomReport::ReportData &data)
     const QString roomFile = RoomDocument ? RoomDocument->FilePath() : QString();
     if (!roomFile.isEmpty())
         return PdfBeside(roomFile);
-    QString base;
-    for (QChar c : WithoutBidiControls(data.RoomName).trimmed().left(100))
-        base += (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QLatin1Char('_') : c;
-    while (base.startsWith(QLatin1Char('.')))
-        base.remove(0, 1);
-    if (base.trimmed().isEmpty())
-        base = QStringLiteral("raport");
+    const QString base = SuggestedFileBase(data.RoomName, QStringLiteral("raport"));
     const QString folder = LastFolder().isEmpty() ? QDir::homePath() : LastFolder();
     return QDir(folder).filePath(base + QStringLiteral(".pdf"));
 }
@@ -493,19 +468,18 @@ void SetChoosePrinterHook(std::function<bool(QPrinter &)> hook)
 
 QString WriteReportPdf(const QString &html, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return PolishFileError(file.errorString());
+    // Made in memory, then written as every file of the program is.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setTitle(DocumentTitle);
         writer.setCreator(QStringLiteral("Ternovia " TERNOVIA_VERSION));
         Render(html, &writer);
     }
-    if (!file.commit())
-        return PolishFileError(file.errorString());
-    return QString();
+    return FileSave::Replace(path, pdf);
 }
 
 void SaveReportPdf(QWidget *parent, const RoomReport::ReportData &data)

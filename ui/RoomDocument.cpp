@@ -6,6 +6,7 @@
 #include "ui/ErrorReporting.h"
 #include "ui/FileDialogs.h"
 #include "ui/FileMessages.h"
+#include "ui/FileNames.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/Unit1.h"
@@ -199,6 +200,8 @@ bool TRoomDocument::OpenFile(const QString &path)
         RememberRecent(absolute);
         return true;
     }
+    // Taken before reading: a change while it is read counts as a change on disk.
+    const FileSave::Stamp stamp = FileSave::StampOf(absolute);
     TableSet tables = m_form1->JvComputerInfoEx1->Tables();
     const RoomFile::ParsedRoom room = RoomFile::ReadRoomFile(absolute, tables);
     if (!room.ok()) {
@@ -211,6 +214,7 @@ bool TRoomDocument::OpenFile(const QString &path)
         m_hook->Close();
     ApplyRoom(room.Room, true);
     TakeAsSaved(absolute, room.Name);
+    m_diskStamp = stamp;
     RememberRecent(absolute);
     return true;
 }
@@ -253,9 +257,21 @@ bool TRoomDocument::SaveTo(const QString &path)
         return false;
     }
 
+    // Another program may have saved the file since: its changes are not lost unasked.
+    if (path == m_path) {
+        switch (CheckChangedOnDisk(m_form1, path, m_diskStamp)) {
+        case SaveOverDisk::Write:
+            break;
+        case SaveOverDisk::SaveAs:
+            return SaveAs();
+        case SaveOverDisk::Cancel:
+            return false;
+        }
+    }
     if (!SaveFileOrSayWhy(path, content))
         return false;
     m_path = path;
+    m_diskStamp = FileSave::StampOf(path);
     m_saved = content;
     RememberRecent(path);
     UpdateTitle();
@@ -292,6 +308,11 @@ bool TRoomDocument::MayClose()
         return true;
     if (!MayDiscardChanges())
         return false;
+    // The answer stands for the document open as a whole: a project closes with the
+    // main window, so that the program's quit, which closes every window left, finds
+    // nothing more to ask about (nor to save what "Nie zapisuj" left).
+    if (HookOpen())
+        m_hook->Close();
     m_closeAgreed = RoomFile::WriteRoom(RoomFromWindows(), m_name);
     return true;
 }
@@ -343,6 +364,8 @@ void TRoomDocument::ApplyRoom(const RoomDescription &room, bool fromFile)
 
 void TRoomDocument::TakeAsSaved(const QString &path, const QString &name)
 {
+    if (path != m_path)
+        m_diskStamp = FileSave::Stamp();
     m_path = path;
     m_name = name;
     m_saved = RoomFile::WriteRoom(RoomFromWindows(), m_name);
@@ -358,6 +381,9 @@ void TRoomDocument::WatchControls()
             connect(edit, &QLineEdit::textChanged, this, [this] { ScheduleTitle(); });
         for (QRadioButton *button : window->findChildren<QRadioButton *>())
             connect(button, &QRadioButton::toggled, this, [this] { ScheduleTitle(); });
+        // A pick that leaves the text as it was (the start text's own entry) changes the room too.
+        for (TmxFlatComboBox *list : window->findChildren<TmxFlatComboBox *>())
+            connect(list, &TmxFlatComboBox::ItemIndexChanged, this, [this] { ScheduleTitle(); });
     }
 }
 
@@ -383,9 +409,9 @@ void TRoomDocument::UpdateTitle()
     QString title = QStringLiteral("Ternovia");
     const bool modified = IsModified();
     if (!m_path.isEmpty()) {
-        QString document = QFileInfo(m_path).fileName() + (modified ? QStringLiteral("*") : QString());
+        QString document = TitlePart(QFileInfo(m_path).fileName()) + (modified ? QStringLiteral("*") : QString());
         if (!m_name.isEmpty())
-            document += QStringLiteral(" — ") + m_name.simplified();
+            document += QStringLiteral(" — ") + TitlePart(m_name.simplified());
         title = document + QStringLiteral(" — Ternovia");
     } else if (modified) {
         // A room never saved that has changes: they would be asked about, so show them.

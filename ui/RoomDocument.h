@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/RoomRun.h"
+#include "roomfile/FileSave.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -115,6 +116,7 @@ private:
     QAction *m_recentSeparator = nullptr;
     QList<QAction *> m_recentActions;
     QString m_path;       // absolute path of the file, empty for a new room
+    FileSave::Stamp m_diskStamp;  // the file on disk as last opened or saved here
     QString m_name;       // "name" of the file, kept when saving
     QByteArray m_saved;   // the room as last opened or saved, in file form
     bool m_titlePending = false;

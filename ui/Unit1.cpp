@@ -18,6 +18,7 @@
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
+#include "ui/MessageBoxes.h"
 #include "ui/Pictures.h"
 #include "ui/ReportOutput.h"
 #include "ui/RoomDocument.h"
@@ -472,8 +473,9 @@ bool TForm1::RunCalculation()
     // room has been made smaller: such a room is refused as the dialog refuses it.
     const QString windowsTooLarge = Form2 ? Form2->CheckWindowAreas() : QString();
     if (!windowsTooLarge.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ternovia"), windowsTooLarge, QMessageBox::Ok, this);
-        ShowModalWindow(&box);
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(this, QMessageBox::Warning, windowsTooLarge);
+        box->addButton(QMessageBox::Ok);
+        ShowModalWindow(box.get());
         return false;
     }
 

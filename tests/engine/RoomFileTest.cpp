@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "model/ListEntries.h"
+#include "roomfile/FileSave.h"
 #include "roomfile/RoomFile.h"
 #include "roomfile/RoomStream.h"
 #include "../TestNames.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QThread>
 
 #include <random>
 
@@ -480,6 +482,19 @@ TEST_F(RoomFiles, KeyGivenTwiceIsRefusedWithItsPath)
     }
 }
 
+// Unknown keys and keys given twice are listed in the order they stand in the file (a
+// key given twice where it comes again, an unknown key once, where it first comes),
+// not in the order of their characters, which puts k10 before k2.
+TEST_F(RoomFiles, KeyProblemsInTheOrderOfTheFile)
+{
+    const RoomFile::ParsedRoom room = Parse(R"({"zz": 1, "k2": 1, "people": 1, "k10": 1, "k1": 1,
+        "people": 2, "k2": 3, "aa": 1, "floor": {"y": 1, "situation": 0, "x": 1, "situation": 0}})");
+    QStringList paths;
+    for (const RoomFile::Problem &p : room.Problems)
+        paths << p.Path;
+    EXPECT_EQ(paths.join(QLatin1Char(' ')).toStdString(), "floor.y floor.x floor.situation zz k2 k10 k1 people aa");
+}
+
 // A room file is read as JSON is written: what the standard does not allow is refused
 // with the line, the column (in characters) and what was expected there.
 TEST_F(RoomFiles, MalformedRoomSaysWhereAndWhatWasExpected)
@@ -607,13 +622,13 @@ TEST_F(RoomFiles, ValuesInMessagesAreShownReadably)
 TEST_F(RoomFiles, SaveReplacesTheFileWhole)
 {
     const QString path = Folder() + QStringLiteral("/pokoj.json");
-    EXPECT_EQ(RoomFile::SaveRoomFile(path, "first\n"), QString());
+    EXPECT_EQ(FileSave::Replace(path, "first\n"), QString());
     EXPECT_EQ(ReadFile(path), QByteArray("first\n"));
     const QByteArray example = RoomFile::ExampleRoom();
-    EXPECT_EQ(RoomFile::SaveRoomFile(path, example), QString());
+    EXPECT_EQ(FileSave::Replace(path, example), QString());
     EXPECT_EQ(ReadFile(path), example);
 
-    EXPECT_EQ(RoomFile::SaveRoomFile(Folder() + QStringLiteral("/none/pokoj.json"), example),
+    EXPECT_EQ(FileSave::Replace(Folder() + QStringLiteral("/none/pokoj.json"), example),
               QStringLiteral("nie ma takiego pliku ani folderu"));
     EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("/none")));
 }
@@ -624,21 +639,96 @@ TEST_F(RoomFiles, FailedSaveLeavesTheEarlierFileWhole)
 {
     const QString path = Folder() + QStringLiteral("/pokoj.json");
     const QByteArray before = RoomFile::WriteRoom(RoomDescription(), QStringLiteral("przed"));
-    ASSERT_EQ(RoomFile::SaveRoomFile(path, before), QString());
-    const QStringList filesBefore = QDir(Folder()).entryList(QDir::Files);
+    ASSERT_EQ(FileSave::Replace(path, before), QString());
+    const QStringList filesBefore = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
 
     QString why;
     {
         const FileSizeLimit limit(1000);
         ASSERT_TRUE(limit.Active());
-        why = RoomFile::SaveRoomFile(path, RoomFile::WriteRoom(RoomDescription(), QStringLiteral("po")));
+        why = FileSave::Replace(path, RoomFile::WriteRoom(RoomDescription(), QStringLiteral("po")));
     }
 
     EXPECT_FALSE(why.isEmpty());
     EXPECT_NE(why, QStringLiteral("Unknown error"));  // the system's reason, not a guess
     EXPECT_EQ(why, QStringLiteral("plik byłby większy, niż system pozwala"));  // in the program's language
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), filesBefore);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), filesBefore);  // no partial file beside it
+}
+
+// A save killed before its rename leaves its new file beside the old one; the next
+// save of that file removes it, and nothing of anyone else's.
+TEST_F(RoomFiles, SaveRemovesWhatAnEarlierSaveOfTheFileLeft)
+{
+    const QString path = Folder() + QStringLiteral("/proj.json");
+    ASSERT_EQ(FileSave::Replace(path, "old\n"), QString());
+    const QByteArray prefix = FileSave::PartialFilePrefix(path);
+    EXPECT_EQ(prefix, QByteArray(".proj.json.ternovia-"));
+    const QString left = Folder() + QLatin1Char('/') + QString::fromUtf8(prefix) + QStringLiteral("Xy12Zw");
+    const QStringList others{QStringLiteral("proj.json.backup"), QString::fromUtf8(prefix) + QStringLiteral("Xy12Zw7"),
+                             QStringLiteral(".inny.json.ternovia-Xy12Zw"), QStringLiteral("proj.json.Xy12Zw")};
+    QStringList written = others;
+    written << QFileInfo(left).fileName();
+    for (const QString &name : written) {
+        QFile f(Folder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a complete copy\n");
+    }
+    // A link of that name is no file of the save's: it stays.
+    const QString link = Folder() + QLatin1Char('/') + QString::fromUtf8(prefix) + QStringLiteral("Ln12Zw");
+    ASSERT_TRUE(QFile::link(Folder() + QStringLiteral("/proj.json.backup"), link));
+
+    EXPECT_EQ(FileSave::Replace(path, "new\n"), QString());
+
+    EXPECT_EQ(ReadFile(path), QByteArray("new\n"));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    for (const QString &name : others)
+        EXPECT_TRUE(QFileInfo::exists(Folder() + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// The new file keeps the old one's permissions, and a link is followed: the file it
+// names is replaced and the link stays a link.
+TEST_F(RoomFiles, SaveKeepsPermissionsAndFollowsLinks)
+{
+    const QString real = Folder() + QStringLiteral("/pokoj.json");
+    ASSERT_EQ(FileSave::Replace(real, "first\n"), QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    const QString link = Folder() + QStringLiteral("/skrot.json");
+    ASSERT_TRUE(QFile::link(real, link));
+
+    EXPECT_EQ(FileSave::Replace(link, "second\n"), QString());
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadFile(real), QByteArray("second\n"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FileSave::Replace(Folder(), "x"), QStringLiteral("to jest folder"));
+}
+
+// The stamp of a file tells another program's save from none: the same file unchanged
+// gives the same stamp; one rewritten in place or replaced by a save does not.
+TEST_F(RoomFiles, StampTellsAChangedFile)
+{
+    const QString path = Folder() + QStringLiteral("/pokoj.json");
+    EXPECT_FALSE(FileSave::StampOf(path).Exists);
+    ASSERT_EQ(FileSave::Replace(path, "abc\n"), QString());
+    const FileSave::Stamp first = FileSave::StampOf(path);
+    EXPECT_TRUE(first.Exists);
+    EXPECT_EQ(FileSave::StampOf(path), first);
+    ASSERT_EQ(FileSave::Replace(path, "abc\n"), QString());  // the same bytes, another file
+    const FileSave::Stamp second = FileSave::StampOf(path);
+    EXPECT_NE(second, first);
+    // The same size, written in place once the clock the file system stamps files
+    // with has moved on (it may step only every few milliseconds).
+    QThread::msleep(20);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write("xyz\n");
+    }
+    EXPECT_NE(FileSave::StampOf(path), second);
 }
 
 } // namespace

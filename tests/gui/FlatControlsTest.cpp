@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <new>
 #include <stdexcept>
 
 class FlatControlsTest : public QObject
@@ -369,26 +370,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("engine error") << 0 << "Cannot open file \"x\". No such file";
-        QTest::newRow("standard exception") << 1 << "bad thing";
+        QTest::addColumn<QString>("box");
+        // An engine error says what is wrong in Polish; a library's exception text
+        // ("std::bad_alloc") tells the user nothing and is never shown.
+        QTest::newRow("engine error") << 0 << "Nie można otworzyć pliku tabeli" << "Nie można otworzyć pliku tabeli";
+        QTest::newRow("standard exception") << 1 << "bad thing" << "Błąd wewnętrzny programu; czynność przerwano.";
+        QTest::newRow("out of memory") << 2 << "" << "Zabrakło pamięci, by dokończyć tę czynność; przerwano ją. "
+                                                     "Zamknij inne programy albo wybierz coś mniejszego i spróbuj ponownie.";
     }
     void guardedHandlerShowsErrorAndStops()
     {
         QFETCH(int, kind);
         QFETCH(QString, message);
+        QFETCH(QString, box);
         QStringList shown;
         SetErrorBoxHook([&shown](const QString &t) { shown << t; });
         bool after = false;
         const bool ok = RunGuarded([&] {
             if (kind == 0)
                 throw EngineError(message);
+            if (kind == 2)
+                throw std::bad_alloc();
             throw std::runtime_error(message.toStdString());
             after = true;
         });
         SetErrorBoxHook({});
         QVERIFY(!ok);
         QVERIFY(!after);
-        QCOMPARE(shown, QStringList{message});
+        QCOMPARE(shown, QStringList{box});
         QVERIFY(RunGuarded([] {}));
     }
 

@@ -39,6 +39,10 @@ GuiSession::GuiSession()
         Questions << question;
         return Answer;
     });
+    SetChangedOnDiskHook([this](const QString &question) {
+        DiskQuestions << question;
+        return DiskAnswer;
+    });
     SetShowModalHook([this](QDialog *dialog) {
         ShownModal << dialog;
         if (OnModal)
@@ -68,6 +72,7 @@ GuiSession::~GuiSession()
     SetOpenAddressHook({});
     SetChooseRoomFileHook({});
     SetUnsavedChangesHook({});
+    SetChangedOnDiskHook({});
     if (m_hadTmpDir)
         qputenv("TMPDIR", m_oldTmpDir);
     else

@@ -45,6 +45,9 @@ public:
     QList<RoomFileChoice> FileDialogs;
     QStringList Questions;
     UnsavedAnswer Answer = UnsavedAnswer::Cancel;
+    // The question about a file changed on disk since it was opened or saved, and its answer.
+    QStringList DiskQuestions;
+    ChangedOnDiskAnswer DiskAnswer = ChangedOnDiskAnswer::Cancel;
 
 private:
     QTemporaryDir m_tmp;

@@ -5,6 +5,10 @@
 #include "ui/ErrorReporting.h"
 #include "ui/FlatControls.h"
 #include "ui/FileDialogs.h"
+#include "ui/ProjectDocument.h"
+#include "ui/ProjectWindow.h"
+#include "ui/RoomDocument.h"
+#include "roomfile/FileSave.h"
 #include "ui/Globals.h"
 #include "ui/ReportOutput.h"
 #include "ui/Unit1.h"
@@ -17,8 +21,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -31,6 +42,10 @@ struct SeenBox
     bool Shown = false;
     Qt::TextFormat Format = Qt::AutoText;
     QString Text;
+    QString Details;      // the part of a long text that scrolls, empty when there is none
+    bool DetailsScroll = false;
+    int Height = 0;       // of the box with its frame
+    int ScreenHeight = 0;  // the screen's height available to windows
 };
 
 // Watches for the next message box, notes what it shows and closes it with a key, as a
@@ -49,6 +64,12 @@ public:
             Seen.Shown = true;
             Seen.Format = box->textFormat();
             Seen.Text = box->text();
+            if (auto *details = box->findChild<QPlainTextEdit *>(QStringLiteral("MessageDetails"))) {
+                Seen.Details = details->toPlainText();
+                Seen.DetailsScroll = details->verticalScrollBar()->maximum() > 0;
+            }
+            Seen.Height = box->frameGeometry().height();
+            Seen.ScreenHeight = box->screen()->availableGeometry().height();
             QTest::keyClick(box, Qt::Key(closingKey));
         });
         m_timer.start();
@@ -148,6 +169,124 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(suggested.takeLast()).fileName(), c.FileName);
         }
         SetChooseReportPdfFileHook({});
+    }
+
+    // Every box and question that quotes text from outside shows it as it is, never as
+    // markup: the error box of a file that does not open (its long list of problems
+    // included), "Usuń" asking about a room by name, the question about unsaved
+    // changes and the one about a file changed on disk, both naming the file.
+    void everyBoxShowsOutsideTextAsPlainText()
+    {
+        GuiSession s;
+        s.Start();
+        SetErrorBoxHook({});
+        SetUnsavedChangesHook({});
+        SetChangedOnDiskHook({});
+        SetYesNoHook({});
+        const QString room = QStringLiteral("<h1 style=color:green>x");
+        const QString image = QStringLiteral("<img src=x.png>");
+        const auto seen = [](int key, const std::function<void()> &act) {
+            BoxWatch watch(key);
+            act();
+            return watch.Seen;
+        };
+        const auto plain = [](const SeenBox &box, const QString &text) {
+            return box.Shown && box.Format == Qt::PlainText && (box.Text + box.Details).contains(text);
+        };
+
+        // A project whose file and room are named so, with a bad second room: not opened.
+        const QString project = WriteFile(s, image + QStringLiteral(".json"),
+                                          R"({"project": "<b>p</b>", "rooms": [{"name": "<h1 style=color:green>x"},
+                                             {"name": "<i>zły</i>", "length": 500}]})");
+        SeenBox box = seen(Qt::Key_Return, [&] {
+            s.FilesToChoose << project;
+            PressKey(Qt::Key_O, Qt::ControlModifier);
+        });
+        QVERIFY2(plain(box, image) && plain(box, QStringLiteral("„<i>zły</i>”")), qPrintable(box.Text));
+        QVERIFY(Activate(Form1));
+
+        // The same project without the bad room opens; "Usuń" asks about the room.
+        WriteFile(s, image + QStringLiteral(".json"), R"({"project": "<b>p</b>", "rooms": [{"name": "<h1 style=color:green>x"}]})");
+        s.FilesToChoose << project;
+        PressKey(Qt::Key_O, Qt::ControlModifier);
+        auto *window = Form1->findChild<TProjectWindow *>(QStringLiteral("ProjectWindow"));
+        QVERIFY(window && window->isVisible());
+        QVERIFY(Activate(window));
+        box = seen(Qt::Key_Escape, [&] { Click(window->findChild<QPushButton *>(QStringLiteral("ProjectDelete"))); });
+        QVERIFY2(plain(box, QStringLiteral("„%1”").arg(room)), qPrintable(box.Text));
+
+        // Changed here, and on disk by another program: saving asks, naming the file.
+        QVERIFY(Activate(Form1));
+        TypeInto(Form1->mxFlatFloatEdit30, QStringLiteral("7"));
+        QVERIFY(FileSave::Replace(project, R"({"project": "inny", "rooms": [{}]})").isEmpty());
+        box = seen(Qt::Key_Escape, [&] { PressKey(Qt::Key_S, Qt::ControlModifier); });
+        QVERIFY2(plain(box, image + QStringLiteral(".json")), qPrintable(box.Text));
+        QVERIFY(Activate(Form1));
+        box = seen(Qt::Key_Escape, [&] { PressKey(Qt::Key_N, Qt::ControlModifier); });
+        QVERIFY2(plain(box, image + QStringLiteral(".json")), qPrintable(box.Text));
+        QCOMPARE(ReadFile(project), QByteArray(R"({"project": "inny", "rooms": [{}]})"));
+    }
+
+    // A file with thousands of unknown keys: the box lists them in the order the file
+    // gives them, and the list scrolls inside a box that fits the screen, its buttons
+    // within reach.
+    void longErrorListScrollsInABoxThatFits()
+    {
+        GuiSession s;
+        s.Start();
+        SetErrorBoxHook({});
+        QByteArray room = "{\"name\": \"Magazyn\"";
+        for (int i = 0; i < 60000; ++i)
+            room += ", \"k" + QByteArray::number(i) + "\": 1";
+        room += "}";
+        const QString path = WriteFile(s, QStringLiteral("klucze.json"), room);
+        BoxWatch watch(Qt::Key_Return);
+        s.FilesToChoose << path;
+        PressKey(Qt::Key_O, Qt::ControlModifier);
+        const SeenBox &box = watch.Seen;
+        QVERIFY(box.Shown);
+        QCOMPARE(box.Text, QStringLiteral("Nie otwarto pliku „%1”:").arg(path));
+        QVERIFY2(box.Height <= box.ScreenHeight, qPrintable(QStringLiteral("%1 > %2").arg(box.Height).arg(box.ScreenHeight)));
+        QVERIFY(box.DetailsScroll);
+        const QStringList lines = box.Details.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 31);  // the first 30 problems, then how many more
+        for (int i = 0; i < 30; ++i)
+            QVERIFY2(lines[i].startsWith(QStringLiteral("• k%1: nieznany klucz").arg(i)), qPrintable(lines[i]));
+        QCOMPARE(lines[30], QStringLiteral("• dalszych błędów tego pokoju nie wypisano: 59970"));
+    }
+
+    // The characters that reorder text never reach a suggested file name (a project's,
+    // its CSV's, a room's saved from it) nor reorder a window's title: they are left
+    // out, and a right-to-left name is isolated in the title.
+    void bidiControlsInProjectNames()
+    {
+        GuiSession s;
+        s.Start();
+        QStringList suggested;
+        SetChooseProjectFilesHook([&](ProjectFileChoice, const QString &start) {
+            suggested << QFileInfo(start).fileName();
+            return QStringList();
+        });
+        const QString path = WriteFile(s, QStringLiteral("bidi.json"), R"({"project": "Ternovia\u202Efdp.exe",
+            "rooms": [{"name": "abc\u202Efdp.exe"}, {"name": "\u05E9\u05DC\u05D5\u05DD 1"}]})");
+        s.FilesToChoose << path;
+        PressKey(Qt::Key_O, Qt::ControlModifier);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        auto *window = Form1->findChild<TProjectWindow *>(QStringLiteral("ProjectWindow"));
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("bidi.json — abcfdp.exe — Ternovia"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Projekt — Ternoviafdp.exe"));
+        QVERIFY(Activate(window));
+        for (const char *button : {"ProjectSaveRoom", "ProjectExportCsv"})
+            Click(window->findChild<QPushButton *>(QLatin1String(button)));
+        QCOMPARE(suggested, (QStringList{QStringLiteral("abcfdp.exe.json"), QStringLiteral("Ternoviafdp.exe.csv")}));
+
+        // A right-to-left room name in the title stands apart from the rest.
+        auto *table = window->findChild<QTableView *>(QStringLiteral("ProjectRooms"));
+        const QRect second = table->visualRect(table->model()->index(1, 0));
+        Click(table->viewport(), second.center());
+        QTRY_COMPARE(Form1->windowTitle(), QStringLiteral("bidi.json — \u2068\u05E9\u05DC\u05D5\u05DD 1\u2069 — Ternovia"));
+        SetChooseProjectFilesHook({});
     }
 };
 

@@ -4,6 +4,7 @@
 #include "tests/FileSizeLimit.h"
 
 #include "data/ParsedTables.h"
+#include "roomfile/FileSave.h"
 #include "roomfile/ProjectFile.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
@@ -231,6 +232,44 @@ void CloseTwiceInARow(QWidget *window)
     QCoreApplication::postEvent(handle, new QCloseEvent);
     QApplication::processEvents();
     QApplication::processEvents();
+}
+
+// A list's first entry picked while the list shows that entry's text as its start
+// text (nothing chosen yet): the activity in the main window, wall 1's window frame or
+// sun protection in the room data dialog. By keys (the drop-down opened with a click,
+// the entry reached with the arrows, Enter) or by a click on the entry.
+void PickStartTextsEntry(GuiSession &s, const QString &list, bool byKeys)
+{
+    const auto pick = [byKeys](TmxFlatComboBox *box) {
+        QVERIFY(box->ShowsStartText());
+        if (byKeys) {
+            PickFromDropDown(box, 0);
+        } else {
+            Click(box, ListArrowPoint(box));
+            QVERIFY(QTest::qWaitFor([box] { return DropDownOpen(box); }, 2000));
+            ClickDropDownEntry(box, 0);
+            QVERIFY(QTest::qWaitFor([box] { return !DropDownOpen(box); }, 2000));
+        }
+        QCOMPARE(box->ItemIndex(), 0);
+        QVERIFY(!box->ShowsStartText());
+    };
+    QVERIFY(Activate(Form1));
+    if (list == QLatin1String("activity")) {
+        pick(Form1->mxFlatComboBox3);
+        return;
+    }
+    TmxFlatComboBox *box = list == QLatin1String("frame") ? Form2->mxFlatComboBox14 : Form2->mxFlatComboBox2;
+    s.OnModal = [&](QDialog *d) {
+        if (d != static_cast<QDialog *>(Form2))
+            return 0;
+        QTimer::singleShot(0, d, [&] {
+            pick(box);
+            Click(Form2->JvXPButton2);
+        });
+        return d->exec();
+    };
+    Click(Form1->JvXPButton2);
+    s.OnModal = nullptr;
 }
 
 } // namespace
@@ -526,6 +565,263 @@ private Q_SLOTS:
         QVERIFY(s.Errors.isEmpty());
     }
 
+    // Quitting the program with a project open, as a user does: the question comes
+    // once, and the application's own quit (which closes every window once the main
+    // window has gone) asks nothing more and saves nothing more. Run in the
+    // application's event loop, as the program runs.
+    void quitAsksOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        const int save = int(UnsavedAnswer::Save), discard = int(UnsavedAnswer::Discard), cancel = int(UnsavedAnswer::Cancel);
+        for (const char *how : {"Ctrl+Q", "Ctrl+Q in the project window", "Alt+F4", "Plik → Wyjście"}) {
+            QTest::addRow("%s, Nie zapisuj", how) << how << discard;
+            QTest::addRow("%s, Zapisz", how) << how << save;
+        }
+        QTest::newRow("Ctrl+Q, Anuluj") << "Ctrl+Q" << cancel;
+        QTest::newRow("Alt+F4, Anuluj") << "Alt+F4" << cancel;
+    }
+    void quitAsksOnce()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        Press("ProjectAdd");
+        QCOMPARE(Rows(), 4);
+        const QByteArray before = ReadFile(path);
+        s.Answer = UnsavedAnswer(answer);
+
+        QTimer::singleShot(0, [&] {
+            if (how == QLatin1String("Ctrl+Q in the project window")) {
+                QVERIFY(Activate(Win()));
+                PressKey(Qt::Key_Q, Qt::ControlModifier);
+            } else if (how == QLatin1String("Plik → Wyjście")) {
+                QVERIFY(Activate(Form1));
+                QCOMPARE(ChooseFromMenu(Form1->menuBar(), Form1->findChild<QMenu *>(QStringLiteral("Plik1")), Form1->Wyjcie1),
+                         MenuChoice::Chosen);
+            } else if (how == QLatin1String("Alt+F4")) {
+                // The window manager's close, delivered twice as some do.
+                CloseTwiceInARow(Form1);
+            } else {
+                QVERIFY(Activate(Form1));
+                PressKey(Qt::Key_Q, Qt::ControlModifier);
+            }
+        });
+        // A program that does not quit is stopped here (one that should quit gets time
+        // enough on a busy machine).
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        watchdog.start(answer == int(UnsavedAnswer::Cancel) ? 2000 : 20000);
+        const int status = QApplication::exec();
+
+        const bool quits = answer != int(UnsavedAnswer::Cancel);
+        QCOMPARE(status, quits ? 0 : 7);
+        QCOMPARE(s.Questions, QStringList{QStringLiteral("Projekt w pliku „biurowiec.json” ma niezapisane zmiany. Zapisać je?")});
+        QCOMPARE(Form1->isVisible(), !quits);
+        QCOMPARE(Win()->isVisible(), !quits);
+        const QByteArray after = ReadFile(path);
+        if (answer == int(UnsavedAnswer::Save))
+            QVERIFY2(after.contains("\"name\": \"Pomieszczenie 4\""), after.constData());
+        else
+            QCOMPARE(after, before);
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    // A list's first entry picked where the list showed its text as the start text is
+    // a change of the room like any other: the row and the building's figures follow
+    // it at once (as "Oblicz" computes the room) and the title marks it unsaved; in a
+    // room file the title does.
+    void startTextsOwnEntryPickedCounts_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<bool>("project");
+        for (const char *list : {"activity", "frame", "shading"}) {
+            for (const bool byKeys : {true, false}) {
+                for (const bool project : {true, false})
+                    QTest::addRow("%s, %s, %s", list, byKeys ? "keys" : "click", project ? "project" : "room file")
+                        << list << byKeys << project;
+            }
+        }
+    }
+    void startTextsOwnEntryPickedCounts()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, byKeys);
+        QFETCH(bool, project);
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QByteArray room = R"({"name":"Pokój 1","people":10,"orientation":3,"walls":[{"situation":1,"window":)"
+                                R"({"count":2,"width":1.5,"height":1.5,"glazing":1}},{"situation":0},{"situation":0},{"situation":0}]})";
+        if (!project) {
+            OpenWithKeys(s, WriteFile(s, QStringLiteral("pokoj.json"), room));
+            QCOMPARE(Title(), QStringLiteral("pokoj.json — Pokój 1 — Ternovia"));
+            PickStartTextsEntry(s, list, byKeys);
+            QTRY_COMPARE(Title(), QStringLiteral("pokoj.json* — Pokój 1 — Ternovia"));
+            QVERIFY(s.Errors.isEmpty());
+            return;
+        }
+        OpenWithKeys(s, WriteFile(s, QStringLiteral("proba.json"),
+                                  R"({"project":"Próba","rooms":[)" + room + R"(,{"name":"Pokój 2"}]})"));
+        QCOMPARE(Title(), QStringLiteral("proba.json — Pokój 1 — Ternovia"));
+        const qint64 second = Number(Cell(1, TProjectRoomsModel::Load));
+        PickStartTextsEntry(s, list, byKeys);
+        QTest::qWait(50);
+        // What the window shows before anything else is pressed.
+        const qint64 row = Number(Cell(0, TProjectRoomsModel::Load));
+        const qint64 sum = Number(Figure("BuildingSum"));
+        const QString title = Title();
+        QCOMPARE(row, Number(s.PressOblicz()));
+        QCOMPARE(sum, row + second);
+        QCOMPARE(title, QStringLiteral("proba.json — Pokój 1* — Ternovia"));
+        QVERIFY(s.Errors.isEmpty());
+    }
+
+    // Another program saved the file after it was opened here: saving over it asks
+    // first; "Zastąp" writes, "Zapisz jako…" writes elsewhere and leaves the other's
+    // file, "Anuluj" writes nothing. A file nobody else touched is saved unasked. For a
+    // project and for a room file alike.
+    void fileChangedOnDiskIsNotOverwrittenUnasked_data()
+    {
+        QTest::addColumn<bool>("project");
+        QTest::addColumn<QString>("other");  // "" when no other program saved the file
+        QTest::addColumn<int>("answer");
+        const int overwrite = int(ChangedOnDiskAnswer::Overwrite), saveAs = int(ChangedOnDiskAnswer::SaveAs),
+                  cancel = int(ChangedOnDiskAnswer::Cancel);
+        for (const bool project : {true, false}) {
+            const char *kind = project ? "project" : "room file";
+            QTest::addRow("%s, untouched", kind) << project << "" << cancel;
+            for (const char *other : {"saved by another program", "rewritten in place"}) {
+                QTest::addRow("%s, %s, Zastąp", kind, other) << project << other << overwrite;
+                QTest::addRow("%s, %s, Zapisz jako", kind, other) << project << other << saveAs;
+                QTest::addRow("%s, %s, Anuluj", kind, other) << project << other << cancel;
+            }
+        }
+    }
+    void fileChangedOnDiskIsNotOverwrittenUnasked()
+    {
+        QFETCH(bool, project);
+        QFETCH(QString, other);
+        QFETCH(int, answer);
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = project ? WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s))
+                                     : WriteFile(s, QStringLiteral("pokoj.json"), R"({"people": 3})");
+        OpenWithKeys(s, path);
+        const QString title = Title();
+        TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("11"));
+        QTRY_VERIFY(Title().contains(QLatin1Char('*')));
+        const QByteArray theirs = project ? QByteArray(R"({"project": "B", "rooms": [{"people": 5}]})")
+                                          : QByteArray(R"({"people": 5})");
+        if (other == QLatin1String("saved by another program")) {
+            QVERIFY(FileSave::Replace(path, theirs).isEmpty());
+        } else if (!other.isEmpty()) {
+            QTest::qWait(20);  // the file system's clock moves on
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(theirs);
+        }
+        s.DiskAnswer = ChangedOnDiskAnswer(answer);
+        const QString elsewhere = s.TmpDir() + QStringLiteral("/kopia.json");
+        if (project)
+            h.Files << elsewhere;
+        else
+            s.FilesToChoose << elsewhere;
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+
+        QCOMPARE(s.DiskQuestions.size(), other.isEmpty() ? 0 : 1);
+        if (!other.isEmpty())
+            QCOMPARE(s.DiskQuestions.first(),
+                     QStringLiteral("Plik „%1” zmienił się na dysku, odkąd został tu otwarty lub zapisany (zapisał go inny "
+                                    "program?). Zastąpienie go usunie tamte zmiany.\nZastąpić plik, zapisać pod inną nazwą, "
+                                    "czy nie zapisywać?").arg(QFileInfo(path).fileName()));
+        const bool written = other.isEmpty() || answer == int(ChangedOnDiskAnswer::Overwrite);
+        const bool savedAs = !other.isEmpty() && answer == int(ChangedOnDiskAnswer::SaveAs);
+        const QByteArray ours = "\"people\": 11,";
+        QCOMPARE(ReadFile(path).contains(ours), written);
+        if (!written)
+            QCOMPARE(ReadFile(path), theirs);
+        QCOMPARE(QFile::exists(elsewhere), savedAs);
+        if (savedAs)
+            QVERIFY(ReadFile(elsewhere).contains(ours));
+        QTRY_COMPARE(Title().contains(QLatin1Char('*')), !written && !savedAs);
+        if (written) {
+            QCOMPARE(Title(), title);
+            // Saved here since: the next save asks nothing.
+            TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("12"));
+            QVERIFY(Activate(Form1));
+            PressKey(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(s.DiskQuestions.size(), other.isEmpty() ? 0 : 1);
+            QVERIFY(ReadFile(path).contains("\"people\": 12,"));
+        }
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+    }
+
+    // Room names that a spreadsheet would take for formulas go into "Eksport CSV…" as
+    // text, in the very cell ternovia-calc --csv writes for them.
+    void csvNamesAreNeverFormulas()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QStringList names{QStringLiteral("=1+2"), QStringLiteral("+SUM(1;2)"), QStringLiteral("@SUM(1)"),
+                                QStringLiteral("-2+3"), QStringLiteral("=HYPERLINK(\"http://example.com\";\"klik\")"),
+                                QStringLiteral("Sala; \"A\"")};
+        QJsonArray rooms;
+        for (const QString &name : names)
+            rooms.append(QJsonObject{{QStringLiteral("name"), name}});
+        const QString path = WriteFile(s, QStringLiteral("formuly.json"),
+                                       QJsonDocument(QJsonObject{{QStringLiteral("project"), QStringLiteral("F")},
+                                                                 {QStringLiteral("rooms"), rooms}})
+                                           .toJson());
+        OpenWithKeys(s, path);
+        QCOMPARE(Rows(), int(names.size()));
+        const QString csv = s.TmpDir() + QStringLiteral("/formuly.csv");
+        h.Files << csv;
+        Press("ProjectExportCsv");
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+
+        // A cell's text, its quotes taken off.
+        const auto cell = [](const QByteArray &line, char separator, int index) {
+            QList<QByteArray> cells{QByteArray()};
+            bool quoted = false;
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                const char c = line[i];
+                if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+                    cells.last() += line[++i];
+                else if (c == '"')
+                    quoted = !quoted;
+                else if (c == separator && !quoted)
+                    cells << QByteArray();
+                else
+                    cells.last() += c;
+            }
+            return QString::fromUtf8(cells.value(index));
+        };
+        const QList<QByteArray> lines = ReadFile(csv).split('\n');
+        const ToolRun run = Calc(s, {QStringLiteral("--csv"), path});
+        QCOMPARE(run.Status, 0);
+        const QList<QByteArray> calcLines = run.Out.split('\n');
+        const int nameColumn = int(calcLines.first().split(',').indexOf("name"));
+        QVERIFY(nameColumn > 0);
+        for (int i = 0; i < names.size(); ++i) {
+            const QString gui = cell(lines[i + 1].trimmed(), ';', 1);
+            QCOMPARE(gui, cell(calcLines[i + 1], ',', nameColumn));
+            if (i < 5)
+                QCOMPARE(gui, QLatin1Char('\'') + names[i]);
+            else
+                QCOMPARE(gui, names[i]);
+        }
+    }
+
     // "Dodaj z pliku…" takes several room files at once, or none when one is bad;
     // "Zapisz pomieszczenie jako…" writes the selected room as ternovia-calc computes
     // it; "Eksport CSV…" writes the rows.
@@ -686,16 +982,21 @@ private Q_SLOTS:
         QTRY_COMPARE(Title(), QStringLiteral("biurowiec.json* — Ternovia"));
     }
 
-    // A disk that takes no more: saving the project over its file and a room into a new
-    // file both fail with the file, the reason and what became of the file on disk.
+    // A disk that takes no more: saving the project over its file, a room into a new
+    // file, the CSV and the PDF report over earlier ones all fail with the file, the
+    // reason and what became of the file on disk; the earlier files stay whole and
+    // nothing is left beside them.
     void filesThatCannotBeWrittenAreReported()
     {
         GuiSession s;
         ProjectHooks h;
         s.Start();
         const QString path = WriteFile(s, QStringLiteral("biurowiec.json"), ThreeRoomProject(s));
+        const QString csv = WriteFile(s, QStringLiteral("biurowiec.csv"), "earlier CSV\r\n");
+        const QString pdf = WriteFile(s, QStringLiteral("biurowiec.pdf"), "%PDF-1.4 earlier\n");
         OpenWithKeys(s, path);
         const QByteArray before = ReadFile(path);
+        const QStringList filesBefore = QDir(s.TmpDir()).entryList(QDir::Files | QDir::Hidden);
         ClickRow(1);
         TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("9"));
         QTest::keyClick(Form1->mxFlatFloatEdit30, Qt::Key_Tab);
@@ -709,13 +1010,22 @@ private Q_SLOTS:
             PressKey(Qt::Key_S, Qt::ControlModifier);
             h.Files << room;
             Press("ProjectSaveRoom");
+            h.Files << csv;
+            Press("ProjectExportCsv");
+            SetChooseReportPdfFileHook([&](const QString &) { return pdf; });
+            Press("ProjectReportPdf");
         }
-        QCOMPARE(h.Asked.last(), ProjectFileChoice::SaveRoom);
+        QCOMPARE(h.Asked.last(), ProjectFileChoice::ExportCsv);
         const QString tooLarge = QStringLiteral("plik byłby większy, niż system pozwala");
         QCOMPARE(s.Errors, (QStringList{QStringLiteral("Nie zapisano pliku „%1”: %2\nPlik na dysku pozostał taki, jaki był.").arg(path, tooLarge),
-                                        QStringLiteral("Nie zapisano pliku „%1”: %2\nPlik nie powstał.").arg(room, tooLarge)}));
+                                        QStringLiteral("Nie zapisano pliku „%1”: %2\nPlik nie powstał.").arg(room, tooLarge),
+                                        QStringLiteral("Nie zapisano pliku „%1”: %2\nPlik na dysku pozostał taki, jaki był.").arg(csv, tooLarge),
+                                        QStringLiteral("Nie można zapisać raportu w pliku „%1”: %2").arg(pdf, tooLarge)}));
         QCOMPARE(ReadFile(path), before);
         QVERIFY(!QFile::exists(room));
+        QCOMPARE(ReadFile(csv), QByteArray("earlier CSV\r\n"));
+        QCOMPARE(ReadFile(pdf), QByteArray("%PDF-1.4 earlier\n"));
+        QCOMPARE(QDir(s.TmpDir()).entryList(QDir::Files | QDir::Hidden), filesBefore);
         QCOMPARE(Title(), unsaved);
     }
 

@@ -4,8 +4,10 @@
 #include "app/CommandLine.h"
 #include "data/TableSet.h"
 #include "data/uDataModule.h"
+#include "roomfile/RoomFile.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
+#include "ui/RoomDocument.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <unistd.h>
 
 class StartupTest : public QObject
@@ -104,6 +107,40 @@ private Q_SLOTS:
         QStringList rest;
         QCOMPARE(RoomFileArgument(arguments, &rest), file);
         QCOMPARE(rest, ignored);
+    }
+
+    // "ternovia $'pok\xf3j.json'": a file named in another encoding than UTF-8 is
+    // taken byte for byte from the command line, as ternovia-calc takes it, and opens,
+    // a room file and a project alike.
+    void fileNamedInAnotherEncodingOpens_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("room file") << QByteArray(R"({"name": "Pokój", "people": 7})") << "pok\uFFFDj.json — Pokój — Ternovia";
+        QTest::newRow("project") << QByteArray(R"({"project": "P", "rooms": [{"name": "Pokój", "people": 7}]})")
+                                 << "pok\uFFFDj.json — Pokój — Ternovia";
+    }
+    void fileNamedInAnotherEncodingOpens()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, title);
+        GuiSession s;
+        s.Start();
+        const QByteArray bytes = QFile::encodeName(s.TmpDir()) + "/pok\xf3j.json";
+        {
+            const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+            ::close(fd);
+        }
+        QByteArray program("ternovia"), file(bytes);
+        char *argv[] = {program.data(), file.data(), nullptr};
+        const QString path = RoomFileArgument(ArgumentsFromBytes(2, argv));
+        QCOMPARE(RoomFile::FileNameBytes(path), bytes);
+        QVERIFY(RoomDocument->OpenFile(path));
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("7"));
+        QCOMPARE(Form1->windowTitle(), title);  // the byte that is no UTF-8 shown as such
     }
 
     // Qt's own options, with one dash or two, and a value given apart or after "=",
