@@ -3,7 +3,7 @@
 
 #include "report/RoomReport.h"
 #include "ui/ErrorReporting.h"
-#include "ui/FileNames.h"
+#include "ui/ShownNames.h"
 #include "ui/ProjectDocument.h"
 #include "ui/WindowServices.h"
 

@@ -4,7 +4,7 @@
 #include "roomfile/FileSave.h"
 
 #include "ui/ErrorReporting.h"
-#include "ui/FileNames.h"
+#include "ui/ShownNames.h"
 #include "ui/FlatControls.h"
 #include "ui/RoomDocument.h"
 

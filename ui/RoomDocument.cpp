@@ -6,7 +6,7 @@
 #include "ui/ErrorReporting.h"
 #include "ui/FileDialogs.h"
 #include "ui/FileMessages.h"
-#include "ui/FileNames.h"
+#include "ui/ShownNames.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/Unit1.h"

@@ -1,5 +1,5 @@
-// FileNames: suggested file names and title parts without the characters that reorder text.
-#include "ui/FileNames.h"
+// ShownNames: suggested file names and title parts without the characters that reorder text.
+#include "ui/ShownNames.h"
 
 QString WithoutBidiControls(QString text)
 {

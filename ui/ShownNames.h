@@ -1,4 +1,4 @@
-// FileNames: names from files and rooms made safe to show: as suggested file names and in window titles.
+// ShownNames: names from files and rooms made safe to show: as suggested file names and in window titles.
 #pragma once
 
 #include <QString>
