@@ -8,11 +8,14 @@
 
 namespace ProjectBatch {
 
-// The building's figures as text lines, the first naming what they add up (label).
-QByteArray Text(const QString &label, const BuildingLoad &building);
+// The storeys', systems' and building's figures as blocks of text lines parted by a
+// blank line, each headed by what it adds up; the building's last, named by label.
+QByteArray Text(const QString &label, const BuildingGroups &groups);
 
-// The building's figures as one JSON line: {"building": {...}}.
-QByteArray Json(const BuildingLoad &building);
+// The same as JSON lines: one {"storey": {"name": ..., ...}} per storey in the order of
+// their first appearance, then one {"system": {...}} per system, and last
+// {"building": {...}}.
+QByteArray Json(const BuildingGroups &groups);
 
 // What the building's text lines of a project file are headed with: the file and the
 // project's name.

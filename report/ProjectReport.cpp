@@ -43,10 +43,7 @@ QString Watts(std::int64_t w)
 
 QString PerArea(std::int64_t load, Fixed4 area)
 {
-    if (area == 0)
-        return QString(Dash);
-    return RoomReport::IntensityText(double(static_cast<long double>(load) * 10000.0L / static_cast<long double>(area)),
-                                     QStringLiteral("W/m²"));
+    return RoomReport::IntensityText(PerAreaOf(load, area), QStringLiteral("W/m²"));
 }
 
 QString RoomName(int number, const QString &name)
@@ -72,10 +69,10 @@ QString RoomBody(const QString &html)
 
 BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<RoomResult> &results)
 {
-    BuildingLoad building;
+    BuildingLoad building(project.SupplyDeltaT10);
     for (std::size_t i = 0; i < project.Rooms.size(); ++i) {
         if (i < results.size() && results[i].Run && results[i].Run->Details.Hourly)
-            building.AddRoom(project.Rooms[i].Room, *results[i].Run);
+            building.AddRoom(project.Rooms[i].Room, *results[i].Run, project.Rooms[i].Placement.Multiplier);
         else
             building.AddFailedRoom();
     }
