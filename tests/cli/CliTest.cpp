@@ -502,9 +502,10 @@ TEST_F(Cli, BatchWithABadFirstLineStillComputesTheRest)
     EXPECT_EQ(run.Status, 2);
     const QList<QByteArray> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 3) << run.Out.constData();
-    EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent");
-    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0,,3362,0");
-    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182,,3488,56");
+    EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent,"
+              "storey,system,multiplier,airflow");
+    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0,,3362,0,,,1,1255");
+    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182,,3488,56,,,1,1302");
     EXPECT_TRUE(run.ErrText().startsWith(QStringLiteral("<stdin>:1: błędny JSON"))) << run.Err.constData();
 }
 
@@ -813,8 +814,9 @@ TEST_P(ZeroNotes, JsonAndTextNameTheZerosOfUnchosenLists)
     ASSERT_EQ(csv.Status, 0);
     const QList<QByteArray> csvLines = csv.Out.split('\n');
     ASSERT_EQ(csvLines.size(), 3);
-    EXPECT_EQ(csvLines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent");
-    EXPECT_EQ(csvLines[1].split(',').size(), 16);
+    EXPECT_EQ(csvLines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent,"
+              "storey,system,multiplier,airflow");
+    EXPECT_EQ(csvLines[1].split(',').size(), 20);
     EXPECT_EQ(csvLines[1].split(',').value(1), QByteArray::number(c.Total));
 }
 

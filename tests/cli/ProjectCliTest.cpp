@@ -77,7 +77,11 @@ TEST_F(Projects, BuildingLinesFollowTheRooms)
                                 "  jawne 7035 W, utajone 290 W\n"
                                 "Powierzchnia podłóg: 48 m²\n"
                                 "Na 1 m² podłogi: 152,6 W/m²\n"
-                                "Obciążenie w godzinach 1–15 [W]: 5229 5962 6449 6887 7231 7325 7143 6720 6626 6357 5946 5467 5040 4898 4718\n";
+                                "Obciążenie w godzinach 1–15 [W]: 5229 5962 6449 6887 7231 7325 7143 6720 6626 6357 5946 5467 5040 4898 4718\n"
+                                // Sensible 7035 W: 6000 · 7035 / (201 · 80) = 2625 m³/h exactly; the
+                                // rooms' worst sensible hours 3840 and 3901 W give 1432,8 and 1455,6.
+                                "Przepływ powietrza nawiewanego: 2625 m³/h (obciążenie jawne jednoczesne, ΔT 8 K)\n"
+                                "Suma przepływów pomieszczeń: 2889 m³/h (każde w swojej najgorszej godzinie)\n";
     EXPECT_TRUE(text.Out.endsWith(building.mid(1))) << text.Out.constData();
     EXPECT_TRUE(text.Out.startsWith("Pokój: " + Fixture.toUtf8() + ":6, nr 1\nNazwa: Biuro wschodnie\n")) << text.Out.constData();
     EXPECT_EQ(text.Out.count("Razem "), 2);
@@ -95,7 +99,12 @@ TEST_F(Projects, BuildingLinesFollowTheRooms)
     EXPECT_EQ(JsonOf(lines[1]).value("total").toInt(), 4046);
     EXPECT_EQ(lines[2], "{\"building\":{\"rooms\":2,\"computed\":2,\"sumOfRooms\":8031,\"coincident\":7325,\"coincidentHour\":6,"
                         "\"hourlyTotals\":[5229,5962,6449,6887,7231,7325,7143,6720,6626,6357,5946,5467,5040,4898,4718],"
-                        "\"sensible\":7035,\"latent\":290,\"floorArea\":48.0000,\"perFloorArea\":152.6042}}");
+                        "\"sensible\":7035,\"latent\":290,\"floorArea\":48.0000,\"perFloorArea\":152.6042,"
+                        "\"count\":2,\"supplyDeltaT\":8.0,\"airflow\":2625,\"sumOfAirflows\":2889}}");
+    EXPECT_EQ(first.value("airflow").toInt(), 1433);
+    EXPECT_EQ(first.value("airChanges").toDouble(), 21.2) << "1433 m³/h in 6 x 4,5 x 2,5 = 67,5 m³";
+    EXPECT_EQ(first.value("multiplier").toInt(), 1);
+    EXPECT_EQ(first.value("storey").toString(), QString());
 
     const ToolRun csv = Calc({QStringLiteral("--csv"), Fixture});
     EXPECT_EQ(csv.Status, 0);

@@ -93,7 +93,7 @@ TEST_F(Projects, CoincidentLoadOfRoomsFacingEastAndSouth)
     EXPECT_EQ(building.Sensible(), 7035);
     EXPECT_EQ(building.FloorArea(), F4("48"));
     ASSERT_TRUE(building.PerFloorArea().has_value());
-    EXPECT_NEAR(*building.PerFloorArea(), 152.6041666, 1e-6);
+    EXPECT_EQ(building.PerFloorArea()->Scaled(4), 1526042);
     EXPECT_EQ(building.Rooms(), 2);
     EXPECT_EQ(building.Computed(), 2);
     EXPECT_EQ(building.LeftOut(), 0);
@@ -155,7 +155,7 @@ TEST(BuildingLoad, FailedRoomsAreCountedAndLeftOutOfEverySum)
     EXPECT_EQ(b.Latent(), 40);
     EXPECT_EQ(b.Sensible(), 1460);
     EXPECT_EQ(b.FloorArea(), F4("40"));
-    EXPECT_DOUBLE_EQ(*b.PerFloorArea(), 37.5);
+    EXPECT_EQ(b.PerFloorArea()->Scaled(1), 375);
 }
 
 TEST(BuildingLoad, RunWithoutHourlyLoadsIsRefused)
