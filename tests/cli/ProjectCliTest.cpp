@@ -300,7 +300,7 @@ TEST_F(Projects, GroupLinesAddUpTheRoomLines)
     const QList<QByteArray> storeys{"", "Parter", "Piętro 1", "Piętro 2"};
     const QList<QByteArray> systems{"", "N1", "VRF-2"};
     QList<QByteArray> rooms;
-    for (QByteArray room : Rooms(300, 12)) {
+    for (QByteArray room : Rooms(300, 12, RandomRooms::Kind::Clean)) {
         QByteArray keys;
         const QByteArray storey = storeys[int(rng() % storeys.size())];
         const QByteArray system = systems[int(rng() % systems.size())];
@@ -316,7 +316,7 @@ TEST_F(Projects, GroupLinesAddUpTheRoomLines)
     QByteArray text = "{\"project\": \"Hotel\", \"supplyDeltaT\": 10.5,\n\"rooms\": [\n" + rooms.join(",\n") + "\n]}\n";
     const QString project = Write(QStringLiteral("hotel.json"), text);
     const ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("--jobs"), QStringLiteral("1"), project});
-    ASSERT_EQ(run.Status, 2) << "some rooms are refused";
+    ASSERT_EQ(run.Status, 0) << run.Err.constData();
     QList<QByteArray> lines = run.OutLines();
 
     struct Sums

@@ -16,19 +16,6 @@
 
 namespace {
 
-// A run made by hand with the given hourly loads: its own load is that of its peak hour.
-RoomRunResult RunWith(const std::array<std::int64_t, 15> &totals, std::int64_t latent, int peakHour)
-{
-    RoomRunResult run;
-    HourlyLoads h;
-    h.Totals = totals;
-    h.Latent = latent;
-    h.LargestHour = peakHour;
-    run.TotalGain = totals[std::size_t(peakHour - 1)];
-    run.Details.Hourly = h;
-    return run;
-}
-
 // The same load at every hour but one.
 std::array<std::int64_t, 15> Flat(std::int64_t base, int hour, std::int64_t atHour)
 {
@@ -169,7 +156,7 @@ TEST(Groups, AirflowAndPerAreaAreExactRoundings)
     } airflows[] = {
         {0, 80, 0}, {-500, 80, 0}, {1, 80, 1},
         {268, 80, 100},  // 1 608 000 / 16 080 = 100 exactly: not rounded up further
-        {269, 80, 101}, {67, 200, 10}, {68, 200, 11}, {1, 10, 30}, {1000000, 10, 29850747},
+        {269, 80, 101}, {67, 200, 10}, {68, 200, 11}, {1, 10, 3}, {1000000, 10, 2985075},
     };
     for (const auto &c : airflows)
         EXPECT_EQ(SupplyAirflow(c.Sensible, c.DeltaT10), c.Airflow) << c.Sensible << " W at " << c.DeltaT10 << " dK";
@@ -184,8 +171,8 @@ TEST(Groups, AirflowAndPerAreaAreExactRoundings)
         {3362, "40", 840},      // 84,05: to the even 84,0
         {3366, "40", 842},      // 84,15: to the even 84,2
         {-3374, "40", -844},
-        {1, "3", 33}, {2, "3", 7}, {7325, "48", 1526},
-        {1000, "0.0001", 100000000000},
+        {1, "3", 3}, {2, "3", 7}, {7325, "48", 1526},
+        {1000, "0.0001", 100000000},
     };
     for (const auto &c : perArea) {
         const std::optional<LoadPerArea> q = PerAreaOf(c.Load, F4(c.Area));

@@ -99,19 +99,6 @@ TEST_F(Projects, CoincidentLoadOfRoomsFacingEastAndSouth)
     EXPECT_EQ(building.LeftOut(), 0);
 }
 
-// A run made by hand with the given hourly loads, for the building's arithmetic alone.
-RoomRunResult RunWith(const std::array<std::int64_t, 15> &totals, std::int64_t latent, int peakHour)
-{
-    RoomRunResult run;
-    HourlyLoads h;
-    h.Totals = totals;
-    h.Latent = latent;
-    h.LargestHour = peakHour;
-    run.TotalGain = totals[std::size_t(peakHour - 1)];
-    run.Details.Hourly = h;
-    return run;
-}
-
 TEST(BuildingLoad, CoincidentHourTakesTheLaterOfEqualSums)
 {
     const struct
