@@ -208,7 +208,9 @@ TEST_F(Cli, ExampleIsCompleteAndComputesTheDefaultRoom)
     const ToolRun example = Calc({QStringLiteral("--example")});
     ASSERT_EQ(example.Status, 0);
     const QJsonObject room = QJsonDocument::fromJson(example.Out).object();
-    EXPECT_EQ(room.size(), 23) << example.Out.constData();
+    EXPECT_EQ(room.size(), 26) << example.Out.constData();
+    EXPECT_EQ(room["multiplier"].toInt(), 1);
+    EXPECT_EQ(room["storey"].toString(), QString());
     ASSERT_EQ(room["walls"].toArray().size(), 4);
     EXPECT_EQ(room["walls"][0]["window"].toObject().size(), 8);
     EXPECT_EQ(room["ceiling"]["window"].toObject().size(), 7);
@@ -624,8 +626,9 @@ TEST_F(Cli, MalformedTableNumberGivesStatus1AndTheEngineText)
 }
 
 // A value that only another hour than the peak reads: the forms that give the load at
-// every hour (--json, --html) stop on it like on any table error; text and CSV, which
-// need the peak hour alone, compute the room as before.
+// every hour (--json, --html) or the airflow of the room's worst hour (--csv) stop on it
+// like on any table error; text, which needs the peak hour alone, computes the room as
+// before.
 TEST_F(Cli, ATableValueReadOnlyAtAnotherHourStopsTheHourlyForms)
 {
     const QString tables = CopyOfTables();
@@ -647,7 +650,7 @@ TEST_F(Cli, ATableValueReadOnlyAtAnotherHourStopsTheHourlyForms)
     {
         const char *Form;
         int Status;
-    } forms[] = {{"--json", 1}, {"--html", 1}, {"--csv", 0}, {"", 0}};
+    } forms[] = {{"--json", 1}, {"--html", 1}, {"--csv", 1}, {"", 0}};
     for (const auto &f : forms) {
         QStringList args{QStringLiteral("--tables"), tables, file};
         if (*f.Form)
@@ -658,7 +661,10 @@ TEST_F(Cli, ATableValueReadOnlyAtAnotherHourStopsTheHourlyForms)
             EXPECT_TRUE(run.Err.isEmpty()) << f.Form << run.Err.constData();
             EXPECT_TRUE(run.Out.contains(QByteArray::number(good["total"].toInt()))) << f.Form;
         } else {
-            EXPECT_TRUE(run.Out.isEmpty()) << f.Form << run.Out.constData();
+            // Nothing of the room; CSV's header stands alone.
+            EXPECT_EQ(run.Out, QByteArrayView(f.Form) == "--csv" ? QByteArray("file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,"
+                                                                           "people,name,sensible,latent,storey,system,multiplier,airflow\n")
+                                                              : QByteArray()) << f.Form;
             EXPECT_EQ(run.ErrText(), file + QStringLiteral(": 'x1' is not a valid floating point value\n")) << f.Form;
         }
     }

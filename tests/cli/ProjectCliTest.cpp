@@ -405,11 +405,13 @@ TEST_F(Projects, GroupLinesAddUpTheRoomLines)
     }
     // The text form: a block per storey, then per system, the building's last.
     const QString textOut = QString::fromUtf8(Calc({QStringLiteral("--summary"), project}).Out);
-    const qsizetype firstStorey = textOut.indexOf(QStringLiteral("\nKondygnacja: ") + storeyOrder[0] + QLatin1Char('\n'));
-    const qsizetype firstSystem = textOut.indexOf(QStringLiteral("\nUkład: ") + systemOrder[0] + QLatin1Char('\n'));
+    // A group's block follows a blank line; a room's report names its storey and system too.
+    const qsizetype firstStorey = textOut.indexOf(QStringLiteral("\n\nKondygnacja: ") + storeyOrder[0] + QLatin1Char('\n'));
+    const qsizetype firstSystem = textOut.indexOf(QStringLiteral("\n\nUkład: ") + systemOrder[0] + QLatin1Char('\n'));
     const qsizetype buildingAt = textOut.indexOf(QStringLiteral("\nBudynek: wszystkie pokoje\n"));
     EXPECT_TRUE(firstStorey > 0 && firstStorey < firstSystem && firstSystem < buildingAt) << textOut.right(3000).toStdString();
-    EXPECT_EQ(textOut.count(QStringLiteral("\nKondygnacja: ")), storeyOrder.size());
+    EXPECT_EQ(textOut.count(QStringLiteral("\n\nKondygnacja: ")), storeyOrder.size());
+    EXPECT_EQ(textOut.count(QStringLiteral("\n\nUkład: ")), systemOrder.size());
     EXPECT_TRUE(textOut.contains(QStringLiteral("Przepływ powietrza nawiewanego: %1 m³/h (obciążenie jawne jednoczesne, ΔT 10,5 K)\n")
                                      .arg(building.value("airflow").toInteger())));
     EXPECT_TRUE(textOut.contains(QStringLiteral("Pomieszczenia z krotnością: %1\n").arg(all.Count)));
