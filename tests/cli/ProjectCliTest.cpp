@@ -446,6 +446,17 @@ TEST_F(Projects, SupplyDeltaTComesFromTheProjectOrTheOption)
     EXPECT_EQ(buildingOf(ownKey).value("supplyDeltaT").toDouble(), 6.0) << "the project's key wins";
     EXPECT_EQ(JsonOf(ownKey.OutLines()[0]).value("airflow").toInteger(), buildingOf(ownKey).value("sumOfAirflows").toInteger());
 
+    // A summary over rooms of different ΔT takes the option's, and says so.
+    const ToolRun mixed = Calc({QStringLiteral("--json"), QStringLiteral("--summary"), own, room});
+    EXPECT_EQ(mixed.Status, 0);
+    EXPECT_EQ(buildingOf(mixed).value("supplyDeltaT").toDouble(), 8.0);
+    EXPECT_EQ(mixed.ErrText(), QStringLiteral("ternovia-calc: uwaga: pokoje serii mają różne ΔT nawiewu (supplyDeltaT projektów); "
+                                              "przepływy budynku, kondygnacji i układów przyjmują 8 K\n"));
+    const ToolRun same = Calc({QStringLiteral("--json"), QStringLiteral("--summary"), QStringLiteral("--supply-delta-t"),
+                               QStringLiteral("6"), own, room});
+    EXPECT_TRUE(same.Err.isEmpty()) << same.Err.constData();
+    EXPECT_EQ(buildingOf(same).value("supplyDeltaT").toDouble(), 6.0);
+
     // After the rooms: the rooms' lines are out already, with another ΔT.
     const QString late = Write(QStringLiteral("pozno.json"), "{\"project\": \"P\", " + rooms + ", \"supplyDeltaT\": 6}");
     const ToolRun lateKey = Calc({QStringLiteral("--json"), late});
