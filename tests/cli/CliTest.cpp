@@ -132,8 +132,9 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 
     QStringList keys = o.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"file", "gains", "hourlySums", "hourlyTotals", "latent", "line", "notes", "peakHour",
-                                 "peakSum", "sensible", "summer", "surfaces", "terms", "total", "winter"}));
+    EXPECT_EQ(keys, (QStringList{"airChanges", "airflow", "file", "gains", "hourlySums", "hourlyTotals", "largest", "largestHour",
+                                 "latent", "line", "multiplier", "notes", "peakHour", "peakSum", "sensible", "storey", "summer",
+                                 "surfaces", "system", "terms", "total", "winter"}));
     EXPECT_EQ(o["file"].toString(), QStringLiteral("<stdin>"));
     EXPECT_EQ(o["line"].toInt(), 1);
     EXPECT_EQ(o["total"].toInt(), c.Total);
