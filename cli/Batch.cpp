@@ -84,7 +84,8 @@ struct Job
 
     bool Project = false;    // the rooms of a project file
     bool Building = false;   // the rooms' hourly loads are added up (a project, or --summary)
-    BuildingLoad Load;       // the rooms of this job, computed or not
+    int DeltaT10 = DefaultSupplyDeltaT10;  // the supply air's ΔT of the rooms' airflows
+    BuildingGroups Load;     // the rooms of this job, computed or not
     bool ProjectEnd = false;  // the end of a project file: the building's lines follow
     bool Cut = false;         // the reading of a file stopped before its end in this job
     ProjectFile::Project Header;  // with ProjectEnd: the project's name, author and notes
@@ -104,7 +105,8 @@ struct Job
         Done = false;
         Project = false;
         Building = false;
-        Load = BuildingLoad();
+        DeltaT10 = DefaultSupplyDeltaT10;
+        Load = BuildingGroups();
         ProjectEnd = false;
         Cut = false;
         Header = ProjectFile::Project();
@@ -215,7 +217,7 @@ private:
         // --html on a project lists it with why.
         const auto failed = [&](const QString &why) {
             if (job.Building)
-                job.Load.AddFailedRoom();
+                job.Load.AddFailedRoom(room.Placement);
             if (projectHtml)
                 job.HtmlRooms.push_back({{room.Room, room.Name}, {std::nullopt, why}});
         };
@@ -238,10 +240,11 @@ private:
         }
         try {
             // The load at every hour goes into the JSON, the HTML report and the building.
-            const bool everyHour = job.Building || projectHtml || m_options.Form == Format::Json || m_options.Form == Format::Html;
+            // The room's airflow (JSON and CSV) comes from its worst hour.
+            const bool everyHour = job.Building || projectHtml || m_options.Form != Format::Text;
             const RoomRunResult result = RunRoom(room.Room, m_tables, everyHour ? RunHours::Every : RunHours::Peak);
             if (job.Building)
-                job.Load.AddRoom(room.Room, result);
+                job.Load.AddRoom(room.Placement, room.Room, result);
             AddWarnings(room, result, line);
             if (!lines.isEmpty()) {
                 job.Notes.push_back({job.Out.size(), lines});
@@ -249,10 +252,11 @@ private:
             }
             switch (m_options.Form) {
             case Format::Json:
-                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name, piece.Number}, room.Room, result);
+                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name, piece.Number}, room.Room, result,
+                                        {room.Placement, job.DeltaT10});
                 break;
             case Format::Csv:
-                job.Out += Report::Csv(where(), room.Name, result);
+                job.Out += Report::Csv(where(), room.Name, room.Room, result, {room.Placement, job.DeltaT10});
                 break;
             case Format::Html:
                 if (projectHtml)
@@ -266,7 +270,7 @@ private:
                     job.FirstReport = job.Out.size();
                 job.Out += '\n';
                 job.Out += Report::Text(piece.Number > 0 ? where() + QStringLiteral(", nr %1").arg(piece.Number) : where(),
-                                        room.Name, room.Room, result);
+                                        room.Name, room.Room, result, room.Placement);
                 break;
             }
         } catch (const EngineError &e) {
@@ -308,11 +312,16 @@ void WriteJob(const Job &job, Output &out, bool &printed)
 class Buildings
 {
 public:
-    explicit Buildings(const Options &options) : m_options(options) {}
+    explicit Buildings(const Options &options) : m_options(options), m_file(options.DeltaT10), m_all(options.DeltaT10) {}
 
     void Take(const Job &job, Output &out, bool &printed)
     {
         if (job.Building) {
+            // The summary's fan airflows take the rooms' ΔT when they all have one.
+            if (!m_allDeltaT10)
+                m_allDeltaT10 = job.DeltaT10;
+            else if (*m_allDeltaT10 != job.DeltaT10)
+                m_mixed = true;
             m_file.Add(job.Load);
             m_all.Add(job.Load);
         }
@@ -321,34 +330,43 @@ public:
             m_allComplete = false;
         }
         if (job.ProjectEnd) {
+            m_file.SetDeltaT10(job.DeltaT10);
             if (!m_options.Summary)
                 Write(ProjectBatch::ProjectLabel(*job.Label, job.Header.Name), m_file,
                       m_fileComplete ? QString() : ProjectBatch::ProjectCut, out, printed);
-            m_file = BuildingLoad();
+            m_file = BuildingGroups(m_options.DeltaT10);
             m_fileComplete = true;
         }
     }
 
     void Finish(Output &out, bool &printed)
     {
-        if (m_options.Summary)
-            Write(QStringLiteral("wszystkie pokoje"), m_all, m_allComplete ? QString() : ProjectBatch::InputCut, out, printed);
+        if (!m_options.Summary)
+            return;
+        if (m_mixed) {
+            out.Error(QStringLiteral("ternovia-calc: uwaga: pokoje serii mają różne ΔT nawiewu (supplyDeltaT projektów); "
+                                     "przepływy budynku, kondygnacji i układów przyjmują %1 K")
+                          .arg(FieldTexts::ScaledText(m_options.DeltaT10, 1)));
+        } else if (m_allDeltaT10) {
+            m_all.SetDeltaT10(*m_allDeltaT10);
+        }
+        Write(QStringLiteral("wszystkie pokoje"), m_all, m_allComplete ? QString() : ProjectBatch::InputCut, out, printed);
     }
 
 private:
     // incomplete: empty when every file the building covers was read to its end, else
     // the line that says it was not.
-    void Write(const QString &label, const BuildingLoad &building, const QString &incomplete, Output &out, bool &printed)
+    void Write(const QString &label, const BuildingGroups &groups, const QString &incomplete, Output &out, bool &printed)
     {
         switch (m_options.Form) {
         case Format::Text:
             if (printed)
                 out.Write("\n");
-            out.Write(ProjectBatch::Text(label, building, incomplete));
+            out.Write(ProjectBatch::Text(label, groups, incomplete));
             printed = true;
             break;
         case Format::Json:
-            out.Write(ProjectBatch::Json(building, incomplete.isEmpty()));
+            out.Write(ProjectBatch::Json(groups, incomplete.isEmpty()));
             break;
         case Format::Csv:
         case Format::Html:
@@ -357,8 +375,10 @@ private:
     }
 
     const Options &m_options;
-    BuildingLoad m_file;
-    BuildingLoad m_all;
+    BuildingGroups m_file;
+    BuildingGroups m_all;
+    std::optional<int> m_allDeltaT10;
+    bool m_mixed = false;
     bool m_fileComplete = true;
     bool m_allComplete = true;
 };
@@ -416,6 +436,10 @@ private:
             job.Label = &m_labels[std::size_t(m_next - 1)];
             job.Building = m_options.Summary;
             job.Cut = job.Cut || text.Stops;
+            if (job.Pieces.empty()) {
+                job.DeltaT10 = m_options.DeltaT10;
+                job.Load = BuildingGroups(job.DeltaT10);
+            }
             job.Pieces.push_back({text.Line, job.Texts.size(), text.Text.size(), text.Problem});
             job.Texts.append(text.Text);
             if (job.Pieces.size() >= JobRooms || job.Texts.size() >= JobBytes)
@@ -452,10 +476,20 @@ private:
                 m_header.Finish();
                 job.Label = label;
                 job.ProjectEnd = true;
+                job.DeltaT10 = m_header.SupplyDeltaT10;
+                job.Load = BuildingGroups(job.DeltaT10);
                 job.Header.Name = m_header.Name;
                 job.Header.Author = m_header.Author;
                 job.Header.Notes = m_header.Notes;
                 QByteArray lines;
+                // The rooms' lines are out: a ΔT that comes after them can no longer set
+                // their airflows (the project's lines take it, the rooms' took the one before).
+                if (m_roomsDeltaT10 && *m_roomsDeltaT10 != m_header.SupplyDeltaT10) {
+                    m_header.Problems.push_back({QStringLiteral("supplyDeltaT"),
+                                                 QStringLiteral("klucz stoi po tablicy rooms, a przepływy pokoi wypisano już dla %1 K; "
+                                                                "dozwolone: supplyDeltaT przed rooms (tak zapisuje go program)")
+                                                     .arg(FieldTexts::ScaledText(*m_roomsDeltaT10, 1))});
+                }
                 for (const RoomFile::Problem &p : m_header.Problems)
                     lines += (RoomFile::Escaped(*label) + QStringLiteral(": ") + (p.Path.isEmpty() ? QString() : p.Path + QStringLiteral(": "))
                               + p.Text).toUtf8() + '\n';
@@ -469,6 +503,12 @@ private:
             if (piece.What == ProjectFile::Piece::Kind::Header) {
                 m_header.Add(piece);
                 continue;
+            }
+            if (!m_roomsDeltaT10)
+                m_roomsDeltaT10 = m_header.SupplyDeltaT10;
+            if (job.Pieces.empty()) {
+                job.DeltaT10 = *m_roomsDeltaT10;
+                job.Load = BuildingGroups(job.DeltaT10);
             }
             job.Label = label;
             job.Project = true;
@@ -500,6 +540,8 @@ private:
         if (project) {
             m_project = std::make_unique<ProjectFile::ProjectStream>(ProjectFile::Replay(std::move(prefix), source));
             m_header = ProjectFile::HeaderReader();
+            m_header.SupplyDeltaT10 = m_options.DeltaT10;  // the project's own key replaces it
+            m_roomsDeltaT10.reset();
         } else {
             m_stream = std::make_unique<RoomFile::RoomStream>(ProjectFile::Replay(std::move(prefix), source), form, firstLine);
         }
@@ -551,6 +593,7 @@ private:
     Job *m_filling = nullptr;
     std::unique_ptr<ProjectFile::ProjectStream> m_project;
     ProjectFile::HeaderReader m_header;
+    std::optional<int> m_roomsDeltaT10;  // the ΔT the project's rooms are computed with
 };
 
 // Several threads compute jobs; this one reads them and writes them out in order,

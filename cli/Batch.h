@@ -27,6 +27,7 @@ struct Options
     QString StdinName = QStringLiteral("<stdin>");  // how results and messages name "-"
     qint64 FirstLine = 0;  // when not 0, "-" is JSON Lines and its first line has this number
     bool Summary = false;  // the building's lines of all rooms at the end (instead of each project's)
+    int DeltaT10 = 80;     // --supply-delta-t in tenths of a kelvin; a project's own key wins
 };
 
 // Reads the files ("-" is standard input) one after the other, a bounded part at a

@@ -5,6 +5,7 @@
 #include "cli/Output.h"
 #include "import/GbxmlImport.h"
 #include "model/PolishPlural.h"
+#include "roomfile/FileSave.h"
 #include "roomfile/RoomFile.h"
 
 #include <QFile>
@@ -40,7 +41,7 @@ int Run(const QString &file, const QString &outputPath, Output &out)
             return Batch::ExitTables;
         }
     } else {
-        const QString problem = RoomFile::SaveRoomFile(outputPath, project);
+        const QString problem = FileSave::Replace(outputPath, project);
         if (!problem.isEmpty()) {
             out.Error(QStringLiteral("ternovia-calc: %1: %2").arg(RoomFile::Escaped(outputPath), problem));
             return Batch::ExitTables;

@@ -13,13 +13,16 @@ namespace ProjectBatch {
 extern const QString ProjectCut;
 extern const QString InputCut;
 
-// The building's figures as text lines, the first naming what they add up (label),
+// The storeys', systems' and building's figures as blocks of text lines parted by a
+// blank line, each headed by what it adds up; the building's last, named by label and
 // followed by `incomplete` when it is not empty.
-QByteArray Text(const QString &label, const BuildingLoad &building, const QString &incomplete = QString());
+QByteArray Text(const QString &label, const BuildingGroups &groups, const QString &incomplete = QString());
 
-// The building's figures as one JSON line: {"building": {...}}, its last key
-// "complete" saying whether every room of the input was read.
-QByteArray Json(const BuildingLoad &building, bool complete = true);
+// The same as JSON lines: one {"storey": {"name": ..., ...}} per storey in the order of
+// their first appearance, then one {"system": {...}} per system, and last
+// {"building": {...}}, its last key "complete" saying whether every room of the input
+// was read.
+QByteArray Json(const BuildingGroups &groups, bool complete = true);
 
 // What the building's text lines of a project file are headed with: the file and the
 // project's name.

@@ -30,6 +30,8 @@ QString TemperatureText(long double value)
     return QString::fromLatin1(TemperatureJson(value)).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+} // namespace
+
 void AppendJsonString(QByteArray &out, const QString &text)
 {
     // Escaped byte by byte in UTF-8: a character beyond the 16-bit range (two UTF-16
@@ -60,6 +62,8 @@ void AppendJsonString(QByteArray &out, const QString &text)
     out += '"';
 }
 
+namespace {
+
 // A file name for JSON, which holds its control characters as escapes of its own but
 // cannot hold a byte that is not UTF-8: such bytes (U+DC80..U+DCFF, see
 // RoomFile::FileNameFromBytes) become the text \xNN that messages show.
@@ -78,6 +82,14 @@ QString WithBytesShown(const QString &name)
     return shown;
 }
 
+// A value in tenths as a JSON number with one decimal: "12.3".
+QByteArray TenthsJson(std::int64_t tenths)
+{
+    const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+    return (tenths < 0 ? QByteArray("-") : QByteArray()) + QByteArray::number(qint64(magnitude / 10)) + '.'
+         + QByteArray::number(qint64(magnitude % 10));
+}
+
 void AppendFixed4(QByteArray &out, Fixed4 raw)
 {
     char buf[26];
@@ -86,7 +98,8 @@ void AppendFixed4(QByteArray &out, Fixed4 raw)
 
 } // namespace
 
-QByteArray Text(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result)
+QByteArray Text(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result,
+                const RoomPlacement &placement)
 {
     const auto &terms = result.Details.Terms;
     QString names[TermCount];
@@ -101,6 +114,12 @@ QByteArray Text(const QString &label, const QString &name, const RoomDescription
     text += QStringLiteral("Pokój: ") + RoomFile::Escaped(label) + QLatin1Char('\n');
     if (!name.isEmpty())
         text += QStringLiteral("Nazwa: ") + RoomFile::Shown(name) + QLatin1Char('\n');
+    if (!placement.Storey.isEmpty())
+        text += QStringLiteral("Kondygnacja: ") + RoomFile::Shown(placement.Storey) + QLatin1Char('\n');
+    if (!placement.System.isEmpty())
+        text += QStringLiteral("Układ: ") + RoomFile::Shown(placement.System) + QLatin1Char('\n');
+    if (placement.Multiplier != 1)
+        text += QStringLiteral("Krotność: × %1 (pokój liczony %1 razy w sumach)\n").arg(placement.Multiplier);
     text += QStringLiteral("Temperatury obliczeniowe: lato %1 °C, zima %2 °C\n")
                 .arg(TemperatureText(result.SummerTemp), TemperatureText(result.WinterTemp));
     text += QStringLiteral("Godzina szczytowego nasłonecznienia: %1 (z 15)\n").arg(result.Details.Peak.PeakHour);
@@ -127,7 +146,7 @@ QByteArray Text(const QString &label, const QString &name, const RoomDescription
     return text.toUtf8();
 }
 
-QByteArray Json(const Source &source, const RoomDescription &room, const RoomRunResult &result)
+QByteArray Json(const Source &source, const RoomDescription &room, const RoomRunResult &result, const Grouping &grouping)
 {
     QByteArray out;
     out.reserve(1500);
@@ -143,6 +162,12 @@ QByteArray Json(const Source &source, const RoomDescription &room, const RoomRun
         out += ",\"name\":";
         AppendJsonString(out, source.Name);
     }
+    out += ",\"storey\":";
+    AppendJsonString(out, grouping.Placement.Storey);
+    out += ",\"system\":";
+    AppendJsonString(out, grouping.Placement.System);
+    out += ",\"multiplier\":";
+    out += QByteArray::number(grouping.Placement.Multiplier);
     out += ",\"total\":";
     out += QByteArray::number(static_cast<qint64>(result.TotalGain));
     out += ",\"sensible\":";
@@ -167,7 +192,15 @@ QByteArray Json(const Source &source, const RoomDescription &room, const RoomRun
                 out += ',';
             out += QByteArray::number(static_cast<qint64>(result.Details.Hourly->Totals[hour]));
         }
-        out += ']';
+        out += "],\"largest\":";
+        out += QByteArray::number(static_cast<qint64>(result.Details.Hourly->Largest()));
+        out += ",\"largestHour\":";
+        out += QByteArray::number(result.Details.Hourly->LargestHour);
+        const RoomAirflow airflow = RoomAirflowOf(room, result, grouping.DeltaT10);
+        out += ",\"airflow\":";
+        out += QByteArray::number(static_cast<qint64>(airflow.Airflow));
+        out += ",\"airChanges\":";
+        out += airflow.AirChanges10 ? TenthsJson(*airflow.AirChanges10) : QByteArray("null");
     }
     out += ",\"summer\":";
     out += TemperatureJson(result.SummerTemp);
@@ -229,11 +262,12 @@ QByteArray CsvHeader()
         out += ',';
         out += key;
     }
-    out += ",name,sensible,latent\n";
+    out += ",name,sensible,latent,storey,system,multiplier,airflow\n";
     return out;
 }
 
-QByteArray Csv(const QString &label, const QString &name, const RoomRunResult &result)
+QByteArray Csv(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result,
+               const Grouping &grouping)
 {
     QByteArray out = Csv::Cell(label, ',');
     out += ',';
@@ -248,6 +282,14 @@ QByteArray Csv(const QString &label, const QString &name, const RoomRunResult &r
     out += QByteArray::number(static_cast<qint64>(result.Details.Sensible));
     out += ',';
     out += QByteArray::number(static_cast<qint64>(result.Details.Latent));
+    out += ',';
+    out += CsvField(grouping.Placement.Storey);
+    out += ',';
+    out += CsvField(grouping.Placement.System);
+    out += ',';
+    out += QByteArray::number(grouping.Placement.Multiplier);
+    out += ',';
+    out += QByteArray::number(static_cast<qint64>(RoomAirflowOf(room, result, grouping.DeltaT10).Airflow));
     out += '\n';
     return out;
 }

@@ -1,6 +1,7 @@
 // Report: the three ways the command-line tool prints a computed room (text, JSON, CSV).
 #pragma once
 
+#include "calc/Building.h"
 #include "calc/RoomRun.h"
 
 #include <QByteArray>
@@ -18,23 +19,38 @@ struct Source
     int Room = 0;  // a room of a project file: its number from 1 (its name is then always given)
 };
 
+// A room's place in the building, and the supply air's ΔT its airflow is computed with.
+struct Grouping
+{
+    RoomPlacement Placement;
+    int DeltaT10 = DefaultSupplyDeltaT10;
+};
+
 // The readable breakdown in Polish: design temperatures, peak hour, the eleven terms
 // in whole watts (walls by their orientation names), the total and under it its
 // sensible and latent parts and their ratio, then the notes on zeros that come from
-// lists left unchosen in room. label names the room, followed by its name when it has
-// one.
-QByteArray Text(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result);
+// lists left unchosen in room. label names the room, followed by its name, storey,
+// system and multiplier where it has them.
+QByteArray Text(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result,
+                const RoomPlacement &placement = RoomPlacement());
 
 // One JSON object on one line (ending with a line feed): file, line, the room's number
 // in a project and name first, then the results, and last the notes on unchosen lists'
-// zeros (an empty array when there are none). peakSum and the gains carry their exact
-// four decimals; the total's sensible and latent parts follow it, and hourlyTotals (the
-// load at each hour) the hourly sums, when the run computed them.
-QByteArray Json(const Source &source, const RoomDescription &room, const RoomRunResult &result);
+// zeros (an empty array when there are none). The name is followed by the storey,
+// system and multiplier. peakSum and the gains carry their exact four decimals; the
+// total's sensible and latent parts follow it, and hourlyTotals (the load at each hour)
+// the hourly sums, when the run computed them, and after them the room's largest load
+// and its hour, its airflow and its air changes per hour.
+QByteArray Json(const Source &source, const RoomDescription &room, const RoomRunResult &result, const Grouping &grouping);
 
 // CSV: the header line, and one line per room (label, total, the eleven terms, name,
-// sensible, latent).
+// sensible, latent, storey, system, multiplier, airflow). The run must hold the hourly
+// loads.
 QByteArray CsvHeader();
-QByteArray Csv(const QString &label, const QString &name, const RoomRunResult &result);
+QByteArray Csv(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result,
+               const Grouping &grouping);
+
+// A text as a JSON string, quoted and escaped, appended to out.
+void AppendJsonString(QByteArray &out, const QString &text);
 
 } // namespace Report

@@ -4,6 +4,7 @@
 #include "cli/GbxmlCommand.h"
 #include "cli/Output.h"
 #include "cli/Report.h"
+#include "model/FieldTexts.h"
 #include "roomfile/RoomFile.h"
 
 #include "calc/RoomRun.h"
@@ -61,6 +62,25 @@ const char HelpText[] =
     "Gdy czytanie pliku skończy się przed jego końcem (plik ucięty albo błędny), wiersze\n"
     "budynku obejmują tylko wczytane pokoje i mówią to zaraz pod wierszem \"Budynek:\".\n"
     "\n"
+    "Kondygnacje i układy: pokój może mieć klucze storey (kondygnacja) i system\n"
+    "(układ klimatyzacji, który go obsługuje), tekst do 100 znaków, oraz multiplier\n"
+    "(krotność, liczba całkowita od 1 do 1000: pokój stoi za tyle jednakowych pokoi i\n"
+    "tyle razy wchodzi do sum). Projekt może mieć klucz supplyDeltaT: różnica\n"
+    "temperatur powietrza nawiewanego w K, od 1 do 20, jedno miejsce po przecinku,\n"
+    "domyślnie 8; stoi przed rooms. Przed wierszami budynku są wtedy takie same wiersze\n"
+    "każdej kondygnacji, a po nich każdego układu, w kolejności pierwszego wystąpienia.\n"
+    "Co czym dobierać:\n"
+    "  - urządzenie końcowe pokoju (klimakonwektor, skrzynka VAV, nawiewniki): przepływ\n"
+    "    pokoju (airflow, z największego obciążenia jawnego pokoju w 15 godzinach) i\n"
+    "    jego największe obciążenie (largest, largestHour);\n"
+    "  - wentylator i chłodnicę układu: obciążenie jednoczesne układu (coincident) i\n"
+    "    jego przepływ (airflow, z jawnej części obciążenia jednoczesnego);\n"
+    "  - źródło chłodu (agregat) budynku: obciążenie jednoczesne budynku.\n"
+    "Suma obciążeń pokoi (sumOfRooms) i suma ich przepływów (sumOfAirflows) są\n"
+    "większe lub równe: pokoje nie mają szczytu w tej samej godzinie. Przepływ to\n"
+    "3600 · jawne / (1,2 · 1005 · ΔT) m³/h, zaokrąglony w górę; wymiany (airChanges)\n"
+    "to przepływ pokoju przez jego kubaturę, na godzinę.\n"
+    "\n"
     "Opcje:\n"
     "  --json           jeden obiekt JSON na pokój, w jednym wierszu: plik (file),\n"
     "                   wiersz (line), nazwa pokoju (name, gdy jest), wyniki, w tym\n"
@@ -68,20 +88,30 @@ const char HelpText[] =
     "                   w każdej z 15 godzin (hourlyTotals), w watach, oraz uwagi\n"
     "                   (notes) o zerach z niewybranych pozycji list, które bez --json\n"
     "                   stoją pod wierszem \"Razem\"; w projekcie także numer pokoju\n"
-    "                   (room), a na końcu wiersz {\"building\": {...}} z kluczami rooms,\n"
-    "                   computed, sumOfRooms, coincident, coincidentHour, hourlyTotals,\n"
-    "                   sensible, latent, floorArea, perFloorArea i complete (false,\n"
+    "                   (room); każdy pokój ma storey, system, multiplier, largest i\n"
+    "                   largestHour (największe obciążenie w 15 godzinach i jego\n"
+    "                   godzina), airflow [m³/h] i airChanges [1/h]; na końcu wiersze\n"
+    "                   {\"storey\": {\"name\": ..., ...}} i {\"system\": {...}} oraz\n"
+    "                   {\"building\": {...}} z kluczami rooms, computed, sumOfRooms,\n"
+    "                   coincident, coincidentHour, hourlyTotals, sensible, latent,\n"
+    "                   floorArea, perFloorArea, count (pokoje z krotnością), airflow i\n"
+    "                   sumOfAirflows; budynek także supplyDeltaT i complete (false,\n"
     "                   gdy plik nie został wczytany do końca)\n"
     "  --csv            jeden wiersz CSV na pokój: plik, suma, jedenaście składników,\n"
-    "                   nazwa pokoju, ciepło jawne i utajone (także w projekcie: bez\n"
-    "                   wierszy budynku)\n"
+    "                   nazwa pokoju, ciepło jawne i utajone, kondygnacja, układ,\n"
+    "                   krotność i przepływ (także w projekcie: bez wierszy budynku)\n"
     "  --html           raport jednego pokoju jako dokument HTML: dane wejściowe, składniki,\n"
     "                   ciepło jawne i utajone, przegrody, sumy godzinowe nasłonecznienia,\n"
     "                   obciążenie w każdej godzinie i uwagi; dla projektu raport\n"
     "                   projektu: pierwsza strona z tabelą pokoi, budynkiem i jego\n"
     "                   obciążeniem w godzinach, potem raport każdego pokoju\n"
-    "  --summary        wiersze budynku dla wszystkich pokoi serii (tekst lub --json),\n"
-    "                   raz, na końcu; nie łączy się z --csv ani z --html\n"
+    "  --summary        wiersze kondygnacji, układów i budynku dla wszystkich pokoi\n"
+    "                   serii (tekst lub --json), raz, na końcu; nie łączy się z --csv\n"
+    "                   ani z --html\n"
+    "  --supply-delta-t K\n"
+    "                   różnica temperatur powietrza nawiewanego w K dla przepływów\n"
+    "                   (od 1 do 20, jedno miejsce po przecinku; domyślnie 8); klucz\n"
+    "                   supplyDeltaT projektu ma pierwszeństwo przed tą opcją\n"
     "  -j, --jobs N     liczy pokoje w N wątkach (domyślnie tylu, ile jest rdzeni);\n"
     "                   wyniki i komunikaty zawsze w kolejności pokoi na wejściu\n"
     "  --stdin-name NAZWA\n"
@@ -192,6 +222,7 @@ int main(int argc, char **argv)
     const QCommandLineOption jobsOption(QStringList{QStringLiteral("j"), QStringLiteral("jobs")}, QString(), QStringLiteral("N"));
     const QCommandLineOption stdinNameOption(QStringLiteral("stdin-name"), QString(), QStringLiteral("NAZWA"));
     const QCommandLineOption firstLineOption(QStringLiteral("first-line"), QString(), QStringLiteral("N"));
+    const QCommandLineOption deltaTOption(QStringLiteral("supply-delta-t"), QString(), QStringLiteral("K"));
     const QCommandLineOption tablesOption(QStringLiteral("tables"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption checkOption(QStringLiteral("check-tables"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption exampleOption(QStringLiteral("example"));
@@ -199,8 +230,8 @@ int main(int argc, char **argv)
     const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("PLIK"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({jsonOption, csvOption, htmlOption, summaryOption, jobsOption, stdinNameOption, firstLineOption, tablesOption,
-                       checkOption, exampleOption, helpOption, versionOption, gbxmlOption, outputOption});
+    parser.addOptions({jsonOption, csvOption, htmlOption, summaryOption, jobsOption, stdinNameOption, firstLineOption, deltaTOption,
+                       tablesOption, checkOption, exampleOption, helpOption, versionOption, gbxmlOption, outputOption});
     parser.addPositionalArgument(QStringLiteral("pliki"), QString());
 
     // The arguments as given, byte for byte: a file named in another encoding than
@@ -224,7 +255,8 @@ int main(int argc, char **argv)
         const QString last = arguments.constLast();
         if (last == QLatin1String("--tables") || last == QLatin1String("--check-tables"))
             return usage(QStringLiteral("opcja %1 wymaga nazwy folderu").arg(last));
-        if (last == QLatin1String("-j") || last == QLatin1String("--jobs") || last == QLatin1String("--first-line"))
+        if (last == QLatin1String("-j") || last == QLatin1String("--jobs") || last == QLatin1String("--first-line")
+            || last == QLatin1String("--supply-delta-t"))
             return usage(QStringLiteral("opcja %1 wymaga liczby").arg(last));
         if (last == QLatin1String("--stdin-name"))
             return usage(QStringLiteral("opcja %1 wymaga nazwy").arg(last));
@@ -263,7 +295,8 @@ int main(int argc, char **argv)
         return usage(QStringLiteral("opcja -o działa tylko z --from-gbxml"));
     if (parser.isSet(checkOption)) {
         for (const QCommandLineOption *option :
-             {&jsonOption, &csvOption, &htmlOption, &summaryOption, &jobsOption, &stdinNameOption, &firstLineOption, &tablesOption}) {
+             {&jsonOption, &csvOption, &htmlOption, &summaryOption, &jobsOption, &stdinNameOption, &firstLineOption, &deltaTOption,
+              &tablesOption}) {
             if (parser.isSet(*option) || !parser.positionalArguments().isEmpty())
                 return usage(QStringLiteral("opcja --check-tables działa sama; nie łączy się z plikami pokoi ani z innymi opcjami"));
         }
@@ -289,6 +322,19 @@ int main(int argc, char **argv)
             return usage(QStringLiteral("opcja --jobs: %1 nie jest liczbą wątków; dozwolone: liczba całkowita od 1 do %2")
                              .arg(RoomFile::QuotedValue(parser.value(jobsOption))).arg(MaxJobs));
         options.Jobs = jobs;
+    }
+    if (parser.isSet(deltaTOption)) {
+        // Written as in a file or with a decimal comma, as the windows take it.
+        const QString given = parser.value(deltaTOption);
+        bool ok = false;
+        const double value = QString(given).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        qint64 scaled = 0;
+        const QString problem = ok ? RoomFile::NumberProblem(value, Fields::SupplyDeltaT, scaled)
+                                   : FieldTexts::Refused(QStringLiteral("%1 nie jest liczbą").arg(RoomFile::QuotedValue(given)),
+                                                         FieldTexts::AllowedRange(Fields::SupplyDeltaT, Fields::SupplyDeltaT.Max));
+        if (!problem.isEmpty())
+            return usage(QStringLiteral("opcja --supply-delta-t: ") + problem);
+        options.DeltaT10 = int(scaled);
     }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())

@@ -30,5 +30,9 @@ constexpr FieldLimits PeopleCount{0, 0, 1000, 2};
 // Room data dialog: the window sizes' maximum is lowered to the wall's at every showing.
 constexpr FieldLimits WindowCount{0, 0, 10000, 0};
 constexpr FieldLimits WindowSize{2, 0, 10000, 1.5};
+// A room of a project: how many identical rooms it stands for.
+constexpr FieldLimits Multiplier{0, 1, 1000, 1};
+// A project: the supply air's temperature difference [K], for the airflows.
+constexpr FieldLimits SupplyDeltaT{1, 1, 20, 8};
 
 } // namespace Fields

@@ -1,6 +1,8 @@
 // What an entry allows, in the words the windows and ternovia-calc share.
 #include "model/FieldTexts.h"
 
+#include "model/PolishPlural.h"
+
 namespace FieldTexts {
 
 namespace {
@@ -36,7 +38,8 @@ QString AllowedRange(const FieldLimits &field, double max, const QString &maxNot
     if (!maxNote.isEmpty())
         text += QStringLiteral(" (") + maxNote + QLatin1Char(')');
     if (field.Decimals > 0)
-        text += QStringLiteral(", najwyżej %1 miejsca po przecinku").arg(field.Decimals);
+        text += QStringLiteral(", najwyżej ") + PolishPlural::Count(field.Decimals, QStringLiteral("miejsce"), QStringLiteral("miejsca"), QStringLiteral("miejsc"))
+              + QStringLiteral(" po przecinku");
     return text;
 }
 

@@ -20,6 +20,26 @@ std::int64_t Fixed4ToWhole(Fixed4 raw)
     return q;
 }
 
+std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator, int decimals)
+{
+    // In 128 bits: the numerator scaled by 10^8 cannot overflow, and the quotient of
+    // any figure the program shows fits 64 bits.
+    __int128 n = numerator;
+    for (int i = 0; i < decimals; ++i)
+        n *= 10;
+    __int128 d = denominator;
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    __int128 q = n / d;
+    const __int128 r = n % d;  // same sign as n
+    const __int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice > d || (twice == d && q % 2 != 0))
+        q += r < 0 ? -1 : 1;
+    return std::int64_t(q);
+}
+
 int Fixed4ToChars(Fixed4 raw, char *buf)
 {
     // Digits are produced from the right; the magnitude is unsigned so that the

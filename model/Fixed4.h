@@ -43,6 +43,10 @@ Fixed4 ToFixed4(long double v);
 // Exact integer division by 10000 rounded half to even: whole watts of a Fixed4 value.
 std::int64_t Fixed4ToWhole(Fixed4 raw);
 
+// numerator / denominator rounded to `decimals` decimals (0..8), ties to even, exactly:
+// the result times 10^decimals. The denominator must not be 0.
+std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator, int decimals);
+
 // The exact decimal text of a Fixed4 value with four decimals and a point ("436.0941").
 QString Fixed4ToString(Fixed4 raw);
 

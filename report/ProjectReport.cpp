@@ -45,10 +45,7 @@ QString Watts(std::int64_t w)
 
 QString PerArea(std::int64_t load, Fixed4 area)
 {
-    if (area == 0)
-        return QString(Dash);
-    return RoomReport::IntensityText(double(static_cast<long double>(load) * 10000.0L / static_cast<long double>(area)),
-                                     QStringLiteral("W/m²"));
+    return RoomReport::IntensityText(PerAreaOf(load, area), QStringLiteral("W/m²"));
 }
 
 QString RoomName(int number, const QString &name)
@@ -78,7 +75,7 @@ namespace {
 void AddTo(BuildingLoad &building, const ProjectFile::ProjectRoom &room, const RoomResult *result)
 {
     if (result && result->Run && result->Run->Details.Hourly)
-        building.AddRoom(room.Room, *result->Run);
+        building.AddRoom(room.Room, *result->Run, room.Placement.Multiplier);
     else
         building.AddFailedRoom();
 }
@@ -87,7 +84,7 @@ void AddTo(BuildingLoad &building, const ProjectFile::ProjectRoom &room, const R
 
 BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<RoomResult> &results)
 {
-    BuildingLoad building;
+    BuildingLoad building(project.SupplyDeltaT10);
     for (std::size_t i = 0; i < project.Rooms.size(); ++i)
         AddTo(building, project.Rooms[i], i < results.size() ? &results[i] : nullptr);
     return building;
@@ -289,6 +286,7 @@ bool Writer::Finish(const ProjectFile::Project &header, const std::function<void
     while (page.startsWith(QLatin1Char('\n')))
         page.remove(0, 1);
     const qsizetype rowsAt = page.size();
+    m_building.SetDeltaT10(header.SupplyDeltaT10);
     FinishFirstPage(d, m_building);
     const qsizetype pagesAt = page.indexOf(RoomsPlace, rowsAt);
 

@@ -314,8 +314,7 @@ LoadIntensity IntensityOf(const ReportData &data)
     const long double volume = area * e.RoomHeight;
     const long double total = static_cast<long double>(data.Result.TotalGain);
     LoadIntensity r;
-    if (area > 0)
-        r.PerFloorArea = static_cast<double>(total / area);
+    r.PerFloorArea = PerAreaOf(data.Result.TotalGain, FloorAreaOf(data.Room));
     if (volume > 0)
         r.PerVolume = static_cast<double>(total / volume);
     return r;
@@ -324,6 +323,16 @@ LoadIntensity IntensityOf(const ReportData &data)
 QString IntensityText(std::optional<double> value, const QString &unit)
 {
     return value ? Number(*value, 1) + QLatin1Char(' ') + unit : QString(Dash);
+}
+
+QString IntensityText(std::optional<LoadPerArea> value, const QString &unit)
+{
+    if (!value)
+        return QString(Dash);
+    // One decimal always, as the other figures of the kind: "84,0 W/m²".
+    const std::int64_t tenths = value->Scaled(1);
+    const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+    return QStringLiteral("%1%2,%3 ").arg(tenths < 0 ? QStringLiteral("-") : QString()).arg(magnitude / 10).arg(magnitude % 10) + unit;
 }
 
 namespace {

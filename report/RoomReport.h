@@ -1,6 +1,8 @@
 // RoomReport: a computed room explained in Polish: names, surface kinds, notes on unexpected zeros, the breakdown and the HTML report.
 #pragma once
 
+#include "calc/Building.h"
+
 #include "calc/RoomRun.h"
 
 #include <QDate>
@@ -57,12 +59,13 @@ QString TemperatureText(long double value);
 // length x width x height); nothing for a zero floor or volume.
 struct LoadIntensity
 {
-    std::optional<double> PerFloorArea;
+    std::optional<LoadPerArea> PerFloorArea;  // exact: shown rounded from the exact quotient
     std::optional<double> PerVolume;
 };
 LoadIntensity IntensityOf(const ReportData &data);
 // One decimal and the unit ("84,1 W/m²"), or "—".
 QString IntensityText(std::optional<double> value, const QString &unit);
+QString IntensityText(std::optional<LoadPerArea> value, const QString &unit);
 
 // Where a design temperature came from: the town's table row, or typed by hand because
 // the town gives none.

@@ -3,6 +3,8 @@
 
 #include "roomfile/ProjectStream.h"
 
+#include "model/FieldTexts.h"
+
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
 #include "data/TableSet.h"
@@ -55,7 +57,7 @@ ParsedProject Parse(QByteArrayView text, const std::function<const ParsedTables 
             for (const RoomFile::Problem &p : entry.Parsed.Problems)
                 rooms.push_back(RoomProblem(entry.Number, entry.Parsed.Name, p));
             if (entry.Parsed.ok())
-                result.Value.Rooms.push_back({entry.Parsed.Room, entry.Parsed.Name});
+                result.Value.Rooms.push_back({entry.Parsed.Room, entry.Parsed.Name, entry.Parsed.Placement});
             result.Rooms.push_back(std::move(entry));
             if (goOn && !goOn(int(result.Rooms.size()))) {
                 result.Cancelled = true;
@@ -74,6 +76,7 @@ ParsedProject Parse(QByteArrayView text, const std::function<const ParsedTables 
     result.Value.Name = header.Name;
     result.Value.Author = header.Author;
     result.Value.Notes = header.Notes;
+    result.Value.SupplyDeltaT10 = header.SupplyDeltaT10;
     result.Problems = std::move(structure);
     result.Problems.insert(result.Problems.end(), header.Problems.begin(), header.Problems.end());
     result.Problems.insert(result.Problems.end(), rooms.begin(), rooms.end());
@@ -124,13 +127,15 @@ QByteArray WriteProject(const Project &project)
     out += "  \"project\": " + JsonString(project.Name) + ",\n";
     out += "  \"author\": " + JsonString(project.Author) + ",\n";
     out += "  \"notes\": " + JsonString(project.Notes) + ",\n";
+    if (project.SupplyDeltaT10 != DefaultSupplyDeltaT10)
+        out += "  \"supplyDeltaT\": " + FieldTexts::ScaledText(project.SupplyDeltaT10, 1).replace(QLatin1Char(','), QLatin1Char('.')).toLatin1() + ",\n";
     if (project.Rooms.empty()) {
         out += "  \"rooms\": []\n}\n";
         return out;
     }
     out += "  \"rooms\": [\n";
     for (std::size_t i = 0; i < project.Rooms.size(); ++i) {
-        const QByteArray room = RoomFile::WriteRoom(project.Rooms[i].Room, project.Rooms[i].Name);
+        const QByteArray room = RoomFile::WriteRoom(project.Rooms[i].Room, project.Rooms[i].Name, project.Rooms[i].Placement);
         // The room file's lines, indented under "rooms"; its closing line ends without a line feed.
         qsizetype from = 0;
         while (from < room.size()) {

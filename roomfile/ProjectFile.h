@@ -16,6 +16,8 @@ namespace ProjectFile {
 // A project file is one JSON object:
 //   "project": the project's name (text of at most MaxProjectNameLength characters),
 //   "author", "notes": optional text,
+//   "supplyDeltaT": optional, the supply air's temperature difference in K (1 to 20,
+//            one decimal; 8 when not given),
 //   "rooms": an array of room objects, each exactly as a room file holds it, with its
 //            "name".
 // A file is a project when its top-level object has "rooms"; any other file is read as
@@ -26,6 +28,7 @@ struct ProjectRoom
 {
     RoomDescription Room;
     QString Name;
+    RoomPlacement Placement;  // its storey, system and multiplier
 };
 
 struct Project
@@ -33,6 +36,7 @@ struct Project
     QString Name;
     QString Author;
     QString Notes;
+    int SupplyDeltaT10 = DefaultSupplyDeltaT10;  // tenths of a kelvin
     std::vector<ProjectRoom> Rooms;
 };
 
@@ -71,8 +75,9 @@ ParsedProject ParseProjectText(QByteArrayView text, const ParsedTables &tables, 
 ParsedProject ReadProjectFile(const QString &path, TableSet &tables);
 
 // The project as a file in the style of room files: the keys in the order project,
-// author, notes, rooms; each room's keys as WriteRoom writes them, one per line,
-// indented by their depth. Parsing the result gives the same project back.
+// author, notes, supplyDeltaT (only when it is not the default 8), rooms; each room's
+// keys as WriteRoom writes them, one per line, indented by their depth. Parsing the
+// result gives the same project back.
 QByteArray WriteProject(const Project &project);
 
 } // namespace ProjectFile

@@ -1,6 +1,8 @@
 // ProjectStream: a project file cut into its header keys and rooms while it is read.
 #include "roomfile/ProjectStream.h"
 
+#include "model/FieldTexts.h"
+
 #include "roomfile/ProjectFile.h"
 
 #include "data/ParsedTables.h"
@@ -401,6 +403,27 @@ void HeaderReader::Add(const Piece &piece)
         }
         out = value;
     };
+    if (piece.Key == "supplyDeltaT") {
+        const QString allowed = FieldTexts::AllowedRange(Fields::SupplyDeltaT, Fields::SupplyDeltaT.Max);
+        if (m_deltaT) {
+            add(QStringLiteral("klucz podany więcej niż raz; dozwolony jeden raz"));
+            return;
+        }
+        m_deltaT = true;
+        thread_local Json::Document doc;
+        const QByteArray wrapped = '[' + piece.Text.toByteArray() + ']';
+        if (!doc.Parse(wrapped) || doc[1].Kind != Json::Type::Number) {
+            add(QStringLiteral("oczekiwano liczby, podano %1; dozwolone: %2").arg(KindOf(static_cast<unsigned char>(piece.Text.front())), allowed));
+            return;
+        }
+        qint64 scaled = 0;
+        const QString problem = RoomFile::NumberProblem(doc[1].Number, Fields::SupplyDeltaT, scaled);
+        if (!problem.isEmpty())
+            add(problem);
+        else
+            SupplyDeltaT10 = int(scaled);
+        return;
+    }
     if (piece.Key == "project")
         text(m_name, Name, MaxProjectNameLength);
     else if (piece.Key == "author")
@@ -408,7 +431,7 @@ void HeaderReader::Add(const Piece &piece)
     else if (piece.Key == "notes")
         text(m_notes, Notes, 0);
     else
-        add(QStringLiteral("nieznany klucz; dozwolone klucze: project, author, notes, rooms"));
+        add(QStringLiteral("nieznany klucz; dozwolone klucze: project, author, notes, supplyDeltaT, rooms"));
 }
 
 void HeaderReader::Finish()

@@ -91,8 +91,9 @@ private:
     std::string m_open;  // closing brackets expected while scanning a value
 };
 
-// The header of a project (name, author, notes) gathered from its Header pieces, with
-// the problems of its keys. Finish adds those of the keys that are missing.
+// The header of a project (name, author, notes, the supply air's temperature
+// difference) gathered from its Header pieces, with the problems of its keys. Finish
+// adds those of the keys that are missing.
 class HeaderReader
 {
 public:
@@ -102,10 +103,11 @@ public:
     QString Name;
     QString Author;
     QString Notes;
+    int SupplyDeltaT10 = DefaultSupplyDeltaT10;  // in tenths of a kelvin
     std::vector<RoomFile::Problem> Problems;
 
 private:
-    bool m_name = false, m_author = false, m_notes = false;
+    bool m_name = false, m_author = false, m_notes = false, m_deltaT = false;
 };
 
 // The room of a Room piece, read by the room-file reader. Its problems' paths and texts

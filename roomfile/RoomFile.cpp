@@ -209,6 +209,27 @@ private:
     std::uint32_t m_index;
 };
 
+// What is wrong with a number against [def.Min, max] and def.Decimals decimals, without
+// what is allowed; empty when it is right, and scaled is then the value times 10^decimals.
+QString OutsideLimits(double d, const FieldLimits &def, double max, qint64 &scaled)
+{
+    const qint64 unit = Pow10[def.Decimals];
+    // Every field's limits lie well inside this; beyond it the decimals cannot be judged.
+    if (!(std::fabs(d) <= 1e7))
+        return OutOfRange(ValueText(d));
+    const double s = d * double(unit);
+    const double r = std::nearbyint(s);
+    if (std::fabs(s - r) > 1e-7) {
+        return def.Decimals == 0 ? QStringLiteral("wartość %1 nie jest liczbą całkowitą").arg(ValueText(d))
+                                 : QStringLiteral("wartość %1 ma za dużo miejsc po przecinku").arg(ValueText(d));
+    }
+    const qint64 value = qint64(r);
+    if (value < std::llround(def.Min * double(unit)) || value > std::llround(max * double(unit)))
+        return OutOfRange(ValueText(d));
+    scaled = value;
+    return QString();
+}
+
 // Collects the problems of one room.
 class Checker
 {
@@ -253,23 +274,9 @@ public:
         }
         const double d = v.Number();
         const qint64 unit = Pow10[def.Decimals];
-        // Every field's limits lie well inside this; beyond it the decimals cannot be judged.
-        if (!(std::fabs(d) <= 1e7)) {
-            Add(at.Join(key), Refused(OutOfRange(ValueText(d)), allowed()));
-            return false;
-        }
-        const double s = d * double(unit);
-        const double r = std::nearbyint(s);
-        if (std::fabs(s - r) > 1e-7) {
-            const QString what = def.Decimals == 0
-                ? QStringLiteral("wartość %1 nie jest liczbą całkowitą").arg(ValueText(d))
-                : QStringLiteral("wartość %1 ma za dużo miejsc po przecinku").arg(ValueText(d));
+        qint64 value = 0;
+        if (const QString what = OutsideLimits(d, def, max, value); !what.isEmpty()) {
             Add(at.Join(key), Refused(what, allowed()));
-            return false;
-        }
-        const qint64 value = qint64(r);
-        if (value < std::llround(def.Min * double(unit)) || value > std::llround(max * double(unit))) {
-            Add(at.Join(key), Refused(OutOfRange(ValueText(d)), allowed()));
             return false;
         }
         // The exact decimal value, as a field reads its text into an extended value.
@@ -395,7 +402,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t MaxKeys = 23;
+    static constexpr std::size_t MaxKeys = 26;
     struct Other
     {
         QByteArray Key;
@@ -447,10 +454,11 @@ private:
 };
 
 // The keys each object of a room file may hold.
-constexpr std::array<QByteArrayView, 23> RoomKeys{
+constexpr std::array<QByteArrayView, 26> RoomKeys{
     "length", "width", "height", "town", "summer", "winter", "indoor", "surroundings", "airFlow",
     "lighting", "lightingSimultaneity", "devices", "devicesSimultaneity", "moisture", "people",
-    "activity", "roomType", "orientation", "walls", "ceiling", "floor", "ceilingFloorThickness", "name"};
+    "activity", "roomType", "orientation", "walls", "ceiling", "floor", "ceilingFloorThickness", "name",
+    "storey", "system", "multiplier"};
 constexpr std::array<QByteArrayView, 8> WallWindowKeys{"count", "width", "height", "mass", "shading", "glazing", "frame", "glass"};
 constexpr std::array<QByteArrayView, 7> RoofWindowKeys{"count", "width", "height", "shading", "glazing", "frame", "glass"};
 constexpr std::array<QByteArrayView, 3> WallKeys{"situation", "thickness", "window"};
@@ -718,15 +726,28 @@ ParsedRoom CheckRoom(const Value &object, const TownLookup &townLookup)
     }
     if (auto v = keys.Get("ceilingFloorThickness"))
         checker.List(*v, root, "ceilingFloorThickness", ThicknessList(), env.CeilingFloorThickness);
-    if (auto v = keys.Get("name")) {
-        const auto allowed = [] { return QStringLiteral("dowolny tekst do %1 znaków").arg(MaxNameLength); };
+    // Free texts of at most maxLength characters: the name, the storey and the system.
+    const auto text = [&](const char *key, int maxLength, QString &out) {
+        const auto v = keys.Get(key);
+        if (!v)
+            return;
+        const QString path = QLatin1String(key);
+        const auto allowed = [maxLength] { return QStringLiteral("dowolny tekst do %1 znaków").arg(maxLength); };
         if (!v->IsString()) {
-            checker.Add(QStringLiteral("name"), QStringLiteral("oczekiwano tekstu, podano %1; dozwolone: %2").arg(v->TypeName(), allowed()));
-        } else if (const QString name = v->Text(); name.size() > MaxNameLength && name.toUcs4().size() > MaxNameLength) {
-            checker.Add(QStringLiteral("name"), QStringLiteral("tekst ma %1; dozwolone: %2").arg(Characters(name.toUcs4().size()), allowed()));
+            checker.Add(path, QStringLiteral("oczekiwano tekstu, podano %1; dozwolone: %2").arg(v->TypeName(), allowed()));
+        } else if (const QString value = v->Text(); value.size() > maxLength && value.toUcs4().size() > maxLength) {
+            checker.Add(path, QStringLiteral("tekst ma %1; dozwolone: %2").arg(Characters(value.toUcs4().size()), allowed()));
         } else {
-            result.Name = name;
+            out = value;
         }
+    };
+    text("name", MaxNameLength, result.Name);
+    text("storey", MaxGroupNameLength, result.Placement.Storey);
+    text("system", MaxGroupNameLength, result.Placement.System);
+    if (auto v = keys.Get("multiplier")) {
+        long double multiplier = 1;
+        if (checker.Number(*v, root, "multiplier", Fields::Multiplier, multiplier))
+            result.Placement.Multiplier = int(multiplier);
     }
     keys.Finish(checker, root);
 
@@ -959,12 +980,20 @@ QByteArray ExampleWindow(const WindowPanelInputs &w, bool wall, const QByteArray
 
 } // namespace
 
-QByteArray WriteRoom(const RoomDescription &room, const QString &name)
+namespace {
+
+QByteArray Write(const RoomDescription &room, const QString &name, const RoomPlacement &placement, bool everyKey)
 {
     const MainWindowValues &m = room.Main;
     const RoomDataInputs &e = room.Envelope;
     QByteArray out = "{\n";
     out += "  \"name\": " + JsonString(name) + ",\n";
+    if (everyKey || !placement.Storey.isEmpty())
+        out += "  \"storey\": " + JsonString(placement.Storey) + ",\n";
+    if (everyKey || !placement.System.isEmpty())
+        out += "  \"system\": " + JsonString(placement.System) + ",\n";
+    if (everyKey || placement.Multiplier != 1)
+        out += "  \"multiplier\": " + QByteArray::number(placement.Multiplier) + ",\n";
     out += "  \"length\": " + JsonNumber(e.RoomLength) + ",\n";
     out += "  \"width\": " + JsonNumber(e.RoomWidth) + ",\n";
     out += "  \"height\": " + JsonNumber(e.RoomHeight) + ",\n";
@@ -1004,9 +1033,22 @@ QByteArray WriteRoom(const RoomDescription &room, const QString &name)
     return out;
 }
 
+} // namespace
+
+QByteArray WriteRoom(const RoomDescription &room, const QString &name, const RoomPlacement &placement)
+{
+    return Write(room, name, placement, false);
+}
+
 QByteArray ExampleRoom()
 {
-    return WriteRoom(RoomDescription());
+    return Write(RoomDescription(), QString(), RoomPlacement(), true);
+}
+
+QString NumberProblem(double value, const FieldLimits &def, qint64 &scaled)
+{
+    const QString what = OutsideLimits(value, def, def.Max, scaled);
+    return what.isEmpty() ? what : Refused(what, AllowedRange(def, def.Max));
 }
 
 QString MalformedText(QByteArrayView text, qint64 line, qint64 column)

@@ -1,6 +1,7 @@
 // RoomFile: reads room files (one JSON object, or JSON Lines) into checked RoomDescription values, and writes them.
 #pragma once
 
+#include "calc/Building.h"
 #include "calc/RoomRun.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@ struct ParsedRoom
 {
     RoomDescription Room;
     QString Name;  // "name": free text naming the room; empty when not given
+    RoomPlacement Placement;  // "storey", "system", "multiplier"; the defaults when not given
     bool SummerGiven = false;  // the file gives "summer" (or "winter"); otherwise the start value stands
     bool WinterGiven = false;
     std::vector<Problem> Problems;
@@ -108,10 +110,19 @@ ParsedRoom ReadRoomFile(const QString &path, TableSet &tables);
 // The room as a complete room file: every key in a fixed order (that of
 // ExampleRoom), UTF-8, indented by two spaces, one key per line, list values by their
 // entry text and -1 for a list with no entry chosen. Parsing the result gives the
-// same room and name back.
-QByteArray WriteRoom(const RoomDescription &room, const QString &name = QString());
+// same room, name and placement back. The placement's keys (storey, system,
+// multiplier) are written only when they differ from their defaults, so that a room
+// that belongs to no group is written as it was before the keys existed.
+QByteArray WriteRoom(const RoomDescription &room, const QString &name = QString(),
+                     const RoomPlacement &placement = RoomPlacement());
 
-// The default room with every key: WriteRoom of the start values.
+// The default room with every key, the placement's too: WriteRoom of the start values
+// with "storey", "system" and "multiplier" written out.
 QByteArray ExampleRoom();
+
+// A number of a file checked against a field's limits, as every numeric key is: empty
+// when it is within them (scaled is then the value times 10^decimals), else what is
+// wrong and what is allowed.
+QString NumberProblem(double value, const FieldLimits &def, qint64 &scaled);
 
 } // namespace RoomFile

@@ -711,7 +711,8 @@ void TProjectDocument::AddRoomsFromFiles()
                             + (room.TableError.isEmpty() ? ProblemLines(room.Problems) : room.TableError);
             continue;
         }
-        added.push_back({room.Room, room.Name.isEmpty() ? QFileInfo(path).completeBaseName().left(RoomFile::MaxNameLength) : room.Name});
+        added.push_back({room.Room, room.Name.isEmpty() ? QFileInfo(path).completeBaseName().left(RoomFile::MaxNameLength) : room.Name,
+                         room.Placement});
     }
     if (!problems.isEmpty()) {
         ShowErrorBox(QStringLiteral("Nie dodano żadnego pomieszczenia:\n") + problems.join(QLatin1Char('\n')));
@@ -733,7 +734,7 @@ void TProjectDocument::SaveRoomAs()
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen.first()).absoluteFilePath();
-    const QByteArray content = RoomFile::WriteRoom(room.Room, room.Name);
+    const QByteArray content = RoomFile::WriteRoom(room.Room, room.Name, room.Placement);
     TableSet tables = m_form1->JvComputerInfoEx1->Tables();
     const RoomFile::ParsedRoom check = RoomFile::ParseRoomText(content, tables);
     if (!check.ok()) {

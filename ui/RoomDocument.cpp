@@ -149,7 +149,7 @@ bool TRoomDocument::IsModified() const
 {
     if (HookOpen())
         return m_hook->IsModified();
-    return RoomFile::WriteRoom(RoomFromWindows(), m_name) != m_saved;
+    return RoomFile::WriteRoom(RoomFromWindows(), m_name, m_placement) != m_saved;
 }
 
 // ---------------------------------------------------------------------------
@@ -213,7 +213,7 @@ bool TRoomDocument::OpenFile(const QString &path)
     if (HookOpen())
         m_hook->Close();
     ApplyRoom(room.Room, true);
-    TakeAsSaved(absolute, room.Name);
+    TakeAsSaved(absolute, room.Name, room.Placement);
     m_diskStamp = stamp;
     RememberRecent(absolute);
     return true;
@@ -248,7 +248,7 @@ bool TRoomDocument::SaveTo(const QString &path)
     }
 
     // What is written must open again: the file is checked as it will be read.
-    const QByteArray content = RoomFile::WriteRoom(RoomFromWindows(), m_name);
+    const QByteArray content = RoomFile::WriteRoom(RoomFromWindows(), m_name, m_placement);
     TableSet tables = m_form1->JvComputerInfoEx1->Tables();
     const RoomFile::ParsedRoom check = RoomFile::ParseRoomText(content, tables);
     if (!check.ok()) {
@@ -304,7 +304,7 @@ bool TRoomDocument::MayClose()
     // some window managers does so). Once the user has answered
     // for this room, a further one must not ask again: a second question would offer
     // "Zapisz" as its default for changes the user has just chosen not to save.
-    if (m_closeAgreed && *m_closeAgreed == RoomFile::WriteRoom(RoomFromWindows(), m_name))
+    if (m_closeAgreed && *m_closeAgreed == RoomFile::WriteRoom(RoomFromWindows(), m_name, m_placement))
         return true;
     if (!MayDiscardChanges())
         return false;
@@ -313,7 +313,7 @@ bool TRoomDocument::MayClose()
     // nothing more to ask about (nor to save what "Nie zapisuj" left).
     if (HookOpen())
         m_hook->Close();
-    m_closeAgreed = RoomFile::WriteRoom(RoomFromWindows(), m_name);
+    m_closeAgreed = RoomFile::WriteRoom(RoomFromWindows(), m_name, m_placement);
     return true;
 }
 
@@ -362,13 +362,14 @@ void TRoomDocument::ApplyRoom(const RoomDescription &room, bool fromFile)
     RunGuarded([&f] { f.UpdateRoomState(); });
 }
 
-void TRoomDocument::TakeAsSaved(const QString &path, const QString &name)
+void TRoomDocument::TakeAsSaved(const QString &path, const QString &name, const RoomPlacement &placement)
 {
     if (path != m_path)
         m_diskStamp = FileSave::Stamp();
     m_path = path;
     m_name = name;
-    m_saved = RoomFile::WriteRoom(RoomFromWindows(), m_name);
+    m_placement = placement;
+    m_saved = RoomFile::WriteRoom(RoomFromWindows(), m_name, m_placement);
     UpdateTitle();
 }
 

@@ -1,6 +1,7 @@
 // TRoomDocument: the room on screen kept in a room file: the "Plik" menu, the title, unsaved changes, the last files.
 #pragma once
 
+#include "calc/Building.h"
 #include "calc/RoomRun.h"
 #include "roomfile/FileSave.h"
 
@@ -102,7 +103,7 @@ private:
     bool MayClose();
 
     void ApplyRoom(const RoomDescription &room, bool fromFile);
-    void TakeAsSaved(const QString &path, const QString &name);
+    void TakeAsSaved(const QString &path, const QString &name, const RoomPlacement &placement = RoomPlacement());
     void WatchControls();
     void ScheduleTitle();
     bool HookOpen() const { return m_hook && m_hook->IsOpen(); }
@@ -118,6 +119,7 @@ private:
     QString m_path;       // absolute path of the file, empty for a new room
     FileSave::Stamp m_diskStamp;  // the file on disk as last opened or saved here
     QString m_name;       // "name" of the file, kept when saving
+    RoomPlacement m_placement;  // its storey, system and multiplier, kept when saving
     QByteArray m_saved;   // the room as last opened or saved, in file form
     bool m_titlePending = false;
     bool m_applying = false;

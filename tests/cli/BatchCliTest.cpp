@@ -93,7 +93,7 @@ TEST_F(Batch, JobsGiveTheOutputOfOneJob)
             if (QByteArrayView(form) == "--json")
                 EXPECT_TRUE(one.Out.contains("\"sensible\":") && one.Out.contains("\"latent\":") && one.Out.contains("\"hourlyTotals\":["));
             if (QByteArrayView(form) == "--csv")
-                EXPECT_TRUE(one.Out.startsWith("file,") && one.Out.contains(",name,sensible,latent\n"));
+                EXPECT_TRUE(one.Out.startsWith("file,") && one.Out.contains(",name,sensible,latent,storey,system,multiplier,airflow\n"));
             EXPECT_EQ(one.Status, tables.isEmpty() ? 2 : 1);
             for (const char *jobs : {"2", "5"}) {
                 const ToolRun many = Calc(QStringList{QStringLiteral("-j"), QString::fromLatin1(jobs)} + args, {}, {true});
@@ -135,8 +135,8 @@ TEST_F(Batch, ResultsSayWhereTheyCameFrom)
               sunny.toStdString());
     const QList<QByteArray> csv = Calc({QStringLiteral("--csv"), single}).Out.split('\n');
     ASSERT_GE(csv.size(), 2);
-    EXPECT_TRUE(csv[0].endsWith(",people,name,sensible,latent")) << csv[0].constData();
-    EXPECT_EQ(csv[1], single.toUtf8() + ",3362,244,203,325,153,637,0,0,600,1200,0,0,\"Biuro, 1\",3362,0");
+    EXPECT_TRUE(csv[0].endsWith(",people,name,sensible,latent,storey,system,multiplier,airflow")) << csv[0].constData();
+    EXPECT_EQ(csv[1], single.toUtf8() + ",3362,244,203,325,153,637,0,0,600,1200,0,0,\"Biuro, 1\",3362,0,,,1,1255");
     EXPECT_TRUE(Calc({single}).Out.startsWith("Pokój: " + single.toUtf8() + "\nNazwa: Biuro, 1\n"));
 
     // A piece of a larger batch on standard input, named and numbered as in the whole.
@@ -167,7 +167,8 @@ TEST_F(Batch, HourlyLoadsAndTheSplitHoldTogether)
     ASSERT_EQ(results.size(), rooms.size());
     ASSERT_EQ(csvLines.size(), rooms.size() + 1);
     EXPECT_EQ(csvLines.takeFirst(),
-              "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent");
+              "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent,"
+              "storey,system,multiplier,airflow");
 
     int withoutActivity = 0;
     int largestElsewhere = 0;
@@ -185,6 +186,13 @@ TEST_F(Batch, HourlyLoadsAndTheSplitHoldTogether)
             largest = std::max(largest, v.toInt());
         largestElsewhere += largest > total;
         EXPECT_EQ(o["sensible"].toInt() + o["latent"].toInt(), total);
+        // The room's largest load, and the airflow that removes its sensible part with
+        // air 8 K cooler than the room: 3600 · S / (1,2 · 1005 · 8), rounded up.
+        EXPECT_EQ(o["largest"].toInt(), largest);
+        EXPECT_EQ(loads[o["largestHour"].toInt() - 1].toInt(), largest);
+        const qint64 sensible = largest - o["latent"].toInt();
+        const qint64 airflow = sensible <= 0 ? 0 : (sensible * 3600 * 10 + 12 * 1005 * 8 - 1) / (12 * 1005 * 8);
+        EXPECT_EQ(o["airflow"].toInteger(), airflow);
 
         const QJsonObject room = QJsonDocument::fromJson(rooms[i]).object();
         if (room["activity"].toInt() < 0) {
@@ -193,9 +201,11 @@ TEST_F(Batch, HourlyLoadsAndTheSplitHoldTogether)
             EXPECT_EQ(o["terms"]["people"].toInt(), 0);
         }
         const QList<QByteArray> fields = csvLines[i].split(',');
-        ASSERT_GE(fields.size(), 16);
-        EXPECT_EQ(fields[fields.size() - 2].toInt(), o["sensible"].toInt());
-        EXPECT_EQ(fields[fields.size() - 1].toInt(), o["latent"].toInt());
+        ASSERT_GE(fields.size(), 20);
+        EXPECT_EQ(fields[fields.size() - 6].toInt(), o["sensible"].toInt());
+        EXPECT_EQ(fields[fields.size() - 5].toInt(), o["latent"].toInt());
+        EXPECT_EQ(fields[fields.size() - 2].toInt(), 1) << "multiplier";
+        EXPECT_EQ(fields[fields.size() - 1].toLongLong(), airflow);
     }
     // The batch is to hold rooms of both kinds.
     EXPECT_GT(withoutActivity, 0);

@@ -132,8 +132,9 @@ TEST_P(WholeRun, JsonHasExactlyTheDocumentedKeysAndExactDecimals)
 
     QStringList keys = o.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"file", "gains", "hourlySums", "hourlyTotals", "latent", "line", "notes", "peakHour",
-                                 "peakSum", "sensible", "summer", "surfaces", "terms", "total", "winter"}));
+    EXPECT_EQ(keys, (QStringList{"airChanges", "airflow", "file", "gains", "hourlySums", "hourlyTotals", "largest", "largestHour",
+                                 "latent", "line", "multiplier", "notes", "peakHour", "peakSum", "sensible", "storey", "summer",
+                                 "surfaces", "system", "terms", "total", "winter"}));
     EXPECT_EQ(o["file"].toString(), QStringLiteral("<stdin>"));
     EXPECT_EQ(o["line"].toInt(), 1);
     EXPECT_EQ(o["total"].toInt(), c.Total);
@@ -208,7 +209,9 @@ TEST_F(Cli, ExampleIsCompleteAndComputesTheDefaultRoom)
     const ToolRun example = Calc({QStringLiteral("--example")});
     ASSERT_EQ(example.Status, 0);
     const QJsonObject room = QJsonDocument::fromJson(example.Out).object();
-    EXPECT_EQ(room.size(), 23) << example.Out.constData();
+    EXPECT_EQ(room.size(), 26) << example.Out.constData();
+    EXPECT_EQ(room["multiplier"].toInt(), 1);
+    EXPECT_EQ(room["storey"].toString(), QString());
     ASSERT_EQ(room["walls"].toArray().size(), 4);
     EXPECT_EQ(room["walls"][0]["window"].toObject().size(), 8);
     EXPECT_EQ(room["ceiling"]["window"].toObject().size(), 7);
@@ -502,9 +505,10 @@ TEST_F(Cli, BatchWithABadFirstLineStillComputesTheRest)
     EXPECT_EQ(run.Status, 2);
     const QList<QByteArray> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 3) << run.Out.constData();
-    EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent");
-    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0,,3362,0");
-    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182,,3488,56");
+    EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent,"
+              "storey,system,multiplier,airflow");
+    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0,,3362,0,,,1,1255");
+    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182,,3488,56,,,1,1302");
     EXPECT_TRUE(run.ErrText().startsWith(QStringLiteral("<stdin>:1: błędny JSON"))) << run.Err.constData();
 }
 
@@ -623,8 +627,9 @@ TEST_F(Cli, MalformedTableNumberGivesStatus1AndTheEngineText)
 }
 
 // A value that only another hour than the peak reads: the forms that give the load at
-// every hour (--json, --html) stop on it like on any table error; text and CSV, which
-// need the peak hour alone, compute the room as before.
+// every hour (--json, --html) or the airflow of the room's worst hour (--csv) stop on it
+// like on any table error; text, which needs the peak hour alone, computes the room as
+// before.
 TEST_F(Cli, ATableValueReadOnlyAtAnotherHourStopsTheHourlyForms)
 {
     const QString tables = CopyOfTables();
@@ -646,7 +651,7 @@ TEST_F(Cli, ATableValueReadOnlyAtAnotherHourStopsTheHourlyForms)
     {
         const char *Form;
         int Status;
-    } forms[] = {{"--json", 1}, {"--html", 1}, {"--csv", 0}, {"", 0}};
+    } forms[] = {{"--json", 1}, {"--html", 1}, {"--csv", 1}, {"", 0}};
     for (const auto &f : forms) {
         QStringList args{QStringLiteral("--tables"), tables, file};
         if (*f.Form)
@@ -657,7 +662,10 @@ TEST_F(Cli, ATableValueReadOnlyAtAnotherHourStopsTheHourlyForms)
             EXPECT_TRUE(run.Err.isEmpty()) << f.Form << run.Err.constData();
             EXPECT_TRUE(run.Out.contains(QByteArray::number(good["total"].toInt()))) << f.Form;
         } else {
-            EXPECT_TRUE(run.Out.isEmpty()) << f.Form << run.Out.constData();
+            // Nothing of the room; CSV's header stands alone.
+            EXPECT_EQ(run.Out, QByteArrayView(f.Form) == "--csv" ? QByteArray("file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,"
+                                                                           "people,name,sensible,latent,storey,system,multiplier,airflow\n")
+                                                              : QByteArray()) << f.Form;
             EXPECT_EQ(run.ErrText(), file + QStringLiteral(": 'x1' is not a valid floating point value\n")) << f.Form;
         }
     }
@@ -813,8 +821,9 @@ TEST_P(ZeroNotes, JsonAndTextNameTheZerosOfUnchosenLists)
     ASSERT_EQ(csv.Status, 0);
     const QList<QByteArray> csvLines = csv.Out.split('\n');
     ASSERT_EQ(csvLines.size(), 3);
-    EXPECT_EQ(csvLines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent");
-    EXPECT_EQ(csvLines[1].split(',').size(), 16);
+    EXPECT_EQ(csvLines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent,"
+              "storey,system,multiplier,airflow");
+    EXPECT_EQ(csvLines[1].split(',').size(), 20);
     EXPECT_EQ(csvLines[1].split(',').value(1), QByteArray::number(c.Total));
 }
 

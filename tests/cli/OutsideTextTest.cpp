@@ -179,7 +179,7 @@ TEST_F(OutsideText, CsvNameCellIsEscapedAndNeverAFormula)
     ASSERT_EQ(lines.size(), qsizetype(std::size(cases)) + 1) << run.Out.constData();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const QByteArray prefix = "<stdin>:" + QByteArray::number(qulonglong(i + 1)) + ",3362,244,203,325,153,637,0,0,600,1200,0,0,";
-        EXPECT_EQ(lines[qsizetype(i) + 1], prefix + cases[i].Cell + ",3362,0") << cases[i].NameJson;
+        EXPECT_EQ(lines[qsizetype(i) + 1], prefix + cases[i].Cell + ",3362,0,,,1,1255") << cases[i].NameJson;
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(OutsideText, FileNamedInAnotherEncodingOpensAndIsShownEscaped)
         const char *Out;
     };
     const Case cases[] = {
-        {"--json", "{\"file\":\"pok\\\\xf3j.json\",\"line\":1,\"total\":3544,"},
+        {"--json", "{\"file\":\"pok\\\\xf3j.json\",\"line\":1,\"storey\":\"\",\"system\":\"\",\"multiplier\":1,\"total\":3544,"},
         {"--csv", "\npok\\xf3j.json,3544,"},
         {"--jobs", "Pokój: pok\\xf3j.json\n"},  // the text form; --jobs takes the next argument
     };

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <tuple>
 
 #include <sys/resource.h>
 
@@ -88,7 +90,11 @@ TEST_F(Projects, BuildingLinesFollowTheRooms)
                                 "  jawne 7035 W, utajone 290 W\n"
                                 "Powierzchnia podłóg: 48 m²\n"
                                 "Na 1 m² podłogi: 152,6 W/m²\n"
-                                "Obciążenie w godzinach 1–15 [W]: 5229 5962 6449 6887 7231 7325 7143 6720 6626 6357 5946 5467 5040 4898 4718\n";
+                                "Obciążenie w godzinach 1–15 [W]: 5229 5962 6449 6887 7231 7325 7143 6720 6626 6357 5946 5467 5040 4898 4718\n"
+                                // Sensible 7035 W: 6000 · 7035 / (201 · 80) = 2625 m³/h exactly; the
+                                // rooms' worst sensible hours 3840 and 3901 W give 1432,8 and 1455,6.
+                                "Przepływ powietrza nawiewanego: 2625 m³/h (obciążenie jawne jednoczesne, ΔT 8 K)\n"
+                                "Suma przepływów pomieszczeń: 2889 m³/h (każde w swojej najgorszej godzinie)\n";
     EXPECT_TRUE(text.Out.endsWith(building.mid(1))) << text.Out.constData();
     EXPECT_TRUE(text.Out.startsWith("Pokój: " + Fixture.toUtf8() + ":6, nr 1\nNazwa: Biuro wschodnie\n")) << text.Out.constData();
     EXPECT_EQ(text.Out.count("Razem "), 2);
@@ -106,7 +112,12 @@ TEST_F(Projects, BuildingLinesFollowTheRooms)
     EXPECT_EQ(JsonOf(lines[1]).value("total").toInt(), 4046);
     EXPECT_EQ(lines[2], "{\"building\":{\"rooms\":2,\"computed\":2,\"sumOfRooms\":8031,\"coincident\":7325,\"coincidentHour\":6,"
                         "\"hourlyTotals\":[5229,5962,6449,6887,7231,7325,7143,6720,6626,6357,5946,5467,5040,4898,4718],"
-                        "\"sensible\":7035,\"latent\":290,\"floorArea\":48.0000,\"perFloorArea\":152.6042,\"complete\":true}}");
+                        "\"sensible\":7035,\"latent\":290,\"floorArea\":48.0000,\"perFloorArea\":152.6042,"
+                        "\"count\":2,\"supplyDeltaT\":8.0,\"airflow\":2625,\"sumOfAirflows\":2889,\"complete\":true}}");
+    EXPECT_EQ(first.value("airflow").toInt(), 1433);
+    EXPECT_EQ(first.value("airChanges").toDouble(), 21.2) << "1433 m³/h in 6 x 4,5 x 2,5 = 67,5 m³";
+    EXPECT_EQ(first.value("multiplier").toInt(), 1);
+    EXPECT_EQ(first.value("storey").toString(), QString());
 
     const ToolRun csv = Calc({QStringLiteral("--csv"), Fixture});
     EXPECT_EQ(csv.Status, 0);
@@ -287,6 +298,204 @@ TEST_F(Projects, SummaryAddsUpAnyBatch)
         EXPECT_EQ(refused.Status, 2) << other;
         EXPECT_TRUE(refused.ErrText().contains(QStringLiteral("--summary"))) << other;
         EXPECT_TRUE(refused.Out.isEmpty());
+    }
+}
+
+// Random rooms placed on random storeys and systems, some standing for many rooms: the
+// storeys', systems' and building's lines add up what the room lines say, summed again
+// here room by room; the lines come in the order of first appearance, the building last,
+// and --jobs changes no byte.
+TEST_F(Projects, GroupLinesAddUpTheRoomLines)
+{
+    std::mt19937 rng(20261218);
+    const QList<QByteArray> storeys{"", "Parter", "Piętro 1", "Piętro 2"};
+    const QList<QByteArray> systems{"", "N1", "VRF-2"};
+    QList<QByteArray> rooms;
+    for (QByteArray room : Rooms(300, 12, RandomRooms::Kind::Clean)) {
+        QByteArray keys;
+        const QByteArray storey = storeys[int(rng() % storeys.size())];
+        const QByteArray system = systems[int(rng() % systems.size())];
+        if (!storey.isEmpty())
+            keys += "\"storey\": \"" + storey + "\", ";
+        if (!system.isEmpty())
+            keys += "\"system\": \"" + system + "\", ";
+        if (rng() % 5 == 0)
+            keys += "\"multiplier\": " + QByteArray::number(int(1 + rng() % 1000)) + ", ";
+        room.insert(1, keys);
+        rooms << room;
+    }
+    QByteArray text = "{\"project\": \"Hotel\", \"supplyDeltaT\": 10.5,\n\"rooms\": [\n" + rooms.join(",\n") + "\n]}\n";
+    const QString project = Write(QStringLiteral("hotel.json"), text);
+    const ToolRun run = Calc({QStringLiteral("--json"), QStringLiteral("--jobs"), QStringLiteral("1"), project});
+    ASSERT_EQ(run.Status, 0) << run.Err.constData();
+    QList<QByteArray> lines = run.OutLines();
+
+    struct Sums
+    {
+        qint64 Count = 0, SumOfRooms = 0, Latent = 0, Airflows = 0;
+        int Computed = 0;
+        std::array<qint64, 15> Hourly{};
+    };
+    std::map<QString, Sums> byStorey, bySystem;
+    Sums all;
+    QStringList storeyOrder, systemOrder;
+    qsizetype at = 0;
+    for (; at < lines.size() && lines[at].startsWith("{\"file\""); ++at) {
+        const QJsonObject room = JsonOf(lines[at]);
+        const qint64 m = room.value("multiplier").toInteger();
+        const QJsonArray hourly = room.value("hourlyTotals").toArray();
+        qint64 largest = hourly[0].toInteger();
+        for (const QJsonValue &v : hourly)
+            largest = std::max(largest, v.toInteger());
+        // ΔT 10,5 K: 3600 · S / (1,2 · 1005 · 10,5), rounded up.
+        const qint64 sensible = largest - room.value("latent").toInteger();
+        const qint64 airflow = sensible <= 0 ? 0 : (sensible * 36000 * 10 + 12 * 1005 * 105 - 1) / (12 * 1005 * 105);
+        EXPECT_EQ(room.value("airflow").toInteger(), airflow);
+        const auto add = [&](Sums &s) {
+            ++s.Computed;
+            s.Count += m;
+            s.SumOfRooms += m * room.value("total").toInteger();
+            s.Latent += m * room.value("latent").toInteger();
+            s.Airflows += m * airflow;
+            for (int h = 0; h < 15; ++h)
+                s.Hourly[std::size_t(h)] += m * hourly[h].toInteger();
+        };
+        add(all);
+        for (auto [key, map, order] : {std::tuple{"storey", &byStorey, &storeyOrder}, std::tuple{"system", &bySystem, &systemOrder}}) {
+            const QString name = room.value(QLatin1String(key)).toString();
+            if (name.isEmpty())
+                continue;
+            if (!map->count(name))
+                *order << name;
+            add((*map)[name]);
+        }
+    }
+    ASSERT_GT(all.Count, all.Computed) << "some multipliers";
+    const auto check = [](const QJsonObject &g, const Sums &s, int deltaT10) {
+        EXPECT_EQ(g.value("computed").toInt(), s.Computed);
+        EXPECT_EQ(g.value("count").toInteger(), s.Count);
+        EXPECT_EQ(g.value("sumOfRooms").toInteger(), s.SumOfRooms);
+        EXPECT_EQ(g.value("latent").toInteger(), s.Latent);
+        EXPECT_EQ(g.value("sumOfAirflows").toInteger(), s.Airflows);
+        int hour = 1;
+        for (int h = 0; h < 15; ++h) {
+            EXPECT_EQ(g.value("hourlyTotals").toArray()[h].toInteger(), s.Hourly[std::size_t(h)]);
+            if (s.Hourly[std::size_t(h)] >= s.Hourly[std::size_t(hour - 1)])
+                hour = h + 1;
+        }
+        EXPECT_EQ(g.value("coincidentHour").toInt(), hour);
+        EXPECT_EQ(g.value("coincident").toInteger(), s.Hourly[std::size_t(hour - 1)]);
+        const qint64 sensible = s.Hourly[std::size_t(hour - 1)] - s.Latent;
+        EXPECT_EQ(g.value("sensible").toInteger(), sensible);
+        EXPECT_EQ(g.value("airflow").toInteger(), sensible <= 0 ? 0 : (sensible * 6000 + 201 * deltaT10 - 1) / (201 * deltaT10));
+        EXPECT_LE(g.value("airflow").toInteger(), s.Airflows) << "the fan never needs more than the terminals together";
+    };
+    ASSERT_EQ(lines.size() - at, storeyOrder.size() + systemOrder.size() + 1);
+    for (const QString &name : storeyOrder) {
+        const QJsonObject g = JsonOf(lines[at++]).value("storey").toObject();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(g.value("name").toString(), name);
+        check(g, byStorey[name], 105);
+    }
+    for (const QString &name : systemOrder) {
+        const QJsonObject g = JsonOf(lines[at++]).value("system").toObject();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(g.value("name").toString(), name);
+        check(g, bySystem[name], 105);
+    }
+    const QJsonObject building = JsonOf(lines[at]).value("building").toObject();
+    check(building, all, 105);
+    EXPECT_EQ(building.value("supplyDeltaT").toDouble(), 10.5);
+    EXPECT_EQ(building.value("rooms").toInt(), 300);
+
+    for (const QStringList &form : {QStringList{QStringLiteral("--json")}, QStringList{}, QStringList{QStringLiteral("--summary")},
+                                    QStringList{QStringLiteral("--csv")}}) {
+        const ToolRun one = Calc(QStringList{QStringLiteral("--jobs"), QStringLiteral("1")} + form + QStringList{project});
+        const ToolRun two = Calc(QStringList{QStringLiteral("--jobs"), QStringLiteral("2")} + form + QStringList{project});
+        EXPECT_TRUE(one.Out == two.Out && one.Err == two.Err) << form.join(' ').toStdString();
+    }
+    // The text form: a block per storey, then per system, the building's last.
+    const QString textOut = QString::fromUtf8(Calc({QStringLiteral("--summary"), project}).Out);
+    // A group's block follows a blank line; a room's report names its storey and system too.
+    const qsizetype firstStorey = textOut.indexOf(QStringLiteral("\n\nKondygnacja: ") + storeyOrder[0] + QLatin1Char('\n'));
+    const qsizetype firstSystem = textOut.indexOf(QStringLiteral("\n\nUkład: ") + systemOrder[0] + QLatin1Char('\n'));
+    const qsizetype buildingAt = textOut.indexOf(QStringLiteral("\nBudynek: wszystkie pokoje\n"));
+    EXPECT_TRUE(firstStorey > 0 && firstStorey < firstSystem && firstSystem < buildingAt) << textOut.right(3000).toStdString();
+    EXPECT_EQ(textOut.count(QStringLiteral("\n\nKondygnacja: ")), storeyOrder.size());
+    EXPECT_EQ(textOut.count(QStringLiteral("\n\nUkład: ")), systemOrder.size());
+    EXPECT_TRUE(textOut.contains(QStringLiteral("Przepływ powietrza nawiewanego: %1 m³/h (obciążenie jawne jednoczesne, ΔT 10,5 K)\n")
+                                     .arg(building.value("airflow").toInteger())));
+    EXPECT_TRUE(textOut.contains(QStringLiteral("Pomieszczenia z krotnością: %1\n").arg(all.Count)));
+}
+
+// ΔT: the option for room files, a project's own key above it, a key after the rooms
+// that would change their airflows refused, and bad values refused.
+TEST_F(Projects, SupplyDeltaTComesFromTheProjectOrTheOption)
+{
+    const QString room = Write(QStringLiteral("pokoj.json"), "{\"storey\": \"Parter\"}");
+    const auto buildingOf = [](const ToolRun &run) { return JsonOf(run.OutLines().constLast()).value("building").toObject(); };
+    const ToolRun byDefault = Calc({QStringLiteral("--json"), QStringLiteral("--summary"), room});
+    ASSERT_EQ(byDefault.Status, 0) << byDefault.Err.constData();
+    EXPECT_EQ(buildingOf(byDefault).value("supplyDeltaT").toDouble(), 8.0);
+    const qint64 sensible = buildingOf(byDefault).value("sensible").toInteger();
+    // A storey of the one room has the building's figures, and its name.
+    EXPECT_EQ(byDefault.OutLines()[1],
+              "{\"storey\":{\"name\":\"Parter\"," + byDefault.OutLines()[2].mid(13).replace("\"supplyDeltaT\":8.0,", ""));
+
+    for (const char *given : {"12", "12.0", "12,0"}) {
+        const ToolRun option = Calc({QStringLiteral("--json"), QStringLiteral("--summary"), QStringLiteral("--supply-delta-t"),
+                                     QString::fromLatin1(given), room});
+        ASSERT_EQ(option.Status, 0) << option.Err.constData();
+        EXPECT_EQ(buildingOf(option).value("supplyDeltaT").toDouble(), 12.0);
+        EXPECT_EQ(buildingOf(option).value("airflow").toInteger(), (sensible * 6000 + 201 * 120 - 1) / (201 * 120)) << given;
+    }
+
+    const QByteArray rooms = "\"rooms\": [{\"name\": \"A\"}]";
+    const QString own = Write(QStringLiteral("wlasny.json"), "{\"project\": \"P\", \"supplyDeltaT\": 6, " + rooms + "}");
+    const ToolRun ownKey = Calc({QStringLiteral("--json"), QStringLiteral("--supply-delta-t"), QStringLiteral("12"), own});
+    ASSERT_EQ(ownKey.Status, 0) << ownKey.Err.constData();
+    EXPECT_EQ(buildingOf(ownKey).value("supplyDeltaT").toDouble(), 6.0) << "the project's key wins";
+    EXPECT_EQ(JsonOf(ownKey.OutLines()[0]).value("airflow").toInteger(), buildingOf(ownKey).value("sumOfAirflows").toInteger());
+
+    // A summary over rooms of different ΔT takes the option's, and says so.
+    const ToolRun mixed = Calc({QStringLiteral("--json"), QStringLiteral("--summary"), own, room});
+    EXPECT_EQ(mixed.Status, 0);
+    EXPECT_EQ(buildingOf(mixed).value("supplyDeltaT").toDouble(), 8.0);
+    EXPECT_EQ(mixed.ErrText(), QStringLiteral("ternovia-calc: uwaga: pokoje serii mają różne ΔT nawiewu (supplyDeltaT projektów); "
+                                              "przepływy budynku, kondygnacji i układów przyjmują 8 K\n"));
+    const ToolRun same = Calc({QStringLiteral("--json"), QStringLiteral("--summary"), QStringLiteral("--supply-delta-t"),
+                               QStringLiteral("6"), own, room});
+    EXPECT_TRUE(same.Err.isEmpty()) << same.Err.constData();
+    EXPECT_EQ(buildingOf(same).value("supplyDeltaT").toDouble(), 6.0);
+
+    // After the rooms: the rooms' lines are out already, with another ΔT.
+    const QString late = Write(QStringLiteral("pozno.json"), "{\"project\": \"P\", " + rooms + ", \"supplyDeltaT\": 6}");
+    const ToolRun lateKey = Calc({QStringLiteral("--json"), late});
+    EXPECT_EQ(lateKey.Status, 2);
+    EXPECT_EQ(lateKey.ErrText(), QStringLiteral("pozno.json: supplyDeltaT: klucz stoi po tablicy rooms, a przepływy pokoi wypisano "
+                                                "już dla 8 K; dozwolone: supplyDeltaT przed rooms (tak zapisuje go program)\n"));
+    // The same key with the value the rooms had is no fault.
+    const QString lateSame = Write(QStringLiteral("pozno8.json"), "{\"project\": \"P\", " + rooms + ", \"supplyDeltaT\": 8.0}");
+    EXPECT_EQ(Calc({QStringLiteral("--json"), lateSame}).Status, 0);
+
+    const QString allowed = QStringLiteral("; dozwolone: liczba od 1 do 20, najwyżej 1 miejsce po przecinku");
+    const struct
+    {
+        const char *Given;
+        QString Text;
+    } bad[] = {
+        {"0", QStringLiteral("wartość 0 jest poza zakresem") + allowed},
+        {"25", QStringLiteral("wartość 25 jest poza zakresem") + allowed},
+        {"8.25", QStringLiteral("wartość 8,25 ma za dużo miejsc po przecinku") + allowed},
+        {"osiem", QStringLiteral("\"osiem\" nie jest liczbą") + allowed},
+    };
+    for (const auto &c : bad) {
+        const ToolRun refused = Calc({QStringLiteral("--supply-delta-t"), QString::fromLatin1(c.Given), room});
+        EXPECT_EQ(refused.Status, 2) << c.Given;
+        EXPECT_TRUE(refused.Out.isEmpty());
+        EXPECT_EQ(refused.ErrText(), QStringLiteral("ternovia-calc: opcja --supply-delta-t: ") + c.Text
+                                         + QStringLiteral(" (ternovia-calc --help wyświetla pomoc)\n"))
+            << c.Given;
     }
 }
 

@@ -93,23 +93,10 @@ TEST_F(Projects, CoincidentLoadOfRoomsFacingEastAndSouth)
     EXPECT_EQ(building.Sensible(), 7035);
     EXPECT_EQ(building.FloorArea(), F4("48"));
     ASSERT_TRUE(building.PerFloorArea().has_value());
-    EXPECT_NEAR(*building.PerFloorArea(), 152.6041666, 1e-6);
+    EXPECT_EQ(building.PerFloorArea()->Scaled(4), 1526042);
     EXPECT_EQ(building.Rooms(), 2);
     EXPECT_EQ(building.Computed(), 2);
     EXPECT_EQ(building.LeftOut(), 0);
-}
-
-// A run made by hand with the given hourly loads, for the building's arithmetic alone.
-RoomRunResult RunWith(const std::array<std::int64_t, 15> &totals, std::int64_t latent, int peakHour)
-{
-    RoomRunResult run;
-    HourlyLoads h;
-    h.Totals = totals;
-    h.Latent = latent;
-    h.LargestHour = peakHour;
-    run.TotalGain = totals[std::size_t(peakHour - 1)];
-    run.Details.Hourly = h;
-    return run;
 }
 
 TEST(BuildingLoad, CoincidentHourTakesTheLaterOfEqualSums)
@@ -155,7 +142,7 @@ TEST(BuildingLoad, FailedRoomsAreCountedAndLeftOutOfEverySum)
     EXPECT_EQ(b.Latent(), 40);
     EXPECT_EQ(b.Sensible(), 1460);
     EXPECT_EQ(b.FloorArea(), F4("40"));
-    EXPECT_DOUBLE_EQ(*b.PerFloorArea(), 37.5);
+    EXPECT_EQ(b.PerFloorArea()->Scaled(1), 375);
 }
 
 TEST(BuildingLoad, RunWithoutHourlyLoadsIsRefused)

@@ -403,7 +403,7 @@ TEST_F(Report, LoadPerFloorAreaAndVolume)
     const ReportData data = Run(RoomDescription{});  // 3362 W, 8 m x 5 m x 2.5 m
     const LoadIntensity i = IntensityOf(data);
     ASSERT_TRUE(i.PerFloorArea && i.PerVolume);
-    EXPECT_DOUBLE_EQ(*i.PerFloorArea, 3362.0 / 40);
+    EXPECT_EQ(i.PerFloorArea->Scaled(4), 840500);  // 3362 / 40
     EXPECT_DOUBLE_EQ(*i.PerVolume, 3362.0 / 100);
     EXPECT_EQ(IntensityText(i.PerVolume, QStringLiteral("W/m³")), QStringLiteral("33,6 W/m³"));
 

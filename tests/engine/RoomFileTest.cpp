@@ -248,8 +248,12 @@ TEST_F(RoomFiles, ExampleIsTheWriterOfTheStartValues)
   "ceilingFloorThickness": "150"
 }
 )";
-    EXPECT_EQ(RoomFile::ExampleRoom(), expected);
+    // A room of no storey, no system and multiplier 1 is written without those keys;
+    // the example shows them with their defaults.
     EXPECT_EQ(RoomFile::WriteRoom(RoomDescription()), expected);
+    QByteArray example = expected;
+    example.insert(expected.indexOf("  \"length\""), "  \"storey\": \"\",\n  \"system\": \"\",\n  \"multiplier\": 1,\n");
+    EXPECT_EQ(RoomFile::ExampleRoom(), example);
 }
 
 // A hand-written file with keys left out, indexes and a BOM: written out it is the

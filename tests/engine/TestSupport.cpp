@@ -81,3 +81,15 @@ RoomDescription WestWindowsRoom()
     w.ShadingChoice = 0;
     return room;
 }
+
+RoomRunResult RunWith(const std::array<std::int64_t, 15> &totals, std::int64_t latent, int peakHour)
+{
+    RoomRunResult run;
+    HourlyLoads h;
+    h.Totals = totals;
+    h.Latent = latent;
+    h.LargestHour = peakHour;
+    run.TotalGain = totals[std::size_t(peakHour - 1)];
+    run.Details.Hourly = h;
+    return run;
+}

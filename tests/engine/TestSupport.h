@@ -37,3 +37,7 @@ Fixed4 F4(const char *text);
 // the two outside walls sums largest at hour 5 (1899 against 1830 at hour 4), yet the
 // room's load is largest at hour 4: 6198 W against 6118 W.
 RoomDescription WestWindowsRoom();
+
+// A run made by hand with the given hourly loads, for the sums' arithmetic alone: its own
+// load is that of the peak hour given.
+RoomRunResult RunWith(const std::array<std::int64_t, 15> &totals, std::int64_t latent, int peakHour);

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         const QByteArray total = QByteArray::number(qint64(result.TotalGain));
 
-        const QByteArray json = Report::Json({QStringLiteral("fuzz"), line > 0 ? line : 1, room.Name}, room.Room, result);
+        const QByteArray json = Report::Json({QStringLiteral("fuzz"), line > 0 ? line : 1, room.Name}, room.Room, result, {room.Placement});
         FUZZ_CHECK(json.endsWith('\n') && json.count('\n') == 1, json);
         QJsonParseError error;
         const QJsonObject object = QJsonDocument::fromJson(json, &error).object();
@@ -59,12 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    json);
 
         // The name, before the sensible and latent parts, may hold commas and line breaks (quoted).
-        const QByteArray csv = Report::Csv(QStringLiteral("fuzz:%1").arg(line), room.Name, result);
+        const QByteArray csv = Report::Csv(QStringLiteral("fuzz:%1").arg(line), room.Name, room.Room, result, {room.Placement});
         const QList<QByteArray> fields = csv.split(',');
         FUZZ_CHECK(csv.endsWith('\n') && fields.size() >= 3 + TermCount && fields[1] == total, csv);
 
         // The total's line, its split in three lines, then the notes (if any), as in --json.
-        const QByteArray text = Report::Text(QStringLiteral("fuzz"), room.Name, room.Room, result);
+        const QByteArray text = Report::Text(QStringLiteral("fuzz"), room.Name, room.Room, result, room.Placement);
         const qsizetype totalLine = text.indexOf("\nRazem ");
         FUZZ_CHECK(totalLine >= 0 && text.endsWith('\n'), text);
         const QByteArray afterTotal = text.mid(totalLine + 1);

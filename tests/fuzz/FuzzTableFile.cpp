@@ -107,7 +107,7 @@ Outcome Run(const RoomDescription &room, const ParsedTables &tables, Write write
     try {
         const RoomRunResult result = RunRoom(room, tables);
         const bool json = write == Write::Always || (write == Write::WhenChanged && result.TotalGain != shippedTotal);
-        return {true, result.TotalGain, json ? Report::Json({}, room, result) : QByteArray()};
+        return {true, result.TotalGain, json ? Report::Json({}, room, result, {}) : QByteArray()};
     } catch (const EngineError &e) {
         FUZZ_CHECK(!e.message().isEmpty(), QByteArray());
         return {false, 0, e.message().toUtf8()};
