@@ -283,9 +283,9 @@ QByteArray Csv(const QString &label, const QString &name, const RoomDescription 
     out += ',';
     out += QByteArray::number(static_cast<qint64>(result.Details.Latent));
     out += ',';
-    out += CsvField(grouping.Placement.Storey);
+    out += Csv::Cell(grouping.Placement.Storey, ',');
     out += ',';
-    out += CsvField(grouping.Placement.System);
+    out += Csv::Cell(grouping.Placement.System, ',');
     out += ',';
     out += QByteArray::number(grouping.Placement.Multiplier);
     out += ',';

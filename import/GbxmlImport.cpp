@@ -1447,14 +1447,21 @@ void Importer::BuildRoom(SpaceData &space)
         imported.SpaceName = space.Name;
         imported.Storey = m_storeys.value(space.StoreyRef);
         if (!space.StoreyRef.isEmpty() && !m_storeys.contains(space.StoreyRef))
-            finding(QStringLiteral("nieznana kondygnacja %1").arg(Q(space.StoreyRef)), QStringLiteral("nazwa pokoju bez kondygnacji"), true);
+            finding(QStringLiteral("nieznana kondygnacja %1").arg(Q(space.StoreyRef)), QStringLiteral("pokój bez kondygnacji"), true);
         imported.Room = room;
-        QString name = RoomName(imported.Storey, space.Name);
+        QString name = space.Name;
         if (CutCharacters(name, RoomFile::MaxNameLength) != name) {
             finding(QStringLiteral("nazwa pokoju dłuższa niż %1 znaków").arg(RoomFile::MaxNameLength), QStringLiteral("skrócona"));
             name = CutCharacters(name, RoomFile::MaxNameLength);
         }
-        m_result.Project.Rooms.push_back({room, name});
+        // The storey is the room's own key, as the project's storeys add it up.
+        RoomPlacement placement;
+        placement.Storey = imported.Storey;
+        if (CutCharacters(placement.Storey, MaxGroupNameLength) != placement.Storey) {
+            finding(QStringLiteral("nazwa kondygnacji dłuższa niż %1 znaków").arg(MaxGroupNameLength), QStringLiteral("skrócona"));
+            placement.Storey = CutCharacters(placement.Storey, MaxGroupNameLength);
+        }
+        m_result.Project.Rooms.push_back({room, name, placement});
         m_result.Spaces.push_back(std::move(imported));
     }
 }
@@ -1538,11 +1545,6 @@ bool Result::HasErrors() const
 {
     return !NotImported.isEmpty()
         || std::any_of(Findings.begin(), Findings.end(), [](const Finding &f) { return f.Error; });
-}
-
-QString RoomName(const QString &storey, const QString &spaceName)
-{
-    return storey.isEmpty() ? spaceName : storey + QStringLiteral(" — ") + spaceName;
 }
 
 Result Import(QIODevice &device)

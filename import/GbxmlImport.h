@@ -23,8 +23,8 @@ struct Finding
     bool Error = false;  // the file is wrong here (a bad number, an unknown reference), not just approximated
 };
 
-// One space that became a room, before it is put into the project. The storey is kept
-// apart so that the room's name is made in one place (RoomName).
+// One space that became a room, as the report names it: the space, and the storey it
+// is on (the room's "storey").
 struct ImportedSpace
 {
     QString SpaceId;
@@ -57,8 +57,6 @@ constexpr int MaxFindings = 20000;
 // and to standard error.
 constexpr qsizetype MaxNotesBytes = 256 * 1024;
 
-// The room's name: the storey's name before the space's ("Parter — Salon").
-QString RoomName(const QString &storey, const QString &spaceName);
 
 // Reads a gbXML document from a device (read as it streams: memory grows with the
 // spaces, not with the file), from bytes, or from a file.

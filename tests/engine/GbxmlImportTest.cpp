@@ -244,8 +244,10 @@ TEST_F(GbxmlImportTest, TwoStoreysNameTheRoomsAndPitchedRoofBecomesFlat)
         + Wall(QStringLiteral("ExteriorWall"), {QStringLiteral("pokoj")}, 180, 5, 2.5);
     const Result r = GbxmlImport::ImportBytes(m.Text());
     ASSERT_EQ(r.Project.Rooms.size(), 2u) << Report(r).toStdString();
-    EXPECT_EQ(r.Project.Rooms[0].Name, QStringLiteral("Parter — salon"));
-    EXPECT_EQ(r.Project.Rooms[1].Name, QStringLiteral("Piętro — pokoj"));
+    EXPECT_EQ(r.Project.Rooms[0].Name, QStringLiteral("salon"));
+    EXPECT_EQ(r.Project.Rooms[0].Placement.Storey, QStringLiteral("Parter"));
+    EXPECT_EQ(r.Project.Rooms[1].Name, QStringLiteral("pokoj"));
+    EXPECT_EQ(r.Project.Rooms[1].Placement.Storey, QStringLiteral("Piętro"));
     EXPECT_EQ(r.Spaces[1].Storey, QStringLiteral("Piętro"));
     const RoomDataInputs &down = r.Project.Rooms[0].Room.Envelope;
     const RoomDataInputs &up = r.Project.Rooms[1].Room.Envelope;
