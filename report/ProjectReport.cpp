@@ -82,7 +82,7 @@ BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<R
     return building;
 }
 
-QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date)
+QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date, Pages pages)
 {
     const BuildingLoad building = BuildingOf(project, results);
     QString out;
@@ -186,7 +186,7 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
     d.EndPage();
 
     QString rooms;
-    for (std::size_t i = 0; i < project.Rooms.size() && i < results.size(); ++i) {
+    for (std::size_t i = 0; pages == Pages::All && i < project.Rooms.size() && i < results.size(); ++i) {
         if (!results[i].Run)
             continue;
         rooms += RoomBody(RoomReport::Html({project.Rooms[i].Room, *results[i].Run, project.Rooms[i].Name}, date));
