@@ -160,8 +160,6 @@ std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *d
     auto document = std::make_unique<QTextDocument>();
     document->documentLayout()->setPaintDevice(device);
     document->setDefaultFont(setup.Font);
-    // The page size first: the text is laid out once, as it is set.
-    document->setPageSize(setup.Page);
     document->setHtml(html);
     QTextFrameFormat root = document->rootFrame()->frameFormat();
     root.setMargin(setup.FrameMargin);
@@ -169,6 +167,7 @@ std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *d
     if (headingSpace && first.isValid() && first.blockFormat().headingLevel() > 0)
         root.setTopMargin(setup.FrameMargin + first.blockFormat().topMargin());
     document->rootFrame()->setFrameFormat(root);
+    document->setPageSize(setup.Page);
     return document;
 }
 
@@ -190,6 +189,9 @@ struct Extent
     qreal Top = 0;
     qreal Bottom = 0;
     bool Valid = false;
+    // Where the part's box begins, above its text (a table's frame, a block's margin);
+    // parts that begin a table or stand outside one have it.
+    std::optional<qreal> BoxTop;
     void Add(qreal top, qreal bottom)
     {
         Top = Valid ? std::min(Top, top) : top;
@@ -226,6 +228,9 @@ public:
     }
 
     const QTextDocument &Document() const { return *m_document; }
+    // Where painting the first page stops, when the document holds more than the page:
+    // the top of the first part that goes to the next page.
+    std::optional<qreal> ClipBottom;
     // Where each part stands; invalid for a part without text. Empty when the layout's
     // frames and blocks could not be matched with the parts.
     const QList<Extent> &Extents() const { return m_extents; }
@@ -293,9 +298,11 @@ private:
                     return;
                 const Part &part = m_parts.Parts[i];
                 const auto *table = qobject_cast<const QTextTable *>(frame);
+                const qreal frameTop = layout->frameBoundingRect(frame).top();
                 if (part.Type == Part::Kind::Table) {
                     const QRectF r = layout->frameBoundingRect(frame);
                     extents[i - m_first].Add(r.top(), r.bottom());
+                    extents[i - m_first].BoxTop = frameTop;
                     ++i;
                     continue;
                 }
@@ -310,11 +317,14 @@ private:
                     return;
                 for (int r = 0; r < rows; ++r)
                     extents[i + r - m_first] = RowExtent(table, r + offset, layout);
+                extents[i - m_first].BoxTop = frameTop;
                 i += rows;
             } else if (const QTextBlock block = it.currentBlock(); block.isValid() && !block.text().trimmed().isEmpty()) {
                 skipEmpty();
                 if (i >= m_end || m_parts.Parts[i].Type == Part::Kind::Row || m_parts.Parts[i].Type == Part::Kind::Table)
                     return;
+                if (blocksSeen == 0)
+                    extents[i - m_first].BoxTop = layout->blockBoundingRect(block).top();
                 extents[i - m_first].Add(TextTop(layout, block), TextBottom(layout, block));
                 if (++blocksSeen == m_parts.Parts[i].Blocks) {
                     ++i;
@@ -337,15 +347,16 @@ private:
 
 // Paints each page of a laid-out document, numbered from number at the foot on the right.
 void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPainter &painter, const ReportPageSetup &setup,
-                int &number)
+                int &number, std::optional<qreal> clipBottom = std::nullopt)
 {
     const QFont numberFont(document.defaultFont(), device);
     const QFontMetricsF numberMetrics(numberFont, device);
-    const int pages = document.pageCount();
+    const int pages = clipBottom ? 1 : document.pageCount();
     for (int page = 0; page < pages; ++page) {
         if (number > 0)
             device->newPage();
-        const QRectF view(0, page * setup.Page.height(), setup.Page.width(), setup.Page.height());
+        const QRectF view(0, page * setup.Page.height(), setup.Page.width(),
+                          clipBottom ? std::min(*clipBottom, setup.Page.height()) : setup.Page.height());
         painter.save();
         painter.translate(0, -view.top());
         painter.setClipRect(view);
@@ -390,8 +401,10 @@ public:
             ++least;
         least = std::min(least + 1, limit);
 
-        // Lay out somewhat more than fitted the last page, more again while it all fits.
-        int window = std::max(8, m_lastPageParts * 3 / 2 + 4);
+        // Lay out somewhat more than is likely to fit: as far as the last layout showed a
+        // page's height from here, else somewhat more parts than the last page held; more
+        // again while it all fits.
+        int window = m_hintFirst == first && m_hintEnd > first ? m_hintEnd - first : std::max(8, m_lastPageParts * 5 / 4 + 4);
         for (;;) {
             const int candidateEnd = std::min(limit, first + window);
             auto candidate = std::make_unique<PageDocument>(m_parts, first, candidateEnd, m_device, m_setup);
@@ -419,9 +432,20 @@ public:
                 return candidate;
             }
             // The page ends before the first part that does not fit; the parts that may
-            // not end a page go along to the next. A table cut in two takes its column
-            // widths from the rows that stay, so the page is laid out again and checked.
+            // not end a page go along to the next.
             cut = BackedOff(cut, least);
+            Hint(extents, first, cut, candidateEnd);
+            // Cut between tables and blocks, the page is the candidate's first page up to
+            // the first part that goes on: what comes before a part is laid out alike
+            // whatever follows it.
+            if (cut > first && !SameTable(cut - 1, cut) && extents[cut - first].BoxTop) {
+                candidate->ClipBottom = *extents[cut - first].BoxTop;
+                end = cut;
+                m_lastPageParts = end - first;
+                return candidate;
+            }
+            // A table cut in two takes its column widths from the rows that stay, so the
+            // page is laid out again and checked.
             for (;;) {
                 auto page = std::make_unique<PageDocument>(m_parts, first, cut, m_device, m_setup);
                 if (cut <= least || Fits(*page, first, cut)) {
@@ -451,6 +475,32 @@ private:
 
     int PageOf(qreal y) const { return int(std::floor(y / m_setup.Page.height())); }
 
+    bool SameTable(int a, int b) const
+    {
+        const Part &x = m_parts.Parts[a];
+        const Part &y = m_parts.Parts[b];
+        return x.Type == Part::Kind::Row && y.Type == Part::Kind::Row && x.Table == y.Table && !y.StartsPage;
+    }
+
+    // The next page's window, from the candidate's parts after the cut: those whose text
+    // ends within a page and a bit of the cut's top.
+    void Hint(const QList<Extent> &extents, int first, int cut, int candidateEnd)
+    {
+        m_hintFirst = cut;
+        m_hintEnd = 0;
+        const Extent &start = extents[cut - first];
+        if (!start.Valid)
+            return;
+        const qreal reach = start.Top + m_setup.Page.height() * 1.05;
+        for (int i = cut; i < candidateEnd; ++i) {
+            const Extent &e = extents[i - first];
+            if (e.Valid && e.Bottom > reach) {
+                m_hintEnd = i + 2;
+                return;
+            }
+        }
+    }
+
     bool Fits(const PageDocument &page, int first, int end) const
     {
         const QList<Extent> &extents = page.Extents();
@@ -468,6 +518,8 @@ private:
     QPagedPaintDevice *m_device;
     const ReportPageSetup &m_setup;
     int m_lastPageParts = 0;
+    int m_hintFirst = -1;  // the page m_hintEnd was found for
+    int m_hintEnd = 0;
 };
 
 } // namespace
@@ -512,7 +564,7 @@ bool PaintReportPages(const QString &html, QPagedPaintDevice *device, const Repo
             return false;
         int end = first;
         const std::unique_ptr<PageDocument> page = pager.NextPage(first, end);
-        PaintPages(page->Document(), device, painter, setup, number);
+        PaintPages(page->Document(), device, painter, setup, number, page->ClipBottom);
         first = end;
         if (progress) {
             progress->Done = first;
