@@ -60,9 +60,11 @@ std::function<void(QProgressDialog *)> &ProgressHook()
     return hook;
 }
 
-// Runs work on a thread of its own while the windows stay responsive; a progress window
-// with "Anuluj" appears once it takes a moment and shows progress's pages. The user's
-// "Anuluj" sets progress.Cancel, which work heeds. Returns once work has finished.
+// Runs work on a thread of its own while the windows keep repainting; a progress window
+// with "Anuluj" shows progress's pages. It is shown at once and modal for the whole
+// program, so that nothing else (another report, closing a window) can start meanwhile.
+// The user's "Anuluj" sets progress.Cancel, which work heeds. Returns once work has
+// finished.
 void WithProgress(QWidget *parent, const QString &what, ReportProgress &progress, std::function<void()> work)
 {
     QProgressDialog dialog(what, QStringLiteral("Anuluj"), 0, 1000, parent);
@@ -71,7 +73,7 @@ void WithProgress(QWidget *parent, const QString &what, ReportProgress &progress
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
-    dialog.setMinimumDuration(300);
+    dialog.setMinimumDuration(0);
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&progress] { progress.Cancel = true; });
 
     QEventLoop loop;
@@ -90,6 +92,7 @@ void WithProgress(QWidget *parent, const QString &what, ReportProgress &progress
         if (ProgressHook() && dialog.isVisible())
             ProgressHook()(&dialog);
     });
+    dialog.show();
     thread->start();
     poll.start();
     loop.exec();
