@@ -7,6 +7,7 @@
 #include "ui/ReportOutputPages.h"
 #include "ui/RoomDocument.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -67,6 +69,8 @@ std::function<void(QProgressDialog *)> &ProgressHook()
 // finished.
 void WithProgress(QWidget *parent, const QString &what, ReportProgress &progress, std::function<void()> work)
 {
+    // The window the user was in gets the keyboard back once the progress window goes.
+    const QPointer<QWidget> active = QApplication::activeWindow();
     QProgressDialog dialog(what, QStringLiteral("Anuluj"), 0, 1000, parent);
     dialog.setObjectName(QStringLiteral("ReportProgress"));
     dialog.setWindowTitle(QStringLiteral("Raport"));
@@ -97,6 +101,10 @@ void WithProgress(QWidget *parent, const QString &what, ReportProgress &progress
     poll.start();
     loop.exec();
     thread->wait();
+    poll.stop();
+    dialog.hide();
+    if (active)
+        active->activateWindow();
 }
 
 // Writes html as a PDF file at path, whole or not at all; the progress of the pages and

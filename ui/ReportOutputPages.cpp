@@ -435,17 +435,8 @@ public:
             // not end a page go along to the next.
             cut = BackedOff(cut, least);
             Hint(extents, first, cut, candidateEnd);
-            // Cut between tables and blocks, the page is the candidate's first page up to
-            // the first part that goes on: what comes before a part is laid out alike
-            // whatever follows it.
-            if (cut > first && !SameTable(cut - 1, cut) && extents[cut - first].BoxTop) {
-                candidate->ClipBottom = *extents[cut - first].BoxTop;
-                end = cut;
-                m_lastPageParts = end - first;
-                return candidate;
-            }
-            // A table cut in two takes its column widths from the rows that stay, so the
-            // page is laid out again and checked.
+            // The page is laid out again from its own parts and checked: a table cut in
+            // two takes its column widths from the rows that stay.
             for (;;) {
                 auto page = std::make_unique<PageDocument>(m_parts, first, cut, m_device, m_setup);
                 if (cut <= least || Fits(*page, first, cut)) {
