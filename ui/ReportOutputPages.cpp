@@ -189,9 +189,6 @@ struct Extent
     qreal Top = 0;
     qreal Bottom = 0;
     bool Valid = false;
-    // Where the part's box begins, above its text (a table's frame, a block's margin);
-    // parts that begin a table or stand outside one have it.
-    std::optional<qreal> BoxTop;
     void Add(qreal top, qreal bottom)
     {
         Top = Valid ? std::min(Top, top) : top;
@@ -228,9 +225,6 @@ public:
     }
 
     const QTextDocument &Document() const { return *m_document; }
-    // Where painting the first page stops, when the document holds more than the page:
-    // the top of the first part that goes to the next page.
-    std::optional<qreal> ClipBottom;
     // Where each part stands; invalid for a part without text. Empty when the layout's
     // frames and blocks could not be matched with the parts.
     const QList<Extent> &Extents() const { return m_extents; }
@@ -298,11 +292,9 @@ private:
                     return;
                 const Part &part = m_parts.Parts[i];
                 const auto *table = qobject_cast<const QTextTable *>(frame);
-                const qreal frameTop = layout->frameBoundingRect(frame).top();
                 if (part.Type == Part::Kind::Table) {
                     const QRectF r = layout->frameBoundingRect(frame);
                     extents[i - m_first].Add(r.top(), r.bottom());
-                    extents[i - m_first].BoxTop = frameTop;
                     ++i;
                     continue;
                 }
@@ -317,14 +309,11 @@ private:
                     return;
                 for (int r = 0; r < rows; ++r)
                     extents[i + r - m_first] = RowExtent(table, r + offset, layout);
-                extents[i - m_first].BoxTop = frameTop;
                 i += rows;
             } else if (const QTextBlock block = it.currentBlock(); block.isValid() && !block.text().trimmed().isEmpty()) {
                 skipEmpty();
                 if (i >= m_end || m_parts.Parts[i].Type == Part::Kind::Row || m_parts.Parts[i].Type == Part::Kind::Table)
                     return;
-                if (blocksSeen == 0)
-                    extents[i - m_first].BoxTop = layout->blockBoundingRect(block).top();
                 extents[i - m_first].Add(TextTop(layout, block), TextBottom(layout, block));
                 if (++blocksSeen == m_parts.Parts[i].Blocks) {
                     ++i;
@@ -347,16 +336,15 @@ private:
 
 // Paints each page of a laid-out document, numbered from number at the foot on the right.
 void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPainter &painter, const ReportPageSetup &setup,
-                int &number, std::optional<qreal> clipBottom = std::nullopt)
+                int &number)
 {
     const QFont numberFont(document.defaultFont(), device);
     const QFontMetricsF numberMetrics(numberFont, device);
-    const int pages = clipBottom ? 1 : document.pageCount();
+    const int pages = document.pageCount();
     for (int page = 0; page < pages; ++page) {
         if (number > 0)
             device->newPage();
-        const QRectF view(0, page * setup.Page.height(), setup.Page.width(),
-                          clipBottom ? std::min(*clipBottom, setup.Page.height()) : setup.Page.height());
+        const QRectF view(0, page * setup.Page.height(), setup.Page.width(), setup.Page.height());
         painter.save();
         painter.translate(0, -view.top());
         painter.setClipRect(view);
@@ -466,13 +454,6 @@ private:
 
     int PageOf(qreal y) const { return int(std::floor(y / m_setup.Page.height())); }
 
-    bool SameTable(int a, int b) const
-    {
-        const Part &x = m_parts.Parts[a];
-        const Part &y = m_parts.Parts[b];
-        return x.Type == Part::Kind::Row && y.Type == Part::Kind::Row && x.Table == y.Table && !y.StartsPage;
-    }
-
     // The next page's window, from the candidate's parts after the cut: those whose text
     // ends within a page and a bit of the cut's top.
     void Hint(const QList<Extent> &extents, int first, int cut, int candidateEnd)
@@ -555,7 +536,7 @@ bool PaintReportPages(const QString &html, QPagedPaintDevice *device, const Repo
             return false;
         int end = first;
         const std::unique_ptr<PageDocument> page = pager.NextPage(first, end);
-        PaintPages(page->Document(), device, painter, setup, number, page->ClipBottom);
+        PaintPages(page->Document(), device, painter, setup, number);
         first = end;
         if (progress) {
             progress->Done = first;
