@@ -336,11 +336,10 @@ private:
 
 // Paints each page of a laid-out document, numbered from number at the foot on the right.
 void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPainter &painter, const ReportPageSetup &setup,
-                int &number)
+                int &number, int pages)
 {
     const QFont numberFont(document.defaultFont(), device);
     const QFontMetricsF numberMetrics(numberFont, device);
-    const int pages = document.pageCount();
     for (int page = 0; page < pages; ++page) {
         if (number > 0)
             device->newPage();
@@ -524,7 +523,8 @@ bool PaintReportPages(const QString &html, QPagedPaintDevice *device, const Repo
     const std::optional<ReportParts> parts = PartsOf(html);
     if (!parts || parts->Parts.isEmpty()) {
         // Not the report's XHTML: as the layout breaks it.
-        PaintPages(*LaidOut(html, device, setup), device, painter, setup, number);
+        const std::unique_ptr<QTextDocument> document = LaidOut(html, device, setup);
+        PaintPages(*document, device, painter, setup, number, document->pageCount());
         return true;
     }
     const int size = int(parts->Parts.size());
@@ -536,7 +536,15 @@ bool PaintReportPages(const QString &html, QPagedPaintDevice *device, const Repo
             return false;
         int end = first;
         const std::unique_ptr<PageDocument> page = pager.NextPage(first, end);
-        PaintPages(page->Document(), device, painter, setup, number);
+        // The pages that hold its parts: a table's foot or an empty block after the last
+        // part may reach over a page's foot and would leave a blank page.
+        int pages = 1;
+        for (const Extent &e : page->Extents())
+            if (e.Valid)
+                pages = std::max(pages, int(std::floor((e.Bottom - 1) / setup.Page.height())) + 1);
+        if (page->Extents().isEmpty())
+            pages = page->Document().pageCount();
+        PaintPages(page->Document(), device, painter, setup, number, pages);
         first = end;
         if (progress) {
             progress->Done = first;
