@@ -205,7 +205,7 @@ const QString RoomsPlace = QStringLiteral("<!--rooms-->");
 
 } // namespace
 
-QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date)
+QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date, Pages pages)
 {
     const BuildingLoad building = BuildingOf(project, results);
     QString out;
@@ -216,7 +216,7 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
     FinishFirstPage(d, building);
 
     QString rooms;
-    for (std::size_t i = 0; i < project.Rooms.size() && i < results.size(); ++i) {
+    for (std::size_t i = 0; pages == Pages::All && i < project.Rooms.size() && i < results.size(); ++i) {
         if (!results[i].Run)
             continue;
         rooms += RoomBody(RoomReport::Html({project.Rooms[i].Room, *results[i].Run, project.Rooms[i].Name}, date));

@@ -35,8 +35,11 @@ BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<R
 // the rooms, coincident load and its hour, floor area, W/m², rooms left out) and its
 // load at each hour, the largest marked. Then each computed room's report, as
 // RoomReport::Html gives it, each from a new page. results[i] belongs to
-// project.Rooms[i]. Every text that comes from the user is escaped.
-QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date);
+// project.Rooms[i]. Every text that comes from the user is escaped. With
+// Pages::SummaryOnly the rooms' own reports are left out.
+enum class Pages { All, SummaryOnly };
+QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date,
+             Pages pages = Pages::All);
 
 // The same report for rooms that come one at a time, in memory that does not grow with
 // their number: each room's row and its own report wait in temporary files (in the

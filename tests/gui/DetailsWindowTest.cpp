@@ -135,18 +135,6 @@ QString CellText(QTableWidget *t, int row, int column)
 qint64 Raw(const QString &shown) { return qRound64(QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 10000); }
 qint64 Raw(const QJsonValue &v) { return qRound64(v.toDouble() * 10000); }
 
-// The lines of a page that hold text, without the page's number at its foot.
-QStringList PageLines(const QString &page)
-{
-    QStringList lines;
-    for (const QString &line : page.split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty())
-            lines << line;
-    if (!lines.isEmpty() && QRegularExpression(QStringLiteral("^\\s*\\d+$")).match(lines.last()).hasMatch())
-        lines.removeLast();
-    return lines;
-}
-
 // A report as ternovia-calc writes it for a room file's content.
 QString ReportHtml(const QString &folder, const QByteArray &room)
 {

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
@@ -176,4 +177,15 @@ QStringList PdfPages(const QString &path, PdfLayout layout)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+QStringList PageLines(const QString &page)
+{
+    QStringList lines;
+    for (const QString &line : page.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    if (!lines.isEmpty() && QRegularExpression(QStringLiteral("^\\s*\\d+$")).match(lines.last()).hasMatch())
+        lines.removeLast();
+    return lines;
 }

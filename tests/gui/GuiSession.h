@@ -88,3 +88,5 @@ enum class PdfLayout { Plain, Layout };
 QString PdfText(const QString &path, PdfLayout layout = PdfLayout::Plain);
 // The same text page by page.
 QStringList PdfPages(const QString &path, PdfLayout layout = PdfLayout::Plain);
+// The lines of a page that hold text, without the page's number at its foot.
+QStringList PageLines(const QString &page);

@@ -31,7 +31,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -68,6 +70,8 @@ struct ProjectHooks
         SetChooseProjectFilesHook({});
         SetYesNoHook({});
         SetChooseReportPdfFileHook({});
+        SetChooseProjectReportPdfHook({});
+        SetReportProgressHook({});
     }
 };
 
@@ -213,6 +217,27 @@ QByteArray ThreeRoomProject(const GuiSession &s)
         p.Rooms.push_back({room.Room, room.Name});
     }
     Q_UNUSED(s);
+    return ProjectFile::WriteProject(p);
+}
+
+// A project of many rooms alike, "Hala 1" onwards.
+QByteArray LongProject(int rooms)
+{
+    ProjectFile::Project p;
+    p.Name = QStringLiteral("Hala „Północ” 2");
+    TJvComputerInfoEx info;
+    TableSet tables = info.Tables();
+    const ParsedTables parsed(tables);
+    const RoomFile::ParsedRoom room = RoomFile::ParseRoomText(
+        QByteArray(R"({"length": 8, "width": 6, "people": 12, "orientation": "Wsch",
+            "walls": [{"situation": "Ściana zewn. z oknem", "window": {"count": 3, "width": 1.5, "height": 1.5,
+            "glazing": "Oszklone podwójnie", "frame": "Z tworzywa sztucznego"}},
+            {"situation": "Ściana wewn."}, {"situation": "Ściana zewn."}, {"situation": "Ściana wewn."}]})"),
+        parsed);
+    if (!room.ok())
+        qFatal("fixture room refused");
+    for (int i = 1; i <= rooms; ++i)
+        p.Rooms.push_back({room.Room, QStringLiteral("Hala %1").arg(i)});
     return ProjectFile::WriteProject(p);
 }
 
@@ -904,6 +929,46 @@ private Q_SLOTS:
         QVERIFY2(roomPages[0].contains(QStringLiteral("Pokój 1.12")), qPrintable(roomPages[0]));
         QVERIFY2(roomPages[1].contains(QStringLiteral("Sala A")), qPrintable(roomPages[1]));
         QVERIFY(!pages.first().contains(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego")));
+    }
+
+    // "Raport PDF…" cancelled with "Anuluj" in its progress window while it writes: no
+    // report, the old file as it was and nothing left beside it, no error. Then "Tylko
+    // zestawienie": the building's pages alone, the PDF titled with the project's name.
+    void reportPdfCancelledOrSummaryOnly()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        OpenWithKeys(s, WriteFile(s, QStringLiteral("hala.json"), LongProject(60)));
+        QCOMPARE(Rows(), 60);
+        const QString pdf = WriteFile(s, QStringLiteral("raport.pdf"), "stary raport");
+        SetChooseReportPdfFileHook([&](const QString &) { return pdf; });
+        int shown = 0;
+        SetReportProgressHook([&](QProgressDialog *dialog) {
+            if (shown++ == 0)
+                Click(dialog->findChild<QPushButton *>());
+        });
+        Press("ProjectReportPdf");
+        SetReportProgressHook({});
+        QVERIFY(shown > 0);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QCOMPARE(ReadFile(pdf), QByteArray("stary raport"));
+        QCOMPARE(QDir(s.TmpDir()).entryList({QStringLiteral("raport*")}, QDir::Files | QDir::Hidden), QStringList{"raport.pdf"});
+        const auto *progress = qApp->findChild<QProgressDialog *>(QStringLiteral("ReportProgress"));
+        QVERIFY(!progress || !progress->isVisible());
+
+        const QString summary = s.TmpDir() + QStringLiteral("/zestawienie.pdf");
+        SetChooseProjectReportPdfHook([&](const QString &) { return ProjectPdfChoice{summary, true}; });
+        Press("ProjectReportPdf");
+        SetChooseProjectReportPdfHook({});
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        const QString text = PdfText(summary);
+        QVERIFY(text.contains(QStringLiteral("Obciążenie chłodnicze budynku")));
+        QVERIFY(text.contains(QStringLiteral("Hala 60")));
+        QVERIFY(!text.contains(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego")));
+        const ToolRun info = RunTool(s, QStringLiteral("pdfinfo"), {summary});
+        QVERIFY2(QString::fromUtf8(info.Out).contains(QRegularExpression(QStringLiteral("Title: +Hala „Północ” 2\n"))),
+                 info.Out.constData());
     }
 
     // Another document in the project's place: asked about the project's changes once,

@@ -1,0 +1,555 @@
+// The report's pages: its body cut into parts (headings, paragraphs, table rows), each page laid out from the parts that fit it.
+#include "ui/ReportOutputPages.h"
+
+#include "ui/FlatControls.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A part of the report's body that a page holds whole: a top-level heading, paragraph
+// or list, or one row of a top-level table (a table whose children are not all rows is
+// one part).
+struct Part
+{
+    enum class Kind { Text, Heading, Row, Table };
+    Kind Type = Kind::Text;
+    QString Xml;              // the element as written, without its page break
+    int Table = -1;           // a row's table
+    bool Header = false;      // a row whose cells are all header cells
+    bool StartsPage = false;  // the element asked for a page break before it
+    int Blocks = 1;           // lines of text the layout makes of it (a list's items); 0: no text
+};
+
+struct ReportParts
+{
+    QString Head;  // the document up to and with the body's start tag
+    QList<Part> Parts;
+    QStringList TableStarts;  // each table's start tag
+};
+
+bool IsHeading(QStringView name)
+{
+    return name == u"h1" || name == u"h2" || name == u"h3";
+}
+
+// The report's body as parts; nullopt when it is not well-formed XHTML.
+std::optional<ReportParts> PartsOf(const QString &html)
+{
+    static const QRegularExpression pageBreak(QStringLiteral("\\s+style=\"\\s*page-break-before:\\s*always;?\\s*\""));
+    ReportParts result;
+    QXmlStreamReader in(html);
+    int depth = 0;
+    bool inBody = false;
+    qint64 topStart = 0;
+    qint64 rowStart = 0;
+    QString topName;
+    QString text;
+    int listItems = 0;
+    bool startsPage = false;
+    bool rowsOnly = true;
+    bool rowHeader = true;
+    QList<std::pair<QString, bool>> rows;
+    qint64 tagStart = 0;
+    qint64 tagEnd = 0;
+    while (!in.atEnd()) {
+        // The reader may have taken the next token's "<" already: an element starts at
+        // the last "<" up to where the token before it ended, and ends at the last ">".
+        const qint64 before = in.characterOffset();
+        in.readNext();
+        if (in.isStartElement() || in.isEndElement()) {
+            tagStart = html.lastIndexOf(QLatin1Char('<'), before);
+            tagEnd = html.lastIndexOf(QLatin1Char('>'), in.characterOffset() - 1) + 1;
+        }
+        const qint64 after = tagEnd;
+        if (in.isStartElement()) {
+            ++depth;
+            const QStringView name = in.name();
+            if (depth == 2 && name == u"body") {
+                result.Head = html.left(after);
+                inBody = true;
+            } else if (inBody && depth == 3) {
+                topStart = tagStart;
+                topName = name.toString();
+                text.clear();
+                listItems = 0;
+                rows.clear();
+                rowsOnly = true;
+                const QString style = in.attributes().value(QStringLiteral("style")).toString();
+                startsPage = style.contains(QStringLiteral("page-break-before")) && style.contains(QStringLiteral("always"));
+            } else if (inBody && depth == 4 && topName == u"table") {
+                rowsOnly = rowsOnly && name == u"tr";
+                rowStart = tagStart;
+                rowHeader = true;
+            } else if (inBody && depth == 5 && topName == u"table" && name == u"td") {
+                rowHeader = false;
+            }
+            if (inBody && depth > 3 && name == u"li")
+                ++listItems;
+        } else if (in.isEndElement()) {
+            if (inBody && depth == 4 && topName == u"table" && in.name() == u"tr")
+                rows.append({html.mid(rowStart, after - rowStart), rowHeader});
+            if (inBody && depth == 3) {
+                QString xml = html.mid(topStart, after - topStart);
+                if (startsPage) {
+                    // The page break is the page's own start here: each page is laid out alone.
+                    const qsizetype tagEnd = xml.indexOf(QLatin1Char('>'));
+                    xml = xml.left(tagEnd).remove(pageBreak) + xml.mid(tagEnd);
+                }
+                Part part;
+                part.Xml = xml;
+                part.StartsPage = startsPage;
+                if (topName == u"table" && rowsOnly && !rows.isEmpty()) {
+                    const qsizetype tag = xml.indexOf(QLatin1Char('>'));
+                    result.TableStarts.append(xml.left(tag + 1));
+                    for (qsizetype r = 0; r < rows.size(); ++r) {
+                        Part row;
+                        row.Type = Part::Kind::Row;
+                        row.Xml = rows[r].first;
+                        row.Table = int(result.TableStarts.size()) - 1;
+                        row.Header = rows[r].second;
+                        row.StartsPage = r == 0 && startsPage;
+                        result.Parts.append(row);
+                    }
+                } else {
+                    part.Type = topName == u"table" ? Part::Kind::Table
+                              : IsHeading(topName)  ? Part::Kind::Heading
+                                                    : Part::Kind::Text;
+                    part.Blocks = part.Type == Part::Kind::Table ? 1
+                                : listItems > 0                  ? listItems
+                                : text.trimmed().isEmpty()       ? 0
+                                                                 : 1;
+                    result.Parts.append(part);
+                }
+            }
+            if (depth == 2 && in.name() == u"body")
+                inBody = false;
+            --depth;
+        } else if (in.isCharacters() && inBody && depth >= 3) {
+            text += in.text();
+        }
+    }
+    if (in.hasError() || result.Head.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
+// The report (or a page of it) laid out on the device's pages. A heading that starts a
+// page after the first keeps its space above, as a heading after a page break in a
+// longer text does; the first block of a document has none.
+std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *device, const ReportPageSetup &setup,
+                                       bool headingSpace = false)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(device);
+    document->setDefaultFont(setup.Font);
+    document->setHtml(html);
+    QTextFrameFormat root = document->rootFrame()->frameFormat();
+    root.setMargin(setup.FrameMargin);
+    const QTextBlock first = document->begin();
+    if (headingSpace && first.isValid() && first.blockFormat().headingLevel() > 0)
+        root.setTopMargin(setup.FrameMargin + first.blockFormat().topMargin());
+    document->rootFrame()->setFrameFormat(root);
+    document->setPageSize(setup.Page);
+    return document;
+}
+
+// Where a block's text starts and ends as laid out. Its lines may stand lower than the
+// block itself: the layout moves lines that would cross a page's foot to the next page
+// and leaves the block where it began.
+qreal TextTop(QAbstractTextDocumentLayout *layout, const QTextBlock &block)
+{
+    return layout->blockBoundingRect(block).top() + block.layout()->boundingRect().top();
+}
+
+qreal TextBottom(QAbstractTextDocumentLayout *layout, const QTextBlock &block)
+{
+    return layout->blockBoundingRect(block).top() + block.layout()->boundingRect().bottom();
+}
+
+struct Extent
+{
+    qreal Top = 0;
+    qreal Bottom = 0;
+    bool Valid = false;
+    void Add(qreal top, qreal bottom)
+    {
+        Top = Valid ? std::min(Top, top) : top;
+        Bottom = Valid ? std::max(Bottom, bottom) : bottom;
+        Valid = true;
+    }
+};
+
+// The vertical extent of a table's row as laid out: from the top of its highest cell's
+// first line to the bottom of its lowest cell's last line.
+Extent RowExtent(const QTextTable *table, int row, QAbstractTextDocumentLayout *layout)
+{
+    Extent e;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.isValid())
+            e.Add(TextTop(layout, cell.firstCursorPosition().block()), TextBottom(layout, cell.lastCursorPosition().block()));
+    }
+    return e;
+}
+
+// A page's worth of parts [First, End) as a document, and its copy of a table's header
+// row when the page goes on with a table begun on the page before.
+class PageDocument
+{
+public:
+    PageDocument(const ReportParts &parts, int first, int end, QPagedPaintDevice *device, const ReportPageSetup &setup)
+        : m_parts(parts)
+        , m_first(first)
+        , m_end(end)
+    {
+        m_document = LaidOut(Html(), device, setup, first > 0);
+        Measure();
+    }
+
+    const QTextDocument &Document() const { return *m_document; }
+    // Where each part stands; invalid for a part without text. Empty when the layout's
+    // frames and blocks could not be matched with the parts.
+    const QList<Extent> &Extents() const { return m_extents; }
+
+private:
+    // The header row a page starting with part `at` repeats: the last header row above
+    // it in its table; none unless the part is a row under it.
+    const Part *HeaderCopy(int at) const
+    {
+        const Part &part = m_parts.Parts[at];
+        if (part.Type != Part::Kind::Row || part.Header)
+            return nullptr;
+        for (int i = at - 1; i >= 0 && m_parts.Parts[i].Type == Part::Kind::Row && m_parts.Parts[i].Table == part.Table; --i) {
+            if (m_parts.Parts[i].Header)
+                return &m_parts.Parts[i];
+        }
+        return nullptr;
+    }
+
+    QString Html() const
+    {
+        QString out = m_parts.Head;
+        int table = -1;
+        for (int i = m_first; i < m_end; ++i) {
+            const Part &part = m_parts.Parts[i];
+            if (part.Type == Part::Kind::Row && part.Table == table) {
+                out += part.Xml;
+                continue;
+            }
+            if (table >= 0)
+                out += QStringLiteral("</table>");
+            table = -1;
+            if (part.Type == Part::Kind::Row) {
+                table = part.Table;
+                out += m_parts.TableStarts[table];
+                if (i == m_first) {
+                    m_headerCopy = HeaderCopy(i);
+                    if (m_headerCopy)
+                        out += m_headerCopy->Xml;
+                }
+            }
+            out += part.Xml;
+        }
+        if (table >= 0)
+            out += QStringLiteral("</table>");
+        out += QStringLiteral("</body></html>");
+        return out;
+    }
+
+    // Matches the layout's tables and non-empty blocks, in reading order, with the parts.
+    void Measure()
+    {
+        QAbstractTextDocumentLayout *layout = m_document->documentLayout();
+        QList<Extent> extents(m_end - m_first);
+        int i = m_first;
+        int blocksSeen = 0;  // of part i
+        const auto skipEmpty = [&] {
+            while (i < m_end && m_parts.Parts[i].Type != Part::Kind::Row && m_parts.Parts[i].Blocks == 0)
+                ++i;
+        };
+        for (auto it = m_document->rootFrame()->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame *frame = it.currentFrame()) {
+                skipEmpty();
+                if (i >= m_end || blocksSeen > 0)
+                    return;
+                const Part &part = m_parts.Parts[i];
+                const auto *table = qobject_cast<const QTextTable *>(frame);
+                if (part.Type == Part::Kind::Table) {
+                    const QRectF r = layout->frameBoundingRect(frame);
+                    extents[i - m_first].Add(r.top(), r.bottom());
+                    ++i;
+                    continue;
+                }
+                if (part.Type != Part::Kind::Row || !table)
+                    return;
+                const int offset = (i == m_first && m_headerCopy) ? 1 : 0;
+                int rows = 0;
+                while (i + rows < m_end && m_parts.Parts[i + rows].Type == Part::Kind::Row
+                       && m_parts.Parts[i + rows].Table == part.Table && (rows == 0 || !m_parts.Parts[i + rows].StartsPage))
+                    ++rows;
+                if (table->rows() != rows + offset)
+                    return;
+                for (int r = 0; r < rows; ++r)
+                    extents[i + r - m_first] = RowExtent(table, r + offset, layout);
+                i += rows;
+            } else if (const QTextBlock block = it.currentBlock(); block.isValid() && !block.text().trimmed().isEmpty()) {
+                skipEmpty();
+                if (i >= m_end || m_parts.Parts[i].Type == Part::Kind::Row || m_parts.Parts[i].Type == Part::Kind::Table)
+                    return;
+                extents[i - m_first].Add(TextTop(layout, block), TextBottom(layout, block));
+                if (++blocksSeen == m_parts.Parts[i].Blocks) {
+                    ++i;
+                    blocksSeen = 0;
+                }
+            }
+        }
+        skipEmpty();
+        if (i == m_end)
+            m_extents = extents;
+    }
+
+    const ReportParts &m_parts;
+    int m_first;
+    int m_end;
+    mutable const Part *m_headerCopy = nullptr;
+    std::unique_ptr<QTextDocument> m_document;
+    QList<Extent> m_extents;
+};
+
+// Paints each page of a laid-out document, numbered from number at the foot on the right.
+void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPainter &painter, const ReportPageSetup &setup,
+                int &number, int pages)
+{
+    const QFont numberFont(document.defaultFont(), device);
+    const QFontMetricsF numberMetrics(numberFont, device);
+    for (int page = 0; page < pages; ++page) {
+        if (number > 0)
+            device->newPage();
+        const QRectF view(0, page * setup.Page.height(), setup.Page.width(), setup.Page.height());
+        painter.save();
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+
+        const QString text = QString::number(++number);
+        painter.setFont(numberFont);
+        painter.drawText(QPointF(setup.Page.width() - setup.Margin - numberMetrics.horizontalAdvance(text),
+                                 setup.Page.height() - setup.Margin + numberMetrics.ascent() + 5 * device->logicalDpiY() / 72.0),
+                         text);
+    }
+}
+
+// Places the report's parts on pages, one page at a time.
+class Pager
+{
+public:
+    Pager(const ReportParts &parts, QPagedPaintDevice *device, const ReportPageSetup &setup)
+        : m_parts(parts)
+        , m_device(device)
+        , m_setup(setup)
+    {
+    }
+
+    // The page that starts with part first: its document, laid out from the parts that
+    // fit; end is set to the part after its last. Parts that cannot stand alone at a
+    // page's foot (a heading, a header row, a part without text) go to the next page
+    // with what follows them. A page holds at least one part with text after them,
+    // even when it is taller than a page (the layout then goes on to a page of its own).
+    std::unique_ptr<PageDocument> NextPage(int first, int &end)
+    {
+        const int size = int(m_parts.Parts.size());
+        int limit = first + 1;  // the next page that starts of itself, or the end
+        while (limit < size && !m_parts.Parts[limit].StartsPage)
+            ++limit;
+        int least = first;  // the fewest parts a page takes
+        while (least < limit && CannotEndPage(least))
+            ++least;
+        least = std::min(least + 1, limit);
+
+        // Lay out somewhat more than is likely to fit: as far as the last layout showed a
+        // page's height from here, else somewhat more parts than the last page held; more
+        // again while it all fits.
+        int window = m_hintFirst == first && m_hintEnd > first ? m_hintEnd - first : std::max(8, m_lastPageParts * 5 / 4 + 4);
+        for (;;) {
+            const int candidateEnd = std::min(limit, first + window);
+            auto candidate = std::make_unique<PageDocument>(m_parts, first, candidateEnd, m_device, m_setup);
+            const QList<Extent> &extents = candidate->Extents();
+            if (extents.isEmpty()) {
+                // Not matched with the parts: the layout's own page breaks.
+                end = limit;
+                return std::make_unique<PageDocument>(m_parts, first, limit, m_device, m_setup);
+            }
+            int cut = candidateEnd;
+            for (int i = first; i < candidateEnd; ++i) {
+                const Extent &e = extents[i - first];
+                if (e.Valid && (PageOf(e.Top) > 0 || PageOf(e.Bottom - 1) > 0)) {
+                    cut = i;
+                    break;
+                }
+            }
+            if (cut == candidateEnd && candidateEnd < limit) {
+                window *= 2;
+                continue;
+            }
+            if (cut == candidateEnd) {
+                end = cut;
+                m_lastPageParts = end - first;
+                return candidate;
+            }
+            // The page ends before the first part that does not fit; the parts that may
+            // not end a page go along to the next.
+            cut = BackedOff(cut, least);
+            Hint(extents, first, cut, candidateEnd);
+            // The page is laid out again from its own parts and checked: a table cut in
+            // two takes its column widths from the rows that stay.
+            for (;;) {
+                auto page = std::make_unique<PageDocument>(m_parts, first, cut, m_device, m_setup);
+                if (cut <= least || Fits(*page, first, cut)) {
+                    end = cut;
+                    m_lastPageParts = end - first;
+                    return page;
+                }
+                cut = BackedOff(cut - 1, least);
+            }
+        }
+    }
+
+private:
+    bool CannotEndPage(int i) const
+    {
+        const Part &part = m_parts.Parts[i];
+        return part.Type == Part::Kind::Heading || (part.Type == Part::Kind::Row && part.Header)
+            || (part.Type == Part::Kind::Text && part.Blocks == 0);
+    }
+
+    int BackedOff(int cut, int least) const
+    {
+        while (cut > least && CannotEndPage(cut - 1))
+            --cut;
+        return std::max(cut, least);
+    }
+
+    int PageOf(qreal y) const { return int(std::floor(y / m_setup.Page.height())); }
+
+    // The next page's window, from the candidate's parts after the cut: those whose text
+    // ends within a page and a bit of the cut's top.
+    void Hint(const QList<Extent> &extents, int first, int cut, int candidateEnd)
+    {
+        m_hintFirst = cut;
+        m_hintEnd = 0;
+        const Extent &start = extents[cut - first];
+        if (!start.Valid)
+            return;
+        const qreal reach = start.Top + m_setup.Page.height() * 1.05;
+        for (int i = cut; i < candidateEnd; ++i) {
+            const Extent &e = extents[i - first];
+            if (e.Valid && e.Bottom > reach) {
+                m_hintEnd = i + 2;
+                return;
+            }
+        }
+    }
+
+    bool Fits(const PageDocument &page, int first, int end) const
+    {
+        const QList<Extent> &extents = page.Extents();
+        if (extents.isEmpty())
+            return page.Document().pageCount() <= 1;
+        for (int i = first; i < end; ++i) {
+            const Extent &e = extents[i - first];
+            if (e.Valid && (PageOf(e.Top) > 0 || PageOf(e.Bottom - 1) > 0))
+                return false;
+        }
+        return true;
+    }
+
+    const ReportParts &m_parts;
+    QPagedPaintDevice *m_device;
+    const ReportPageSetup &m_setup;
+    int m_lastPageParts = 0;
+    int m_hintFirst = -1;  // the page m_hintEnd was found for
+    int m_hintEnd = 0;
+};
+
+} // namespace
+
+ReportLook CurrentReportLook()
+{
+    // The text layout takes lengths in pixels of the screen's resolution and scales
+    // them to the device's.
+    ReportLook look;
+    if (!QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            look.ScreenDpi = qRound(screen->logicalDotsPerInchY());
+    }
+    look.Font = QFont(TernoviaFontFamily(), 9);
+    return look;
+}
+
+ReportPageSetup PageSetupFor(QPagedPaintDevice *device, const ReportLook &look)
+{
+    const qreal cm2 = 2 / 2.54;
+    return {QSizeF(device->width(), device->height()), cm2 * device->logicalDpiY(), cm2 * look.ScreenDpi, look.Font};
+}
+
+bool PaintReportPages(const QString &html, QPagedPaintDevice *device, const ReportPageSetup &setup, ReportProgress *progress)
+{
+    QPainter painter(device);
+    if (!painter.isActive())
+        return true;
+    int number = 0;
+    const std::optional<ReportParts> parts = PartsOf(html);
+    if (!parts || parts->Parts.isEmpty()) {
+        // Not the report's XHTML: as the layout breaks it.
+        const std::unique_ptr<QTextDocument> document = LaidOut(html, device, setup);
+        PaintPages(*document, device, painter, setup, number, document->pageCount());
+        return true;
+    }
+    const int size = int(parts->Parts.size());
+    if (progress)
+        progress->Total = size;
+    Pager pager(*parts, device, setup);
+    for (int first = 0; first < size;) {
+        if (progress && progress->Cancel)
+            return false;
+        int end = first;
+        const std::unique_ptr<PageDocument> page = pager.NextPage(first, end);
+        // The pages that hold its parts: a table's foot or an empty block after the last
+        // part may reach over a page's foot and would leave a blank page.
+        int pages = 1;
+        for (const Extent &e : page->Extents())
+            if (e.Valid)
+                pages = std::max(pages, int(std::floor((e.Bottom - 1) / setup.Page.height())) + 1);
+        if (page->Extents().isEmpty())
+            pages = page->Document().pageCount();
+        PaintPages(page->Document(), device, painter, setup, number, pages);
+        first = end;
+        if (progress) {
+            progress->Done = first;
+            progress->Pages = number;
+        }
+    }
+    return !(progress && progress->Cancel);
+}
