@@ -153,14 +153,10 @@ QString SuggestedPath(const RoomReport::ReportData &data)
     return QDir(folder).filePath(base + QStringLiteral(".pdf"));
 }
 
-} // namespace
-
-QString ChooseReportPdfFile(QWidget *parent, const QString &suggestedPath)
+// Asks for a PDF file to save in dialog, whose title and file types are set, starting at
+// suggestedPath; a name without ".pdf" gets it. Empty when the user cancelled.
+QString ExecPdfDialog(QFileDialog &dialog, const QString &suggestedPath)
 {
-    if (FileHook())
-        return FileHook()(suggestedPath);
-    QFileDialog dialog(parent, QStringLiteral("Zapisz raport PDF"));
-    dialog.setNameFilter(QStringLiteral("Dokumenty PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
@@ -169,6 +165,17 @@ QString ChooseReportPdfFile(QWidget *parent, const QString &suggestedPath)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+QString ChooseReportPdfFile(QWidget *parent, const QString &suggestedPath)
+{
+    if (FileHook())
+        return FileHook()(suggestedPath);
+    QFileDialog dialog(parent, QStringLiteral("Zapisz raport PDF"));
+    dialog.setNameFilter(QStringLiteral("Dokumenty PDF (*.pdf)"));
+    return ExecPdfDialog(dialog, suggestedPath);
 }
 
 void SetChooseReportPdfFileHook(std::function<QString(const QString &)> hook)
@@ -272,14 +279,10 @@ ProjectPdfChoice ChooseProjectReportPdf(QWidget *parent, const QString &suggeste
     const QString summary = QStringLiteral("Tylko zestawienie — bez stron pomieszczeń (*.pdf)");
     QFileDialog dialog(parent, QStringLiteral("Zapisz raport PDF projektu"));
     dialog.setNameFilters({full, summary});
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setDirectory(QFileInfo(suggestedPath).absolutePath());
-    dialog.selectFile(QFileInfo(suggestedPath).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = ExecPdfDialog(dialog, suggestedPath);
+    if (path.isEmpty())
         return {};
-    return {dialog.selectedFiles().first(), dialog.selectedNameFilter() == summary};
+    return {path, dialog.selectedNameFilter() == summary};
 }
 
 void SetChooseProjectReportPdfHook(std::function<ProjectPdfChoice(const QString &suggestedPath)> hook)

@@ -225,7 +225,8 @@ TEST_F(OutsideText, TablesFolderNamedInAnotherEncodingIsReadByItsBytes)
     const ToolRun computed = CalcWithBytes({QStringLiteral("--json"), QStringLiteral("pokoj.json"), QStringLiteral("--tables")},
                                            QStringLiteral("tab\\363"));
     EXPECT_EQ(computed.Status, 0) << computed.Err.constData();
-    EXPECT_TRUE(computed.Out.startsWith("{\"file\":\"pokoj.json\",\"line\":1,\"total\":3544,")) << computed.Out.constData();
+    EXPECT_TRUE(computed.Out.startsWith("{\"file\":\"pokoj.json\",\"line\":1,")) << computed.Out.constData();
+    EXPECT_TRUE(computed.Out.contains(",\"total\":3544,")) << computed.Out.constData();
     const ToolRun checked = CalcWithBytes({QStringLiteral("--check-tables")}, QStringLiteral("tab\\363"));
     EXPECT_EQ(checked.Status, 0) << checked.Err.constData();
     EXPECT_EQ(checked.Out, "tab\\xf3: tabele bez uwag\n");

@@ -440,7 +440,8 @@ TEST_F(Projects, SupplyDeltaTComesFromTheProjectOrTheOption)
     const qint64 sensible = buildingOf(byDefault).value("sensible").toInteger();
     // A storey of the one room has the building's figures, and its name.
     EXPECT_EQ(byDefault.OutLines()[1],
-              "{\"storey\":{\"name\":\"Parter\"," + byDefault.OutLines()[2].mid(13).replace("\"supplyDeltaT\":8.0,", ""));
+              "{\"storey\":{\"name\":\"Parter\","
+                  + byDefault.OutLines()[2].mid(13).replace("\"supplyDeltaT\":8.0,", "").replace(",\"complete\":true", ""));
 
     for (const char *given : {"12", "12.0", "12,0"}) {
         const ToolRun option = Calc({QStringLiteral("--json"), QStringLiteral("--summary"), QStringLiteral("--supply-delta-t"),
