@@ -352,7 +352,7 @@ bool TProjectDocument::SaveTo(const QString &path)
     // Like "Oblicz": the entry in progress counts as left, and a field left with a text
     // it refuses keeps the focus, and nothing is written.
     m_form1->CommitFocusedEntry();
-    if (RefusedFieldOnScreen()) {
+    if (RefusedFieldOnScreen() || (m_window && !m_window->CommitEntries())) {
         ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: zaznaczone pole ma wartość, której program nie "
                                     "przyjmuje. Popraw ją i zapisz ponownie.")
                          .arg(Quoted(path)));

@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -451,12 +452,17 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     m_systems = groupTable("ProjectSystems");
     m_groups = new QWidget(this);
     m_groups->setObjectName(QStringLiteral("ProjectGroups"));
-    auto *groups = new QVBoxLayout(m_groups);
+    // Side by side, so that the rooms' table keeps its height.
+    auto *groups = new QGridLayout(m_groups);
     groups->setContentsMargins(0, 0, 0, 0);
-    groups->addWidget(new QLabel(QStringLiteral("Kondygnacje:"), m_groups));
-    groups->addWidget(m_storeys);
-    groups->addWidget(new QLabel(QStringLiteral("Układy:"), m_groups));
-    groups->addWidget(m_systems);
+    auto *storeysCaption = new QLabel(QStringLiteral("Kondygnacje:"), m_groups);
+    storeysCaption->setObjectName(QStringLiteral("StoreysCaption"));
+    groups->addWidget(storeysCaption, 0, 0);
+    groups->addWidget(m_storeys, 1, 0);
+    auto *systemsCaption = new QLabel(QStringLiteral("Układy:"), m_groups);
+    systemsCaption->setObjectName(QStringLiteral("SystemsCaption"));
+    groups->addWidget(systemsCaption, 0, 1);
+    groups->addWidget(m_systems, 1, 1);
     m_storeys->setParent(m_groups);
     m_systems->setParent(m_groups);
     layout->addWidget(m_groups);
@@ -478,7 +484,9 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
         if (!m_syncing)
             HeaderEdited();
     });
-    m_deltaT->OnChange = [this] {
+    // Taken when the field is left (or a save takes the entry in progress): a value on the
+    // way to another ("2" of "25") is not the project's.
+    m_deltaT->OnExit = [this] {
         if (!m_syncing)
             RunGuarded([this] { DeltaTEdited(); });
     };
@@ -569,6 +577,21 @@ void TProjectWindow::HeaderEdited()
     m_document->SetHeader(m_name->text(), m_author->text(), m_notes->toPlainText());
 }
 
+bool TProjectWindow::CommitEntries()
+{
+    // The field the window's focus is in, also while another window is active.
+    if (focusWidget() != m_deltaT)
+        return true;
+    if (!m_deltaT->HasValidText()) {
+        raise();
+        activateWindow();
+        m_deltaT->ShowRefusal();
+        return false;
+    }
+    m_deltaT->CommitEntry();
+    return true;
+}
+
 void TProjectWindow::DeltaTEdited()
 {
     // A text the field refuses is not taken; leaving the field says why.
@@ -641,20 +664,17 @@ void TProjectWindow::UpdateGroups()
         if (m_chosen == kind && chosenRow < 0)
             m_chosen = Chosen::Building;
         // Every row in sight up to a few; more scroll.
-        const int rows = std::min(int(list.size()), 6);
+        const int rows = std::clamp(int(list.size()), 1, 4);
         table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * table->verticalHeader()->defaultSectionSize()
                               + 2 * table->frameWidth() + 2);
     };
     fill(m_storeys, groups.Storeys(), Chosen::Storey);
     fill(m_systems, groups.Systems(), Chosen::System);
+    // A table, with its caption, only for groups there are.
     m_storeys->setVisible(!groups.Storeys().empty());
     m_systems->setVisible(!groups.Systems().empty());
-    // The captions go with their tables.
-    const QList<QLabel *> captions = m_groups->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-    if (captions.size() == 2) {
-        captions[0]->setVisible(!groups.Storeys().empty());
-        captions[1]->setVisible(!groups.Systems().empty());
-    }
+    m_groups->findChild<QLabel *>(QStringLiteral("StoreysCaption"))->setVisible(!groups.Storeys().empty());
+    m_groups->findChild<QLabel *>(QStringLiteral("SystemsCaption"))->setVisible(!groups.Systems().empty());
     m_groups->setVisible(!groups.Storeys().empty() || !groups.Systems().empty());
     m_syncing = false;
 }

@@ -77,6 +77,9 @@ public:
 
     QTableView *Rooms() const { return m_table; }
     TProjectRoomsModel *Model() const { return m_model; }
+    // The project's own field being typed in counts as left; false (and the field keeps
+    // the focus, saying why) when it holds a text it refuses.
+    bool CommitEntries();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
