@@ -1,4 +1,4 @@
-// TProjectWindow "Projekt — <name>": the project's rooms with their loads, its actions, the building's figures and hourly chart.
+// TProjectWindow "Projekt — <name>": the project's rooms with their loads, storeys, systems and airflows, its actions, the building's and each group's figures and hourly chart.
 #include "ui/ProjectWindow.h"
 
 #include "model/FieldLimits.h"
