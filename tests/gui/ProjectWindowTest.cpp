@@ -1385,6 +1385,17 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(Cell(i, TProjectRoomsModel::Airflow),
                      QString::number(QJsonDocument::fromJson(lines[i]).object().value(QStringLiteral("airflow")).toInteger()));
+
+        // Opened again: the file's ΔT in the field and in the figures, nothing changed.
+        Press("ProjectAdd");
+        QTRY_VERIFY(Title().contains(QLatin1Char('*')));
+        s.Answer = UnsavedAnswer::Discard;
+        OpenWithKeys(s, path);
+        QCOMPARE(s.Questions.size(), 1);
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(deltaT->text(), QStringLiteral("4,0"));
+        QCOMPARE(Figure("BuildingAirflow"), QStringLiteral("%1 m³/h").arg(b.value(QStringLiteral("airflow")).toInteger()));
+        QVERIFY(!Title().contains(QLatin1Char('*')));
     }
 
     // "Eksport CSV…" ends each row with the room's storey, system, multiplier and airflow.
