@@ -4,6 +4,7 @@
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
 #include "data/TableSet.h"
+#include "model/FieldTexts.h"
 #include "report/CsvCell.h"
 #include "report/RoomReport.h"
 #include "ui/ErrorReporting.h"
@@ -26,7 +27,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QLocale>
 #include <QRadioButton>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -234,7 +237,7 @@ void TProjectDocument::Close()
     m_path.clear();
     m_project = ProjectFile::Project();
     m_results.clear();
-    m_building = BuildingLoad();
+    m_groups = BuildingGroups();
     m_selected = -1;
     m_ids.clear();
     m_touched.clear();
@@ -268,6 +271,7 @@ void TProjectDocument::TakeAsSaved()
     m_savedName = m_project.Name;
     m_savedAuthor = m_project.Author;
     m_savedNotes = m_project.Notes;
+    m_savedDeltaT10 = m_project.SupplyDeltaT10;
 }
 
 QByteArray TProjectDocument::SavedText(quint64 id) const
@@ -275,7 +279,7 @@ QByteArray TProjectDocument::SavedText(quint64 id) const
     auto cached = m_savedTexts.find(id);
     if (cached == m_savedTexts.end()) {
         const ProjectFile::ProjectRoom &room = m_savedRooms.at(id);
-        cached = m_savedTexts.emplace(id, RoomFile::WriteRoom(room.Room, room.Name)).first;
+        cached = m_savedTexts.emplace(id, RoomFile::WriteRoom(room.Room, room.Name, room.Placement)).first;
     }
     return cached->second;
 }
@@ -285,7 +289,7 @@ bool TProjectDocument::IsModified() const
     if (!m_open)
         return false;
     if (m_project.Name != m_savedName || m_project.Author != m_savedAuthor || m_project.Notes != m_savedNotes
-        || m_ids != m_savedIds)
+        || m_project.SupplyDeltaT10 != m_savedDeltaT10 || m_ids != m_savedIds)
         return true;
     for (std::size_t i = 0; i < m_ids.size(); ++i) {
         const ProjectFile::ProjectRoom &room = m_project.Rooms[i];
@@ -295,9 +299,9 @@ bool TProjectDocument::IsModified() const
             const bool asShown = RoomFile::WriteRoom(screen) == m_shownAs;
             if (asShown && !m_touched[i])
                 continue;
-            if (RoomFile::WriteRoom(asShown ? m_shownRoom : screen, room.Name) != SavedText(m_ids[i]))
+            if (RoomFile::WriteRoom(asShown ? m_shownRoom : screen, room.Name, room.Placement) != SavedText(m_ids[i]))
                 return true;
-        } else if (m_touched[i] && RoomFile::WriteRoom(room.Room, room.Name) != SavedText(m_ids[i])) {
+        } else if (m_touched[i] && RoomFile::WriteRoom(room.Room, room.Name, room.Placement) != SavedText(m_ids[i])) {
             return true;
         }
     }
@@ -348,7 +352,7 @@ bool TProjectDocument::SaveTo(const QString &path)
     // Like "Oblicz": the entry in progress counts as left, and a field left with a text
     // it refuses keeps the focus, and nothing is written.
     m_form1->CommitFocusedEntry();
-    if (RefusedFieldOnScreen()) {
+    if (RefusedFieldOnScreen() || (m_window && !m_window->CommitEntries())) {
         ShowErrorBox(QStringLiteral("Nie zapisano pliku %1: zaznaczone pole ma wartość, której program nie "
                                     "przyjmuje. Popraw ją i zapisz ponownie.")
                          .arg(Quoted(path)));
@@ -547,6 +551,102 @@ void TProjectDocument::SetHeader(const QString &name, const QString &author, con
     m_rooms->UpdateTitle();
 }
 
+void TProjectDocument::SetSupplyDeltaT10(int deltaT10)
+{
+    if (!m_open || deltaT10 == m_project.SupplyDeltaT10 || deltaT10 < 10 || deltaT10 > 200)
+        return;
+    m_project.SupplyDeltaT10 = deltaT10;
+    // The rooms' own airflows go into the sums: they are summed again on the new ΔT.
+    RebuildBuilding();
+    Q_EMIT FiguresChanged();
+    m_rooms->UpdateTitle();
+}
+
+void TProjectDocument::SetPlacement(int index, const RoomPlacement &placement)
+{
+    if (!m_open || index < 0 || index >= int(m_project.Rooms.size()) || m_project.Rooms[std::size_t(index)].Placement == placement)
+        return;
+    m_project.Rooms[std::size_t(index)].Placement = placement;
+    m_touched[std::size_t(index)] = true;
+    RebuildBuilding();
+    Q_EMIT RoomChanged(index);
+    Q_EMIT FiguresChanged();
+    m_rooms->UpdateTitle();
+}
+
+void TProjectDocument::SetRoomStorey(int index, const QString &storey)
+{
+    if (index < 0 || index >= int(m_project.Rooms.size()))
+        return;
+    RoomPlacement placement = m_project.Rooms[std::size_t(index)].Placement;
+    placement.Storey = storey.left(MaxGroupNameLength);
+    SetPlacement(index, placement);
+}
+
+void TProjectDocument::SetRoomSystem(int index, const QString &system)
+{
+    if (index < 0 || index >= int(m_project.Rooms.size()))
+        return;
+    RoomPlacement placement = m_project.Rooms[std::size_t(index)].Placement;
+    placement.System = system.left(MaxGroupNameLength);
+    SetPlacement(index, placement);
+}
+
+QString TProjectDocument::SetRoomMultiplier(int index, const QString &text)
+{
+    if (index < 0 || index >= int(m_project.Rooms.size()))
+        return QString();
+    // Checked as the file reader checks the key "multiplier", and refused in its words.
+    QString typed = text.trimmed();
+    typed.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool isNumber = false;
+    const double value = typed.isEmpty() ? 0 : QLocale::c().toDouble(typed, &isNumber);
+    qint64 scaled = 0;
+    const QString problem = isNumber
+        ? RoomFile::NumberProblem(value, Fields::Multiplier, scaled)
+        : QStringLiteral("oczekiwano liczby, podano tekst; dozwolone: %1")
+              .arg(FieldTexts::AllowedRange(Fields::Multiplier, Fields::Multiplier.Max));
+    if (!problem.isEmpty()) {
+        const QString name = m_project.Rooms[std::size_t(index)].Name;
+        return QStringLiteral("Nie zmieniono krotności pomieszczenia nr %1%2 (%3): multiplier: %4")
+            .arg(index + 1)
+            .arg(name.isEmpty() ? QString() : QLatin1Char(' ') + Quoted(name))
+            .arg(Quoted(text), problem);
+    }
+    RoomPlacement placement = m_project.Rooms[std::size_t(index)].Placement;
+    placement.Multiplier = int(scaled);
+    SetPlacement(index, placement);
+    return QString();
+}
+
+namespace {
+
+QStringList DistinctNames(const std::vector<ProjectFile::ProjectRoom> &rooms, QString RoomPlacement::*name)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const ProjectFile::ProjectRoom &room : rooms) {
+        const QString &n = room.Placement.*name;
+        if (!n.isEmpty() && !seen.contains(n)) {
+            seen.insert(n);
+            names << n;
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+QStringList TProjectDocument::StoreyNames() const
+{
+    return DistinctNames(m_project.Rooms, &RoomPlacement::Storey);
+}
+
+QStringList TProjectDocument::SystemNames() const
+{
+    return DistinctNames(m_project.Rooms, &RoomPlacement::System);
+}
+
 // ---------------------------------------------------------------------------
 // Computing
 
@@ -593,7 +693,28 @@ const ParsedTables &TProjectDocument::Tables()
 
 void TProjectDocument::RebuildBuilding()
 {
-    m_building = ProjectReport::BuildingOf(m_project, m_results);
+    // As ternovia-calc adds up a project: a room that was not computed at every hour is
+    // counted in its groups and left out of their sums.
+    BuildingGroups groups(m_project.SupplyDeltaT10);
+    for (std::size_t i = 0; i < m_project.Rooms.size(); ++i) {
+        const ProjectFile::ProjectRoom &room = m_project.Rooms[i];
+        const ProjectRoomResult *result = i < m_results.size() ? &m_results[i] : nullptr;
+        if (result && result->Run && result->Run->Details.Hourly)
+            groups.AddRoom(room.Placement, room.Room, *result->Run);
+        else
+            groups.AddFailedRoom(room.Placement);
+    }
+    m_groups = std::move(groups);
+}
+
+std::optional<std::int64_t> TProjectDocument::RoomAirflow(int index) const
+{
+    if (index < 0 || index >= int(m_results.size()))
+        return std::nullopt;
+    const ProjectRoomResult &result = m_results[std::size_t(index)];
+    if (!result.Run || !result.Run->Details.Hourly)
+        return std::nullopt;
+    return RoomAirflowOf(m_project.Rooms[std::size_t(index)].Room, *result.Run, m_project.SupplyDeltaT10).Airflow;
 }
 
 // ---------------------------------------------------------------------------
@@ -754,7 +875,8 @@ QByteArray TProjectDocument::CsvText() const
                        QStringLiteral("W/m²"), QStringLiteral("Godzina szczytu")};
     for (int hour = 1; hour <= 15; ++hour)
         header << QStringLiteral("Godz. %1 [W]").arg(hour);
-    header << QStringLiteral("Uwagi");
+    header << QStringLiteral("Uwagi") << QStringLiteral("Kondygnacja") << QStringLiteral("Układ") << QStringLiteral("Krotność")
+           << QStringLiteral("Przepływ [m³/h]");
     QStringList lines{header.join(QLatin1Char(';'))};
     const ProjectFile::Project project = Current();
     for (std::size_t i = 0; i < project.Rooms.size(); ++i) {
@@ -776,6 +898,9 @@ QByteArray TProjectDocument::CsvText() const
                 fields << QString();
             fields << CsvField(result.Error);
         }
+        const std::optional<std::int64_t> airflow = RoomAirflow(int(i));
+        fields << CsvField(room.Placement.Storey) << CsvField(room.Placement.System)
+               << QString::number(room.Placement.Multiplier) << (airflow ? QString::number(*airflow) : QString());
         lines << fields.join(QLatin1Char(';'));
     }
     // With a byte-order mark, so that spreadsheets take the text as UTF-8.

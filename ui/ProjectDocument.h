@@ -76,7 +76,12 @@ public:
     ProjectFile::Project Current() const;
     const ProjectFile::Project &Data() const { return m_project; }
     const std::vector<ProjectRoomResult> &Results() const { return m_results; }
-    const BuildingLoad &Building() const { return m_building; }
+    const BuildingLoad &Building() const { return m_groups.Building(); }
+    // The building with its storeys and systems.
+    const BuildingGroups &Groups() const { return m_groups; }
+    // A room's own supply airflow in m³/h (at its worst hour, on the project's ΔT);
+    // nothing for a room that could not be computed.
+    std::optional<std::int64_t> RoomAirflow(int index) const;
     int Selected() const { return m_selected; }
     TProjectWindow *Window() const { return m_window; }
 
@@ -86,6 +91,17 @@ public:
     bool SelectRoom(int index);
     void RenameRoom(int index, const QString &name);
     void SetHeader(const QString &name, const QString &author, const QString &notes);
+    // The project's supply-air ΔT in tenths of a kelvin (within Fields::SupplyDeltaT).
+    void SetSupplyDeltaT10(int deltaT10);
+    // A room's storey and system, as typed (cut to MaxGroupNameLength characters).
+    void SetRoomStorey(int index, const QString &storey);
+    void SetRoomSystem(int index, const QString &system);
+    // A room's multiplier as typed: taken when it is a whole number 1..1000; else the
+    // room stays as it was and the result says why, in the words of the file reader.
+    QString SetRoomMultiplier(int index, const QString &text);
+    // The storeys and systems named in the project, each once, in order of first use.
+    QStringList StoreyNames() const;
+    QStringList SystemNames() const;
 
     // Opens a project made elsewhere (an import) as a new one without a file, with
     // unsaved changes; the caller has asked about the changes on screen.
@@ -136,6 +152,7 @@ private:
     const ParsedTables &Tables();
     ProjectRoomResult Compute(const ProjectFile::ProjectRoom &room, const ParsedTables &tables, bool check) const;
     void RebuildBuilding();
+    void SetPlacement(int index, const RoomPlacement &placement);
     void TakeAsSaved();
     QByteArray SavedText(quint64 id) const;
     void InsertRoom(int index, ProjectFile::ProjectRoom room);
@@ -156,7 +173,7 @@ private:
     ProjectFile::Project m_project;
     std::vector<ProjectRoomResult> m_results;
     std::unique_ptr<const ParsedTables> m_tables;
-    BuildingLoad m_building;
+    BuildingGroups m_groups;
     int m_selected = -1;
     // What was last opened or saved, for telling unsaved changes without writing the
     // whole project out: each room has an id of its own, and a room changed since then
@@ -168,6 +185,7 @@ private:
     std::unordered_map<quint64, ProjectFile::ProjectRoom> m_savedRooms;
     mutable std::unordered_map<quint64, QByteArray> m_savedTexts;  // made when first compared
     QString m_savedName, m_savedAuthor, m_savedNotes;
+    int m_savedDeltaT10 = DefaultSupplyDeltaT10;
     // The selected room as the project held it when it was put into the windows, and
     // as the windows held it right after; while they hold it so, the room is unchanged.
     RoomDescription m_shownRoom;

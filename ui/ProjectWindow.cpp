@@ -1,13 +1,19 @@
-// TProjectWindow "Projekt — <name>": the project's rooms with their loads, its actions, the building's figures and hourly chart.
+// TProjectWindow "Projekt — <name>": the project's rooms with their loads, storeys, systems and airflows, its actions, the building's and each group's figures and hourly chart.
 #include "ui/ProjectWindow.h"
 
+#include "model/FieldLimits.h"
 #include "report/RoomReport.h"
 #include "ui/ErrorReporting.h"
+#include "ui/FileMessages.h"
+#include "ui/FlatControls.h"
 #include "ui/ShownNames.h"
 #include "ui/ProjectDocument.h"
 #include "ui/WindowServices.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCompleter>
+#include <QTableWidget>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,22 +29,54 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 namespace {
 
-// Names edited in the table are held to the length a room file takes.
-class NameDelegate : public QStyledItemDelegate
+// The texts edited in the table: names held to the length a room file takes, storeys
+// and systems to theirs with the names already used in the project offered as they
+// are typed, multipliers as typed (the document checks them).
+class RoomCellDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    RoomCellDelegate(TProjectDocument *document, QObject *parent) : QStyledItemDelegate(parent), m_document(document) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+            return editor;
+        switch (index.column()) {
+        case TProjectRoomsModel::Name:
             line->setMaxLength(RoomFile::MaxNameLength);
             line->setObjectName(QStringLiteral("RoomNameEditor"));
+            break;
+        case TProjectRoomsModel::Storey:
+        case TProjectRoomsModel::System: {
+            const bool storey = index.column() == TProjectRoomsModel::Storey;
+            line->setMaxLength(MaxGroupNameLength);
+            line->setObjectName(storey ? QStringLiteral("RoomStoreyEditor") : QStringLiteral("RoomSystemEditor"));
+            auto *completer = new QCompleter(storey ? m_document->StoreyNames() : m_document->SystemNames(), line);
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+            completer->popup()->setObjectName(storey ? QStringLiteral("RoomStoreyCompletions") : QStringLiteral("RoomSystemCompletions"));
+            line->setCompleter(completer);
+            break;
+        }
+        case TProjectRoomsModel::Multiplier:
+            line->setMaxLength(20);
+            line->setObjectName(QStringLiteral("RoomMultiplierEditor"));
+            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            break;
+        default:
+            break;
         }
         return editor;
     }
+
+private:
+    TProjectDocument *m_document;
 };
 
 QString Watts(std::int64_t value)
@@ -73,8 +111,9 @@ QVariant TProjectRoomsModel::data(const QModelIndex &index, int role) const
     const ProjectFile::ProjectRoom &room = m_document->Data().Rooms[std::size_t(index.row())];
     const ProjectRoomResult &result = m_document->Results()[std::size_t(index.row())];
     if (role == Qt::TextAlignmentRole)
-        return index.column() == Name || index.column() == Remarks ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                                                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return index.column() == Name || index.column() == Storey || index.column() == System || index.column() == Remarks
+            ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+            : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == Remarks && !result.Error.isEmpty())
         return result.Error;
     if (role != Qt::DisplayRole && role != Qt::EditRole)
@@ -88,6 +127,12 @@ QVariant TProjectRoomsModel::data(const QModelIndex &index, int role) const
         return RoomReport::Fixed4Text(FloorAreaOf(room.Room));
     case Remarks:
         return result.Run ? QString() : QStringLiteral("nie obliczono: ") + result.Error;
+    case Storey:
+        return room.Placement.Storey;
+    case System:
+        return room.Placement.System;
+    case Multiplier:
+        return QString::number(room.Placement.Multiplier);
     default:
         break;
     }
@@ -105,6 +150,10 @@ QVariant TProjectRoomsModel::data(const QModelIndex &index, int role) const
         return RoomReport::IntensityText(RoomReport::IntensityOf({room.Room, run, room.Name}).PerFloorArea, QString()).trimmed();
     case PeakHour:
         return QString::number(run.Details.Peak.PeakHour);
+    case Airflow: {
+        const std::optional<std::int64_t> airflow = m_document->RoomAirflow(index.row());
+        return airflow ? QString::number(*airflow) : QStringLiteral("—");
+    }
     default:
         return {};
     }
@@ -115,24 +164,50 @@ QVariant TProjectRoomsModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char *const titles[ColumnCount] = {"Nr", "Nazwa", "Powierzchnia [m²]", "Obciążenie [W]",
-                                                    "Jawne [W]", "Utajone [W]", "W/m²", "Godz. szczytu", "Uwagi"};
+                                                    "Jawne [W]", "Utajone [W]", "W/m²", "Godz. szczytu",
+                                                    "Kondygnacja", "Układ", "Krotność", "Przepływ [m³/h]", "Uwagi"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
 Qt::ItemFlags TProjectRoomsModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.column() == Name)
+    if (index.column() == Name || index.column() == Storey || index.column() == System || index.column() == Multiplier)
         flags |= Qt::ItemIsEditable;
     return flags;
 }
 
 bool TProjectRoomsModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || index.column() != Name || index.row() >= rowCount())
+    if (role != Qt::EditRole || index.row() >= rowCount())
         return false;
-    m_document->RenameRoom(index.row(), value.toString().left(RoomFile::MaxNameLength));
+    switch (index.column()) {
+    case Name:
+        m_document->RenameRoom(index.row(), value.toString().left(RoomFile::MaxNameLength));
+        break;
+    case Storey:
+        m_document->SetRoomStorey(index.row(), value.toString());
+        break;
+    case System:
+        m_document->SetRoomSystem(index.row(), value.toString());
+        break;
+    case Multiplier:
+        if (const QString why = m_document->SetRoomMultiplier(index.row(), value.toString()); !why.isEmpty()) {
+            Q_EMIT EditRefused(why);
+            return false;
+        }
+        break;
+    default:
+        return false;
+    }
+    Q_EMIT EditTaken();
     return true;
+}
+
+void TProjectRoomsModel::ColumnChanged(int column)
+{
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
 }
 
 void TProjectRoomsModel::Reset()
@@ -242,13 +317,21 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     m_notes->setTabChangesFocus(true);
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 10);
 
+    m_deltaT = new TmxFlatFloatEdit(this);
+    m_deltaT->setObjectName(QStringLiteral("ProjectSupplyDeltaT"));
+    m_deltaT->SetLimits(Fields::SupplyDeltaT.Min, Fields::SupplyDeltaT.Max, Fields::SupplyDeltaT.Decimals);
+    m_deltaT->SetValue(Fields::SupplyDeltaT.Start);
+    m_deltaT->setMaximumWidth(m_deltaT->fontMetrics().horizontalAdvance(QStringLiteral("00,00")) + 16);
+
     auto *header = new QGridLayout;
     header->addWidget(new QLabel(QStringLiteral("Projekt:"), this), 0, 0);
     header->addWidget(m_name, 0, 1);
     header->addWidget(new QLabel(QStringLiteral("Autor:"), this), 0, 2);
     header->addWidget(m_author, 0, 3);
+    header->addWidget(new QLabel(QStringLiteral("ΔT nawiewu [K]:"), this), 0, 4);
+    header->addWidget(m_deltaT, 0, 5);
     header->addWidget(new QLabel(QStringLiteral("Uwagi:"), this), 1, 0, Qt::AlignTop);
-    header->addWidget(m_notes, 1, 1, 1, 3);
+    header->addWidget(m_notes, 1, 1, 1, 5);
     header->setColumnStretch(1, 2);
     header->setColumnStretch(3, 1);
 
@@ -274,7 +357,9 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("ProjectRooms"));
     m_table->setModel(m_model);
-    m_table->setItemDelegateForColumn(TProjectRoomsModel::Name, new NameDelegate(m_table));
+    auto *cells = new RoomCellDelegate(document, m_table);
+    for (int c : {TProjectRoomsModel::Name, TProjectRoomsModel::Storey, TProjectRoomsModel::System, TProjectRoomsModel::Multiplier})
+        m_table->setItemDelegateForColumn(c, cells);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -286,6 +371,11 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
         m_table->setColumnWidth(c, headerMetrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 18);
     m_table->setColumnWidth(TProjectRoomsModel::Name, 170);
     m_table->setWordWrap(false);
+    // Why a typed value was refused, under the table until the next edit is taken.
+    m_status = label("ProjectStatus");
+    m_status->setWordWrap(true);
+    m_status->setStyleSheet(QStringLiteral("color: #a00000"));
+    m_status->hide();
 
     m_sum = label("BuildingSum");
     m_coincident = label("BuildingCoincident");
@@ -294,6 +384,8 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     m_area = label("BuildingArea");
     m_perArea = label("BuildingPerArea");
     m_computed = label("BuildingComputed");
+    m_airflow = label("BuildingAirflow");
+    m_sumOfAirflows = label("BuildingSumOfAirflows");
     auto *figures = new QGridLayout;
     const std::pair<QString, QLabel *> rows[] = {
         {QStringLiteral("Suma obciążeń pomieszczeń:"), m_sum},
@@ -303,6 +395,8 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
         {QStringLiteral("Powierzchnia podłóg:"), m_area},
         {QStringLiteral("Na 1 m² podłogi:"), m_perArea},
         {QStringLiteral("Obliczone pomieszczenia:"), m_computed},
+        {QStringLiteral("Przepływ powietrza nawiewanego:"), m_airflow},
+        {QStringLiteral("Suma przepływów pomieszczeń:"), m_sumOfAirflows},
     };
     int r = 0;
     QFont bold = font();
@@ -316,7 +410,8 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     m_chart = new TBuildingChart(this);
     m_chart->setObjectName(QStringLiteral("BuildingChart"));
     auto *chart = new QVBoxLayout;
-    chart->addWidget(new QLabel(QStringLiteral("Obciążenie budynku w godzinach 1–15 [W]:"), this));
+    m_chartCaption = label("ChartCaption");
+    chart->addWidget(m_chartCaption);
     chart->addWidget(m_chart, 1);
     auto *building = new QHBoxLayout;
     building->addLayout(figures);
@@ -327,7 +422,51 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     layout->addLayout(rowActions);
     layout->addLayout(fileActions);
     layout->addWidget(m_table, 1);
+    layout->addWidget(m_status);
     layout->addLayout(building);
+
+    // The storeys and systems, each a row with its figures; a row chosen shows its chart.
+    const auto groupTable = [this](const char *name) {
+        static const char *const titles[] = {"Nazwa", "Pomieszczenia", "Liczba", "Suma pomieszczeń [W]",
+                                             "Obciążenie jednoczesne [W]", "Godzina", "Jawne [W]", "Utajone [W]",
+                                             "Powierzchnia [m²]", "W/m²", "Przepływ [m³/h]", "Suma przepływów [m³/h]"};
+        auto *t = new QTableWidget(0, int(std::size(titles)), this);
+        t->setObjectName(QLatin1String(name));
+        QStringList headers;
+        for (const char *title : titles)
+            headers << QString::fromUtf8(title);
+        t->setHorizontalHeaderLabels(headers);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        t->verticalHeader()->hide();
+        t->setWordWrap(false);
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        connect(t, &QTableWidget::itemSelectionChanged, this, [this, t] {
+            if (!m_syncing)
+                GroupChosen(t);
+        });
+        return t;
+    };
+    m_storeys = groupTable("ProjectStoreys");
+    m_systems = groupTable("ProjectSystems");
+    m_groups = new QWidget(this);
+    m_groups->setObjectName(QStringLiteral("ProjectGroups"));
+    // Side by side, so that the rooms' table keeps its height.
+    auto *groups = new QGridLayout(m_groups);
+    groups->setContentsMargins(0, 0, 0, 0);
+    auto *storeysCaption = new QLabel(QStringLiteral("Kondygnacje:"), m_groups);
+    storeysCaption->setObjectName(QStringLiteral("StoreysCaption"));
+    groups->addWidget(storeysCaption, 0, 0);
+    groups->addWidget(m_storeys, 1, 0);
+    auto *systemsCaption = new QLabel(QStringLiteral("Układy:"), m_groups);
+    systemsCaption->setObjectName(QStringLiteral("SystemsCaption"));
+    groups->addWidget(systemsCaption, 0, 1);
+    groups->addWidget(m_systems, 1, 1);
+    m_storeys->setParent(m_groups);
+    m_systems->setParent(m_groups);
+    layout->addWidget(m_groups);
+    m_groups->hide();
     resize(850, 640);
 
     connect(m_add, &QPushButton::clicked, this, Guarded([this] { m_document->AddRoom(); }));
@@ -344,6 +483,20 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_syncing)
             HeaderEdited();
+    });
+    // Taken when the field is left (or a save takes the entry in progress): a value on the
+    // way to another ("2" of "25") is not the project's.
+    m_deltaT->OnExit = [this] {
+        if (!m_syncing)
+            RunGuarded([this] { DeltaTEdited(); });
+    };
+    connect(m_model, &TProjectRoomsModel::EditRefused, this, [this](const QString &why) {
+        m_status->setText(why);
+        m_status->show();
+    });
+    connect(m_model, &TProjectRoomsModel::EditTaken, this, [this] {
+        m_status->clear();
+        m_status->hide();
     });
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -412,12 +565,40 @@ void TProjectWindow::UpdateHeader()
         m_author->setText(p.Author);
     if (m_notes->toPlainText() != p.Notes)
         m_notes->setPlainText(p.Notes);
+    // The field keeps what is being typed while it says the same.
+    if (!m_deltaT->HasValidText() || m_deltaT->text().trimmed().isEmpty()
+        || std::llround(m_deltaT->Value() * 10) != p.SupplyDeltaT10)
+        m_deltaT->SetValue(p.SupplyDeltaT10 / 10.0);
     m_syncing = false;
 }
 
 void TProjectWindow::HeaderEdited()
 {
     m_document->SetHeader(m_name->text(), m_author->text(), m_notes->toPlainText());
+}
+
+bool TProjectWindow::CommitEntries()
+{
+    // The field the window's focus is in, also while another window is active.
+    if (focusWidget() != m_deltaT)
+        return true;
+    if (!m_deltaT->HasValidText()) {
+        raise();
+        activateWindow();
+        m_deltaT->ShowRefusal();
+        return false;
+    }
+    m_deltaT->CommitEntry();
+    return true;
+}
+
+void TProjectWindow::DeltaTEdited()
+{
+    // A text the field refuses is not taken; leaving the field says why.
+    if (!m_deltaT->HasValidText() || m_deltaT->text().trimmed().isEmpty())
+        return;
+    // The field holds at most one decimal: its value times ten is whole.
+    m_document->SetSupplyDeltaT10(int(std::llround(m_deltaT->Value() * 10)));
 }
 
 void TProjectWindow::UpdateFigures()
@@ -432,8 +613,112 @@ void TProjectWindow::UpdateFigures()
     m_computed->setText(b.LeftOut() == 0
                             ? QStringLiteral("%1 z %2").arg(b.Computed()).arg(b.Rooms())
                             : QStringLiteral("%1 z %2 (pominięte z błędami: %3)").arg(b.Computed()).arg(b.Rooms()).arg(b.LeftOut()));
-    m_chart->SetLoads(b.HourlyTotals(), b.CoincidentHour());
+    m_airflow->setText(QStringLiteral("%1 m³/h").arg(b.Airflow()));
+    m_sumOfAirflows->setText(QStringLiteral("%1 m³/h").arg(b.SumOfAirflows()));
+    m_model->ColumnChanged(TProjectRoomsModel::Airflow);
+    UpdateGroups();
+    UpdateChart();
     UpdateButtons();
+}
+
+void TProjectWindow::UpdateGroups()
+{
+    const BuildingGroups &groups = m_document->Groups();
+    m_syncing = true;
+    const auto fill = [this](QTableWidget *table, const std::vector<BuildingGroups::Group> &list, Chosen kind) {
+        table->setRowCount(int(list.size()));
+        int chosenRow = -1;
+        for (int r = 0; r < int(list.size()); ++r) {
+            const BuildingGroups::Group &g = list[std::size_t(r)];
+            const BuildingLoad &b = g.Load;
+            const QString cells[] = {
+                g.Name,
+                b.LeftOut() == 0 ? QString::number(b.Rooms()) : QStringLiteral("%1 (obliczone %2)").arg(b.Rooms()).arg(b.Computed()),
+                QString::number(b.Count()),
+                QString::number(b.SumOfRooms()),
+                QString::number(b.Coincident()),
+                QString::number(b.CoincidentHour()),
+                QString::number(b.Sensible()),
+                QString::number(b.Latent()),
+                RoomReport::Fixed4Text(b.FloorArea()),
+                RoomReport::IntensityText(b.PerFloorArea(), QString()).trimmed(),
+                QString::number(b.Airflow()),
+                QString::number(b.SumOfAirflows()),
+            };
+            for (int c = 0; c < int(std::size(cells)); ++c) {
+                QTableWidgetItem *item = table->item(r, c);
+                if (!item) {
+                    item = new QTableWidgetItem;
+                    table->setItem(r, c, item);
+                }
+                item->setText(cells[c]);
+                item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            }
+            if (m_chosen == kind && g.Name == m_chosenName)
+                chosenRow = r;
+        }
+        if (chosenRow >= 0)
+            table->selectRow(chosenRow);
+        else
+            table->clearSelection();
+        if (m_chosen == kind && chosenRow < 0)
+            m_chosen = Chosen::Building;
+        // Every row in sight up to a few; more scroll.
+        const int rows = std::clamp(int(list.size()), 1, 4);
+        table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * table->verticalHeader()->defaultSectionSize()
+                              + 2 * table->frameWidth() + 2);
+    };
+    fill(m_storeys, groups.Storeys(), Chosen::Storey);
+    fill(m_systems, groups.Systems(), Chosen::System);
+    // A table, with its caption, only for groups there are.
+    m_storeys->setVisible(!groups.Storeys().empty());
+    m_systems->setVisible(!groups.Systems().empty());
+    m_groups->findChild<QLabel *>(QStringLiteral("StoreysCaption"))->setVisible(!groups.Storeys().empty());
+    m_groups->findChild<QLabel *>(QStringLiteral("SystemsCaption"))->setVisible(!groups.Systems().empty());
+    m_groups->setVisible(!groups.Storeys().empty() || !groups.Systems().empty());
+    m_syncing = false;
+}
+
+void TProjectWindow::GroupChosen(QTableWidget *table)
+{
+    const QList<QTableWidgetItem *> selected = table->selectedItems();
+    if (selected.isEmpty()) {
+        if ((table == m_storeys && m_chosen == Chosen::Storey) || (table == m_systems && m_chosen == Chosen::System))
+            m_chosen = Chosen::Building;
+    } else {
+        const int row = selected.first()->row();
+        m_chosen = table == m_storeys ? Chosen::Storey : Chosen::System;
+        m_chosenName = table->item(row, 0)->text();
+        // One group at a time: the other table's row is let go.
+        m_syncing = true;
+        (table == m_storeys ? m_systems : m_storeys)->clearSelection();
+        m_syncing = false;
+    }
+    UpdateChart();
+}
+
+void TProjectWindow::UpdateChart()
+{
+    const BuildingGroups &groups = m_document->Groups();
+    const auto find = [this](const std::vector<BuildingGroups::Group> &list) -> const BuildingLoad * {
+        for (const BuildingGroups::Group &g : list) {
+            if (g.Name == m_chosenName)
+                return &g.Load;
+        }
+        return nullptr;
+    };
+    const BuildingLoad *load = nullptr;
+    QString caption;
+    if (m_chosen == Chosen::Storey && (load = find(groups.Storeys())))
+        caption = QStringLiteral("Obciążenie kondygnacji %1 w godzinach 1–15 [W]:").arg(Quoted(m_chosenName));
+    else if (m_chosen == Chosen::System && (load = find(groups.Systems())))
+        caption = QStringLiteral("Obciążenie układu %1 w godzinach 1–15 [W]:").arg(Quoted(m_chosenName));
+    if (!load) {
+        load = &groups.Building();
+        caption = QStringLiteral("Obciążenie budynku w godzinach 1–15 [W]:");
+    }
+    m_chartCaption->setText(caption);
+    m_chart->SetLoads(load->HourlyTotals(), load->CoincidentHour());
 }
 
 void TProjectWindow::UpdateSelection(int index)

@@ -1,4 +1,4 @@
-// TProjectWindow "Projekt — <name>": the project's rooms with their loads, its actions, the building's figures and hourly chart.
+// TProjectWindow "Projekt — <name>": the project's rooms with their loads, storeys, systems and airflows, its actions, the building's and each group's figures and hourly chart.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -11,6 +11,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class QTableWidget;
+class TmxFlatFloatEdit;
+class BuildingLoad;
 class TProjectDocument;
 
 // The rooms of the open project, one row each; the name is edited in place.
@@ -18,7 +21,11 @@ class TProjectRoomsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { Number, Name, Area, Load, Sensible, Latent, PerArea, PeakHour, Remarks, ColumnCount };
+    enum Column {
+        Number, Name, Area, Load, Sensible, Latent, PerArea, PeakHour,
+        Storey, System, Multiplier, Airflow,
+        Remarks, ColumnCount
+    };
     explicit TProjectRoomsModel(TProjectDocument *document, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -29,6 +36,12 @@ public:
 
     void Reset();
     void RowChanged(int row);
+    void ColumnChanged(int column);
+
+Q_SIGNALS:
+    // A typed value was refused (the room stays as it was); why says so.
+    void EditRefused(const QString &why);
+    void EditTaken();
 
 private:
     TProjectDocument *m_document;
@@ -64,6 +77,9 @@ public:
 
     QTableView *Rooms() const { return m_table; }
     TProjectRoomsModel *Model() const { return m_model; }
+    // The project's own field being typed in counts as left; false (and the field keeps
+    // the focus, saying why) when it holds a text it refuses.
+    bool CommitEntries();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -74,6 +90,10 @@ private:
     void UpdateSelection(int index);
     void UpdateButtons();
     void HeaderEdited();
+    void DeltaTEdited();
+    void UpdateGroups();
+    void GroupChosen(QTableWidget *table);
+    void UpdateChart();
 
     TProjectDocument *m_document;
     TProjectRoomsModel *m_model;
@@ -82,7 +102,15 @@ private:
     QLineEdit *m_author;
     QPlainTextEdit *m_notes;
     QPushButton *m_add, *m_duplicate, *m_delete, *m_up, *m_down, *m_fromFiles, *m_saveRoom, *m_csv, *m_pdf;
-    QLabel *m_sum, *m_coincident, *m_hour, *m_split, *m_area, *m_perArea, *m_computed;
+    TmxFlatFloatEdit *m_deltaT;
+    QLabel *m_sum, *m_coincident, *m_hour, *m_split, *m_area, *m_perArea, *m_computed, *m_airflow, *m_sumOfAirflows;
+    QLabel *m_status;
+    QLabel *m_chartCaption;
+    QWidget *m_groups;
+    QTableWidget *m_storeys, *m_systems;
+    // The group whose chart is shown: none (the building's), a storey or a system, by name.
+    enum class Chosen { Building, Storey, System } m_chosen = Chosen::Building;
+    QString m_chosenName;
     TBuildingChart *m_chart;
     bool m_syncing = false;
 };

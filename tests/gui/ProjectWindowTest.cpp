@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -295,6 +296,109 @@ void PickStartTextsEntry(GuiSession &s, const QString &list, bool byKeys)
     };
     Click(Form1->JvXPButton2);
     s.OnModal = nullptr;
+}
+
+// A click on the row, Home, then the arrow keys to the column (the table scrolls
+// to it, as the columns on the right lie beyond the window's width).
+void GoToCell(int row, int column)
+{
+    QVERIFY(Activate(Win()));
+    QApplication::processEvents();  // the layout settled: the group tables may have grown
+    QTableView *table = Table();
+    const int shown = table->columnAt(table->viewport()->width() / 2);
+    QVERIFY(shown >= 0);
+    const QRect cell = table->visualRect(table->model()->index(row, shown));
+    QVERIFY(cell.isValid());
+    Click(table->viewport(), cell.center());
+    PressKey(Qt::Key_Home);
+    for (int c = 0; c < column; ++c)
+        PressKey(Qt::Key_Right);
+    QCOMPARE(Table()->currentIndex().row(), row);
+    QCOMPARE(Table()->currentIndex().column(), column);
+}
+
+// F2 on a cell of the table, its text replaced by what is typed, Enter. A list of
+// completions that opened over the cell is closed with Esc first, as a user does to keep
+// the text as typed.
+void EditCell(int row, int column, const char *editorName, const QString &text)
+{
+    GoToCell(row, column);
+    PressKey(Qt::Key_F2);
+    auto *editor = Table()->findChild<QLineEdit *>(QLatin1String(editorName));
+    QVERIFY2(editor && editor->hasFocus(), editorName);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    TypeText(text);
+    if (QApplication::activePopupWidget())
+        PressKey(Qt::Key_Escape);
+    QVERIFY(!QApplication::activePopupWidget());
+    PressKey(Qt::Key_Return);
+    QTRY_VERIFY(!Table()->findChild<QLineEdit *>(QLatin1String(editorName)));
+}
+
+QTableWidget *GroupTable(const char *name) { return Win()->findChild<QTableWidget *>(QLatin1String(name)); }
+
+// The lines of ternovia-calc's output, the last empty one left out.
+QList<QByteArray> OutputLines(const QByteArray &out)
+{
+    QList<QByteArray> lines = out.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A row of a storeys' or systems' table against the group's figures in ternovia-calc's
+// JSON: every cell, as the window shows it.
+void CompareGroupRow(QTableWidget *table, int row, const QJsonObject &g)
+{
+    const auto cell = [&](int c) { return table->item(row, c) ? table->item(row, c)->text() : QStringLiteral("<none>"); };
+    const auto integer = [&](const char *key) { return QString::number(g.value(QLatin1String(key)).toInteger()); };
+    QCOMPARE(cell(0), g.value(QStringLiteral("name")).toString());
+    QCOMPARE(cell(1), integer("rooms"));
+    QCOMPARE(cell(2), integer("count"));
+    QCOMPARE(cell(3), integer("sumOfRooms"));
+    QCOMPARE(cell(4), integer("coincident"));
+    QCOMPARE(cell(5), integer("coincidentHour"));
+    QCOMPARE(cell(6), integer("sensible"));
+    QCOMPARE(cell(7), integer("latent"));
+    QCOMPARE(cell(8).replace(QLatin1Char(','), QLatin1Char('.')), QString::number(g.value(QStringLiteral("floorArea")).toDouble()));
+    // One decimal of the four ternovia-calc gives, rounded as the engine rounds (half to even
+    // on exact ties); the four-decimal text has no binary rounding on the way.
+    const QString four = QString::number(g.value(QStringLiteral("perFloorArea")).toDouble(), 'f', 4);
+    const qint64 scaled4 = four.left(four.indexOf(QLatin1Char('.'))).toLongLong() * 10000 + four.mid(four.indexOf(QLatin1Char('.')) + 1).toLongLong();
+    qint64 tenths = scaled4 / 1000;
+    const qint64 rest = scaled4 % 1000;
+    if (rest > 500 || (rest == 500 && tenths % 2 == 1))
+        ++tenths;
+    QCOMPARE(cell(9), QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10));
+    QCOMPARE(cell(10), integer("airflow"));
+    QCOMPARE(cell(11), integer("sumOfAirflows"));
+}
+
+const TBuildingChart *Chart() { return Win()->findChild<TBuildingChart *>(QStringLiteral("BuildingChart")); }
+
+// The chart shows the hourly totals and coincident hour of a group's JSON figures.
+void CompareChart(const QJsonObject &g)
+{
+    const QJsonArray hourly = g.value(QStringLiteral("hourlyTotals")).toArray();
+    QCOMPARE(hourly.size(), 15);
+    for (int h = 0; h < 15; ++h)
+        QCOMPARE(Chart()->Loads()[std::size_t(h)], hourly[h].toInteger());
+    QCOMPARE(Chart()->LargestHour(), g.value(QStringLiteral("coincidentHour")).toInt());
+}
+
+// A click on a row of a storeys' or systems' table; with Ctrl, a chosen row is let go.
+void ClickGroupRow(QTableWidget *table, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QVERIFY(Activate(Win()));
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    QVERIFY(cell.isValid());
+    if (modifiers == Qt::NoModifier) {
+        Click(table->viewport(), cell.center());
+    } else {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cell.center());
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
@@ -1122,6 +1226,268 @@ private Q_SLOTS:
         QCOMPARE(Cell(0, TProjectRoomsModel::Load), QStringLiteral("3362"));  // the start room's total
         QCOMPARE(Figure("BuildingSum"), QStringLiteral("3362 W"));
         QVERIFY(s.Errors.isEmpty());
+    }
+
+    // Storeys, systems and multipliers typed in the table (one storey picked from the
+    // completions), saved: ternovia-calc on the file gives every room's placement and
+    // airflow and every group's figures as the window shows them; choosing a storey or a
+    // system shows its hourly loads, and letting it go the building's again.
+    void groupsTypedInTheTableGiveTheCalcsFigures()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("grupy.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        QCOMPARE(Rows(), 3);
+        ClickRow(1);
+        Press("ProjectDuplicate");  // "Sala A (kopia)", facing east too
+        QCOMPARE(Rows(), 4);
+        QVERIFY(!Win()->findChild<QWidget *>(QStringLiteral("ProjectGroups"))->isVisible());
+
+        EditCell(0, TProjectRoomsModel::Storey, "RoomStoreyEditor", QStringLiteral("Parter"));
+        EditCell(0, TProjectRoomsModel::System, "RoomSystemEditor", QStringLiteral("Centrala N1"));
+        EditCell(0, TProjectRoomsModel::Multiplier, "RoomMultiplierEditor", QStringLiteral("12"));
+        QTRY_VERIFY(Title().endsWith(QStringLiteral("* — Ternovia")));
+        EditCell(1, TProjectRoomsModel::Storey, "RoomStoreyEditor", QStringLiteral("Piętro 1"));
+        EditCell(1, TProjectRoomsModel::System, "RoomSystemEditor", QStringLiteral("VRF-2"));
+        // "pi", then the completion "Piętro 1" picked with the arrow and Enter.
+        GoToCell(2, TProjectRoomsModel::Storey);
+        PressKey(Qt::Key_F2);
+        auto *storey = Table()->findChild<QLineEdit *>(QStringLiteral("RoomStoreyEditor"));
+        QVERIFY(storey && storey->hasFocus());
+        TypeText(QStringLiteral("pi"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("RoomStoreyCompletions"));
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Return);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(storey->text(), QStringLiteral("Piętro 1"));
+        PressKey(Qt::Key_Return);
+        QCOMPARE(Cell(2, TProjectRoomsModel::Storey), QStringLiteral("Piętro 1"));
+        QTRY_VERIFY(!Table()->findChild<QLineEdit *>(QStringLiteral("RoomStoreyEditor")));
+        EditCell(2, TProjectRoomsModel::System, "RoomSystemEditor", QStringLiteral("Centrala N1"));
+        EditCell(3, TProjectRoomsModel::Storey, "RoomStoreyEditor", QStringLiteral("Parter"));
+        EditCell(3, TProjectRoomsModel::Multiplier, "RoomMultiplierEditor", QStringLiteral(" 3 "));
+        QCOMPARE(Cell(3, TProjectRoomsModel::Multiplier), QStringLiteral("3"));
+        QVERIFY(Win()->findChild<QWidget *>(QStringLiteral("ProjectGroups"))->isVisible());
+        QCOMPARE(GroupTable("ProjectStoreys")->rowCount(), 2);
+        QCOMPARE(GroupTable("ProjectSystems")->rowCount(), 2);
+
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QVERIFY(!Title().contains(QLatin1Char('*')));
+
+        const ToolRun run = Calc(s, {QStringLiteral("--json"), QStringLiteral("--summary"), path});
+        QCOMPARE(run.Status, 0);
+        const QList<QByteArray> lines = OutputLines(run.Out);
+        QCOMPARE(lines.size(), 4 + 2 + 2 + 1);
+        const QStringList storeys{QStringLiteral("Parter"), QStringLiteral("Piętro 1"), QStringLiteral("Piętro 1"), QStringLiteral("Parter")};
+        const QStringList systems{QStringLiteral("Centrala N1"), QStringLiteral("VRF-2"), QStringLiteral("Centrala N1"), QString()};
+        const int multipliers[] = {12, 1, 1, 3};
+        for (int i = 0; i < 4; ++i) {
+            const QJsonObject room = QJsonDocument::fromJson(lines[i]).object();
+            QCOMPARE(room.value(QStringLiteral("storey")).toString(), storeys[i]);
+            QCOMPARE(room.value(QStringLiteral("system")).toString(), systems[i]);
+            QCOMPARE(room.value(QStringLiteral("multiplier")).toInt(), multipliers[i]);
+            QCOMPARE(Cell(i, TProjectRoomsModel::Storey), storeys[i]);
+            QCOMPARE(Cell(i, TProjectRoomsModel::System), systems[i]);
+            QCOMPARE(Cell(i, TProjectRoomsModel::Multiplier), QString::number(multipliers[i]));
+            QCOMPARE(Cell(i, TProjectRoomsModel::Load), QString::number(room.value(QStringLiteral("total")).toInteger()));
+            QCOMPARE(Cell(i, TProjectRoomsModel::Airflow), QString::number(room.value(QStringLiteral("airflow")).toInteger()));
+            QVERIFY(room.value(QStringLiteral("airflow")).toInteger() > 0);
+        }
+        QList<QJsonObject> storeyFigures, systemFigures;
+        for (int i = 4; i < 8; ++i) {
+            const QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
+            if (line.contains(QStringLiteral("storey")))
+                storeyFigures << line.value(QStringLiteral("storey")).toObject();
+            else
+                systemFigures << line.value(QStringLiteral("system")).toObject();
+        }
+        QCOMPARE(storeyFigures.size(), 2);
+        QCOMPARE(systemFigures.size(), 2);
+        for (int r = 0; r < 2; ++r) {
+            CompareGroupRow(GroupTable("ProjectStoreys"), r, storeyFigures[r]);
+            CompareGroupRow(GroupTable("ProjectSystems"), r, systemFigures[r]);
+        }
+        // The multipliers count: Parter is 12 + 3 rooms.
+        QCOMPARE(GroupTable("ProjectStoreys")->item(0, 2)->text(), QStringLiteral("15"));
+        const QJsonObject b = QJsonDocument::fromJson(lines[8]).object().value(QStringLiteral("building")).toObject();
+        QCOMPARE(b.value(QStringLiteral("count")).toInt(), 17);
+        QCOMPARE(Number(Figure("BuildingSum")), b.value(QStringLiteral("sumOfRooms")).toInteger());
+        QCOMPARE(Number(Figure("BuildingCoincident")), b.value(QStringLiteral("coincident")).toInteger());
+        QCOMPARE(Figure("BuildingAirflow"), QStringLiteral("%1 m³/h").arg(b.value(QStringLiteral("airflow")).toInteger()));
+        QCOMPARE(Figure("BuildingSumOfAirflows"), QStringLiteral("%1 m³/h").arg(b.value(QStringLiteral("sumOfAirflows")).toInteger()));
+        CompareChart(b);
+
+        // A storey chosen: its chart; a system chosen: its chart, and the storey let go.
+        ClickGroupRow(GroupTable("ProjectStoreys"), 1);
+        CompareChart(storeyFigures[1]);
+        QVERIFY(Chart()->Loads() != (std::array<std::int64_t, 15>{}));
+        QVERIFY(Figure("ChartCaption").contains(QStringLiteral("„Piętro 1”")));
+        ClickGroupRow(GroupTable("ProjectSystems"), 0);
+        CompareChart(systemFigures[0]);
+        QVERIFY(GroupTable("ProjectStoreys")->selectedItems().isEmpty());
+        // The chosen group's chart follows its rooms.
+        EditCell(2, TProjectRoomsModel::Multiplier, "RoomMultiplierEditor", QStringLiteral("2"));
+        QCOMPARE(GroupTable("ProjectSystems")->selectedItems().size(), GroupTable("ProjectSystems")->columnCount());
+        QCOMPARE(Chart()->Loads(), Doc()->Groups().Systems()[0].Load.HourlyTotals());
+        // Room 3 (east) counted once more: every hour's load of the system grew.
+        for (int hour = 0; hour < 15; ++hour)
+            QVERIFY(Chart()->Loads()[std::size_t(hour)] > systemFigures[0].value(QStringLiteral("hourlyTotals")).toArray()[hour].toInteger());
+        ClickGroupRow(GroupTable("ProjectSystems"), 0, Qt::ControlModifier);
+        QVERIFY(GroupTable("ProjectSystems")->selectedItems().isEmpty());
+        QCOMPARE(Chart()->Loads(), Doc()->Building().HourlyTotals());
+        QCOMPARE(Figure("ChartCaption"), QStringLiteral("Obciążenie budynku w godzinach 1–15 [W]:"));
+    }
+
+    // A multiplier that is not a whole number from 1 to 1000 is refused: the cell keeps
+    // what it had, the project is unchanged, and the window says why in the very words
+    // ternovia-calc uses for the key in a file.
+    void refusedMultiplierLeavesTheRoom_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("inFile");
+        QTest::newRow("zero") << QStringLiteral("0") << QByteArray("0");
+        QTest::newRow("above") << QStringLiteral("1001") << QByteArray("1001");
+        QTest::newRow("negative") << QStringLiteral("-1") << QByteArray("-1");
+        QTest::newRow("fraction") << QStringLiteral("2,5") << QByteArray("2.5");
+        QTest::newRow("word") << QStringLiteral("dwa") << QByteArray("\"dwa\"");
+        QTest::newRow("empty") << QString() << QByteArray("\"\"");
+    }
+    void refusedMultiplierLeavesTheRoom()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, inFile);
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("krotnosc.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        EditCell(1, TProjectRoomsModel::Multiplier, "RoomMultiplierEditor", QStringLiteral("4"));
+        QCOMPARE(Cell(1, TProjectRoomsModel::Multiplier), QStringLiteral("4"));
+        const QString building = Figure("BuildingSum");
+        QTRY_VERIFY(Title().contains(QLatin1Char('*')));
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!Title().contains(QLatin1Char('*')));
+        const QByteArray saved = ReadFile(path);
+
+        EditCell(1, TProjectRoomsModel::Multiplier, "RoomMultiplierEditor", typed);
+        QCOMPARE(Cell(1, TProjectRoomsModel::Multiplier), QStringLiteral("4"));
+        QCOMPARE(Figure("BuildingSum"), building);
+        QVERIFY(!Title().contains(QLatin1Char('*')));
+        auto *status = Win()->findChild<QLabel *>(QStringLiteral("ProjectStatus"));
+        QVERIFY(status->isVisible());
+
+        const QString room = WriteFile(s, QStringLiteral("pokoj.json"), "{\"multiplier\": " + inFile + "}");
+        const ToolRun run = Calc(s, {room});
+        QCOMPARE(run.Status, 2);
+        const QString reader = QString::fromUtf8(run.Err).trimmed();
+        const QString problem = reader.mid(reader.indexOf(QStringLiteral("multiplier: ")));
+        QVERIFY2(problem.startsWith(QStringLiteral("multiplier: ")), qPrintable(reader));
+        QVERIFY2(status->text().endsWith(problem), qPrintable(status->text() + QStringLiteral(" / ") + problem));
+        QVERIFY(status->text().contains(QStringLiteral("„Sala A”")));
+
+        // The next value taken clears the message; the file is saved as it was.
+        EditCell(1, TProjectRoomsModel::Multiplier, "RoomMultiplierEditor", QStringLiteral("4"));
+        QVERIFY(!status->isVisible());
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadFile(path), saved);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+    }
+
+    // "ΔT nawiewu [K]" typed at the top: every airflow follows it, the project is
+    // changed, and the file saved carries it as ternovia-calc reads it; a ΔT out of range
+    // is refused where it is typed and changes nothing.
+    void supplyDeltaTTypedChangesTheAirflows()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("dt.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        auto *deltaT = Win()->findChild<TmxFlatFloatEdit *>(QStringLiteral("ProjectSupplyDeltaT"));
+        QVERIFY(deltaT);
+        QCOMPARE(deltaT->text(), QStringLiteral("8,0"));
+        const qint64 airflow8 = Number(Figure("BuildingAirflow"));
+        const qint64 room8 = Cell(1, TProjectRoomsModel::Airflow).toLongLong();
+        QVERIFY(airflow8 > 0 && room8 > 0);
+
+        QVERIFY(Activate(Win()));
+        TypeInto(deltaT, QStringLiteral("4"));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(deltaT->text(), QStringLiteral("4,0"));
+        // Half the ΔT, twice the air (each rounded up on its own).
+        QVERIFY2(std::abs(Number(Figure("BuildingAirflow")) - 2 * airflow8) <= 1, qPrintable(Figure("BuildingAirflow")));
+        QVERIFY(std::abs(Cell(1, TProjectRoomsModel::Airflow).toLongLong() - 2 * room8) <= 1);
+        QTRY_VERIFY(Title().contains(QLatin1Char('*')));
+
+        // 25 K is refused where it is typed: the focus goes back, the figures stay.
+        const QString shown = Figure("BuildingAirflow");
+        TypeInto(deltaT, QStringLiteral("25"));
+        PressKey(Qt::Key_Tab);
+        QTRY_VERIFY(deltaT->hasFocus());
+        QCOMPARE(Figure("BuildingAirflow"), shown);
+        PressKey(Qt::Key_Escape);  // back to what the field had when entered
+        QCOMPARE(deltaT->text(), QStringLiteral("4,0"));
+
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        QVERIFY(ReadFile(path).contains("\"supplyDeltaT\": 4,\n"));
+        const ToolRun run = Calc(s, {QStringLiteral("--json"), QStringLiteral("--summary"), path});
+        QCOMPARE(run.Status, 0);
+        const QList<QByteArray> lines = OutputLines(run.Out);
+        QCOMPARE(lines.size(), 4);
+        const QJsonObject b = QJsonDocument::fromJson(lines[3]).object().value(QStringLiteral("building")).toObject();
+        QCOMPARE(b.value(QStringLiteral("supplyDeltaT")).toDouble(), 4.0);
+        QCOMPARE(Figure("BuildingAirflow"), QStringLiteral("%1 m³/h").arg(b.value(QStringLiteral("airflow")).toInteger()));
+        QCOMPARE(Figure("BuildingSumOfAirflows"), QStringLiteral("%1 m³/h").arg(b.value(QStringLiteral("sumOfAirflows")).toInteger()));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(Cell(i, TProjectRoomsModel::Airflow),
+                     QString::number(QJsonDocument::fromJson(lines[i]).object().value(QStringLiteral("airflow")).toInteger()));
+
+        // Opened again: the file's ΔT in the field and in the figures, nothing changed.
+        Press("ProjectAdd");
+        QTRY_VERIFY(Title().contains(QLatin1Char('*')));
+        s.Answer = UnsavedAnswer::Discard;
+        OpenWithKeys(s, path);
+        QCOMPARE(s.Questions.size(), 1);
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(deltaT->text(), QStringLiteral("4,0"));
+        QCOMPARE(Figure("BuildingAirflow"), QStringLiteral("%1 m³/h").arg(b.value(QStringLiteral("airflow")).toInteger()));
+        QVERIFY(!Title().contains(QLatin1Char('*')));
+    }
+
+    // "Eksport CSV…" ends each row with the room's storey, system, multiplier and airflow.
+    void csvCarriesThePlacementAndAirflow()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("csv.json"), ThreeRoomProject(s));
+        OpenWithKeys(s, path);
+        EditCell(0, TProjectRoomsModel::Storey, "RoomStoreyEditor", QStringLiteral("=Parter;1"));
+        EditCell(0, TProjectRoomsModel::Multiplier, "RoomMultiplierEditor", QStringLiteral("7"));
+        EditCell(1, TProjectRoomsModel::System, "RoomSystemEditor", QStringLiteral("VRF-2"));
+        const QString csv = s.TmpDir() + QStringLiteral("/csv.csv");
+        h.Files << csv;
+        Press("ProjectExportCsv");
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        const QList<QByteArray> lines = ReadFile(csv).split('\n');
+        QVERIFY(lines.size() >= 4);
+        QVERIFY2(lines[0].trimmed().endsWith(";Uwagi;Kondygnacja;Układ;Krotność;Przepływ [m³/h]"), lines[0].constData());
+        const QByteArray tails[] = {
+            "\"'=Parter;1\";;7;" + Cell(0, TProjectRoomsModel::Airflow).toUtf8(),
+            ";VRF-2;1;" + Cell(1, TProjectRoomsModel::Airflow).toUtf8(),
+            ";;1;" + Cell(2, TProjectRoomsModel::Airflow).toUtf8(),
+        };
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(lines[i + 1].trimmed().endsWith(tails[i]), lines[i + 1].constData());
     }
 
     void fileMenuHoldsNowyProjekt()
