@@ -78,14 +78,14 @@ QString CalcTotal(const GuiSession &s, const QString &file)
     return QString::number(QJsonDocument::fromJson(run.Out).object().value(QStringLiteral("total")).toInteger());
 }
 
-// The README's example room file, the hand-written one of the command-line section.
+// The documentation's example room file, the hand-written one of the command line's page.
 QByteArray ReadmeExample()
 {
-    const QByteArray readme = ReadFile(QStringLiteral(TERNOVIA_SOURCE_DIR "/README.md"));
+    const QByteArray readme = ReadFile(QStringLiteral(TERNOVIA_SOURCE_DIR "/docs/command-line.md"));
     const qsizetype example = readme.indexOf("Example, `pokoj.json`:");
     const qsizetype start = readme.indexOf("```json\n", example) + 8;
     if (example < 0 || start < 8)
-        qFatal("the README has no example room file");
+        qFatal("the command line's page has no example room file");
     return readme.mid(start, readme.indexOf("```", start) - start);
 }
 
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         GuiSession s;
         QTest::newRow("ternovia-calc --example") << Calc(s, {QStringLiteral("--example")}).Out << "pokoj.json — Ternovia";
-        QTest::newRow("README example") << ReadmeExample() << "pokoj.json — Ternovia";
+        QTest::newRow("documented example") << ReadmeExample() << "pokoj.json — Ternovia";
         QTest::newRow("every part of the room") << QByteArray(BusyRoom) << "pokoj.json — Serwerownia 2 — Ternovia";
     }
     void openedFileGivesTernoviaCalcsTotal()

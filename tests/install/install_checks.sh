@@ -52,12 +52,12 @@ case_tree() {
     done
     for f in "share/applications/$APP_ID.desktop" "share/metainfo/$APP_ID.metainfo.xml" \
              share/man/man1/ternovia.1.gz share/man/man1/ternovia-calc.1.gz \
-             share/doc/ternovia/README.md share/doc/ternovia/podrecznik.md share/doc/ternovia/copyright \
+             share/doc/ternovia/README.md share/doc/ternovia/docs/podrecznik.md share/doc/ternovia/copyright \
              "share/icons/hicolor/scalable/apps/$APP_ID.svg"; do
         [ -f "$usr/$f" ] || fail "$f is missing"
     done
-    # The README's pictures come along, so its links work where it is installed.
-    for f in $(grep -o 'docs/[A-Za-z0-9_.-]*\.png' "$usr/share/doc/ternovia/README.md"); do
+    # The README's pictures and pages come along, so its links work where it is installed.
+    for f in $(grep -o 'docs/[A-Za-z0-9_.-]*\.\(png\|md\)' "$usr/share/doc/ternovia/README.md"); do
         [ -f "$usr/share/doc/ternovia/$f" ] || fail "README shows $f, which is not installed"
     done
     # The fixed-size icons have the size their folder promises.
