@@ -131,7 +131,9 @@ private Q_SLOTS:
                 ++roomReports;
                 QCOMPARE(lines.first().trimmed(), QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
             }
-            QCOMPARE(pages[p].count(window), pages[p].count(QStringLiteral("masa przegrody:")));
+            // A window's description starts with its size and holds its sun protection, the
+            // roof's windows as the walls' (which also have their mass after it).
+            QCOMPARE(pages[p].count(window), pages[p].count(QStringLiteral("ochrona: ")));
             const qsizetype firstWall = pages[p].indexOf(QStringLiteral("Ściana zewn."));
             if (firstWall >= 0) {
                 const qsizetype at = pages[p].indexOf(wallsHeader);
