@@ -101,7 +101,9 @@ private Q_SLOTS:
                                    "Zyski ciepła pomieszczenia klimatyzowanego", "Dane wejściowe", "Pomieszczenie", "Klimat",
                                    "Inne zyski ciepła", "Ściany, sufit i podłoga", "Zyski ciepła", "Przegrody",
                                    "Nasłonecznienie w godzinach", "Obciążenie w godzinach", "Uwagi"};
-        const QRegularExpression roomRow(QStringLiteral("^\\s*(\\d+)\\s+Pomieszczenie (\\d+)\\s"));
+        // A row of the rooms' table starts with its number and the room's name, which
+        // may go on in the row's next line.
+        const QRegularExpression roomRow(QStringLiteral("^\\s*(\\d+)\\s+Pomieszcz"));
         const QRegularExpression roomsHeader(QStringLiteral("^\\s*Nr\\s+Nazwa\\s"));
         const QRegularExpression window(QStringLiteral("\\d+ × \\d+(,\\d+)? m × \\d+(,\\d+)? m"));
         const QRegularExpression wallsHeader(QStringLiteral("Przegroda +Wybór +Grubość"));
@@ -120,7 +122,7 @@ private Q_SLOTS:
             for (const QString &line : lines) {
                 header = header || roomsHeader.match(line).hasMatch();
                 const QRegularExpressionMatch row = roomRow.match(line);
-                if (row.hasMatch() && row.captured(1) == row.captured(2)) {
+                if (roomReports == 0 && row.hasMatch()) {
                     QVERIFY2(header, qPrintable(where));
                     QCOMPARE(row.captured(1).toInt(), nextRow++);
                 }
@@ -133,7 +135,7 @@ private Q_SLOTS:
             }
             // A window's description starts with its size and holds its sun protection, the
             // roof's windows as the walls' (which also have their mass after it).
-            QCOMPARE(pages[p].count(window), pages[p].count(QStringLiteral("ochrona: ")));
+            QVERIFY2(pages[p].count(window) == pages[p].count(QStringLiteral("ochrona:")), qPrintable(where));
             const qsizetype firstWall = pages[p].indexOf(QStringLiteral("Ściana zewn."));
             if (firstWall >= 0) {
                 const qsizetype at = pages[p].indexOf(wallsHeader);
