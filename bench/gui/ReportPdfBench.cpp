@@ -1,5 +1,5 @@
 // The project's full PDF report written off screen as "Raport PDF…" writes it, for a project of many varied rooms; one line of figures.
-#include "RandomRooms.h"
+#include "ComputedProject.h"
 
 #include "calc/RoomRun.h"
 #include "data/ParsedTables.h"
@@ -47,16 +47,10 @@ int main(int argc, char *argv[])
     TableSet tables = Form1->JvComputerInfoEx1->Tables();
     const ParsedTables parsed(tables, ParsedTables::Use::ManyRooms);
     std::mt19937 rng(29);
-    ProjectFile::Project project;
+    ComputedProject made = MakeComputedProject(rng, rooms, parsed);
+    ProjectFile::Project &project = made.Project;
     project.Name = QStringLiteral("Budynek testowy");
-    std::vector<ProjectReport::RoomResult> results;
-    while (int(project.Rooms.size()) < rooms) {
-        const RoomFile::ParsedRoom room = RoomFile::ParseRoomText(RandomRooms::Room(rng, RandomRooms::Kind::Clean), parsed);
-        if (!room.ok())
-            continue;
-        project.Rooms.push_back({room.Room, QStringLiteral("Pomieszczenie %1").arg(project.Rooms.size() + 1)});
-        results.push_back({RunRoom(room.Room, parsed, RunHours::Every), QString()});
-    }
+    const std::vector<ProjectReport::RoomResult> &results = made.Results;
 
     const QString pdf = keep.isEmpty() ? tmp.path() + QStringLiteral("/raport.pdf") : keep;
     QElapsedTimer timer;

@@ -1,6 +1,6 @@
 // The report's pages on long projects: the page rules on every page of a 300-room project's PDF, and the layout's time per page against a short one.
 #include "GuiSession.h"
-#include "RandomRooms.h"
+#include "ComputedProject.h"
 
 #include "calc/RoomRun.h"
 #include "data/ParsedTables.h"
@@ -26,17 +26,9 @@ QString ProjectHtml(int rooms)
     TableSet tables = Form1->JvComputerInfoEx1->Tables();
     const ParsedTables parsed(tables, ParsedTables::Use::ManyRooms);
     std::mt19937 rng(rooms);
-    ProjectFile::Project project;
-    project.Name = QStringLiteral("Budynek %1").arg(rooms);
-    std::vector<ProjectReport::RoomResult> results;
-    while (int(project.Rooms.size()) < rooms) {
-        const RoomFile::ParsedRoom room = RoomFile::ParseRoomText(RandomRooms::Room(rng, RandomRooms::Kind::Clean), parsed);
-        if (!room.ok())
-            continue;
-        project.Rooms.push_back({room.Room, QStringLiteral("Pomieszczenie %1").arg(project.Rooms.size() + 1)});
-        results.push_back({RunRoom(room.Room, parsed, RunHours::Every), QString()});
-    }
-    return ProjectReport::Html(project, results, QDate(2026, 1, 15));
+    ComputedProject made = MakeComputedProject(rng, rooms, parsed);
+    made.Project.Name = QStringLiteral("Budynek %1").arg(rooms);
+    return ProjectReport::Html(made.Project, made.Results, QDate(2026, 1, 15));
 }
 
 // The processor time of this thread, in seconds: the machine's other work does not count.
