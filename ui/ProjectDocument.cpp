@@ -342,7 +342,7 @@ bool TProjectDocument::SaveAs()
 {
     const QString start = m_path.isEmpty()
         ? QDir(StartFolder()).filePath(SuggestedFileBase(m_project.Name, QStringLiteral("projekt")) + QStringLiteral(".json"))
-        : m_path;
+        : SuggestedSavePath(m_path, QStringLiteral("projekt.json"));
     const QStringList chosen = ChooseProjectFiles(m_window, ProjectFileChoice::SaveProject, start);
     return !chosen.isEmpty() && SaveTo(QFileInfo(chosen.first()).absoluteFilePath());
 }

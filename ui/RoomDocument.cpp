@@ -230,7 +230,8 @@ bool TRoomDocument::SaveAs()
 {
     if (HookOpen())
         return m_hook->SaveAs();
-    const QString start = m_path.isEmpty() ? StartFolder() + QStringLiteral("/pokoj.json") : m_path;
+    const QString start = m_path.isEmpty() ? StartFolder() + QStringLiteral("/pokoj.json")
+                                           : SuggestedSavePath(m_path, QStringLiteral("pokoj.json"));
     const QString path = ChooseRoomFile(m_form1, RoomFileChoice::Save, start);
     return !path.isEmpty() && SaveTo(QFileInfo(path).absoluteFilePath());
 }

@@ -1,6 +1,9 @@
 // ShownNames: suggested file names and title parts without the characters that reorder text.
 #include "ui/ShownNames.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 QString WithoutBidiControls(QString text)
 {
     text.removeIf([](QChar c) {
@@ -23,6 +26,15 @@ QString SuggestedFileBase(const QString &name, const QString &fallback)
     while (base.startsWith(QLatin1Char('.')))
         base.remove(0, 1);
     return base.trimmed().isEmpty() ? fallback : base;
+}
+
+QString SuggestedSavePath(const QString &path, const QString &fallback)
+{
+    const QFileInfo file(path);
+    const QString name = WithoutBidiControls(file.fileName());
+    if (name == file.fileName())
+        return path;
+    return file.dir().filePath(name.trimmed().isEmpty() ? fallback : name);
 }
 
 QString TitlePart(const QString &name)

@@ -14,6 +14,11 @@ QString WithoutBidiControls(QString text);
 // program suggests is made here.
 QString SuggestedFileBase(const QString &name, const QString &fallback);
 
+// The path of an open file as the name to suggest for "Zapisz jako…": the same folder,
+// the file's name without the characters that reorder text (fallback when nothing is
+// left), so that the dialog shows the name in its true order.
+QString SuggestedSavePath(const QString &path, const QString &fallback);
+
 // A name as part of a window title: without the characters that reorder text, and
 // isolated (U+2068 ... U+2069) when it holds right-to-left text, so that it cannot
 // reorder the rest of the title; a file name's byte that is no UTF-8 shows as U+FFFD.

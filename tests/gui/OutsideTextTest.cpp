@@ -171,6 +171,48 @@ private Q_SLOTS:
         SetChooseReportPdfFileHook({});
     }
 
+    // "Zapisz jako…" on an open room or project file suggests the file's own name without
+    // the characters that reorder text, in its own folder: the dialog then shows the name
+    // the user would really write to.
+    void saveAsSuggestsOpenFileNameInItsTrueOrder()
+    {
+        GuiSession s;
+        s.Start();
+        QString suggestedRoom;
+        QStringList roomFiles;
+        SetChooseRoomFileHook([&](RoomFileChoice choice, const QString &start) {
+            if (choice == RoomFileChoice::Save) {
+                suggestedRoom = start;
+                return QString();  // cancelled
+            }
+            return roomFiles.isEmpty() ? QString() : roomFiles.takeFirst();
+        });
+        const QString room = WriteFile(s, QStringLiteral("Sala\u202Enosj.exe.json"), "{\"name\": \"Sala\"}");
+        roomFiles << room;
+        PressKey(Qt::Key_O, Qt::ControlModifier);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        PressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QFileInfo(suggestedRoom).fileName(), QStringLiteral("Salanosj.exe.json"));
+        QCOMPARE(QFileInfo(suggestedRoom).absolutePath(), QFileInfo(room).absolutePath());
+
+        QStringList suggestedProject;
+        SetChooseProjectFilesHook([&](ProjectFileChoice choice, const QString &start) {
+            if (choice == ProjectFileChoice::SaveProject)
+                suggestedProject << start;
+            return QStringList();
+        });
+        const QString project = WriteFile(s, QStringLiteral("\u2067Budynek\u2069.json"), R"({"project": "B", "rooms": [{}]})");
+        roomFiles << project;
+        PressKey(Qt::Key_O, Qt::ControlModifier);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        PressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(suggestedProject.size(), 1);
+        QCOMPARE(QFileInfo(suggestedProject.first()).fileName(), QStringLiteral("Budynek.json"));
+        QCOMPARE(QFileInfo(suggestedProject.first()).absolutePath(), QFileInfo(project).absolutePath());
+        SetChooseProjectFilesHook({});
+        SetChooseRoomFileHook({});
+    }
+
     // Every box and question that quotes text from outside shows it as it is, never as
     // markup: the error box of a file that does not open (its long list of problems
     // included), "Usuń" asking about a room by name, the question about unsaved
