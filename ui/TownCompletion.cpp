@@ -5,6 +5,7 @@
 #include "ui/FlatControls.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QFocusEvent>
 #include <QIdentityProxyModel>
@@ -89,6 +90,15 @@ TTownCompletion::TTownCompletion(TmxFlatComboBox *box, QWidget *noteArea)
 
     box->installEventFilter(this);
     box->lineEdit()->installEventFilter(this);
+    // While the drop-down is open, the completer keeps the field's focus-out events to
+    // itself; a focus that moves on to another control of the window all the same (given
+    // by the program, or by a click that did not pass through the drop-down) leaves the
+    // field too.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!m_inField || !now || now == m_box || m_box->isAncestorOf(now) || now->window() != m_box->window())
+            return;
+        Leave();
+    });
     connect(box->lineEdit(), &QLineEdit::textChanged, this, [this] { UpdateNote(); });
     UpdateNote();
 }

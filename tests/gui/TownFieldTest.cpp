@@ -109,7 +109,10 @@ private Q_SLOTS:
     void typedTownOnLeaving_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("leave");  // "tab", or "click" on the indoor field after Esc
+        // "tab"; "click" on the indoor field after Esc; "direct": a click handed straight
+        // to the indoor field, past the open drop-down, as the focus moves when the
+        // program gives it away
+        QTest::addColumn<QString>("leave");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("index");      // -1: no entry chosen
         QTest::addColumn<QString>("winter");
@@ -118,6 +121,7 @@ private Q_SLOTS:
 
         QTest::newRow("lower case") << "gdansk" << "tab" << "Gdańsk" << 13 << "-16" << "28" << "";
         QTest::newRow("capitals") << "GDAŃSK" << "click" << "Gdańsk" << 13 << "-16" << "28" << "";
+        QTest::newRow("list open, focus moved") << "gdańsk" << "direct" << "Gdańsk" << 13 << "-16" << "28" << "";
         QTest::newRow("blank after") << "Gdańsk " << "tab" << "Gdańsk" << 13 << "-16" << "28" << "";
         QTest::newRow("blanks around") << "  gdańsk  " << "click" << "Gdańsk" << 13 << "-16" << "28" << "";
         QTest::newRow("no marks") << "lodz" << "tab" << "Łódź" << 29 << "-20" << "30" << "";
@@ -153,6 +157,10 @@ private Q_SLOTS:
         if (leave == QLatin1String("tab")) {
             PressKey(Qt::Key_Tab);
             QCOMPARE(FocusWidget(), static_cast<QWidget *>(Form1->mxFlatFloatEdit16));
+        } else if (leave == QLatin1String("direct")) {
+            QVERIFY(CompletionsShown());
+            QTest::mouseClick(Form1->mxFlatFloatEdit14, Qt::LeftButton);
+            QCOMPARE(FocusWidget(), static_cast<QWidget *>(Form1->mxFlatFloatEdit14));
         } else {
             PressKey(Qt::Key_Escape);
             QVERIFY(!CompletionsShown());
