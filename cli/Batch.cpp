@@ -12,6 +12,7 @@
 #include "calc/Building.h"
 #include "report/ProjectReport.h"
 #include "model/PolishPlural.h"
+#include "model/TownNames.h"
 #include "report/RoomReport.h"
 #include "roomfile/ProjectFile.h"
 #include "roomfile/ProjectStream.h"
@@ -118,7 +119,7 @@ struct Job
 // town table gives none: said on standard error, the room is still computed. The texts
 // are made only when a warning is due, which few rooms of a batch need.
 template <typename Line>
-void AddWarnings(const RoomFile::ParsedRoom &room, const RoomRunResult &result, const Line &line)
+void AddWarnings(const RoomFile::ParsedRoom &room, const RoomRunResult &result, const ParsedTables &tables, const Line &line)
 {
     const MainWindowValues &m = room.Room.Main;
     // "* INNA MIEJSCOWOŚĆ *" is how the list says that the temperatures are given by hand.
@@ -146,6 +147,10 @@ void AddWarnings(const RoomFile::ParsedRoom &room, const RoomRunResult &result, 
             text = QStringLiteral("tabela miejscowości nie daje temperatury %1 dla %2; obliczenie przyjmuje %3 °C %4")
                        .arg(QLatin1String(t.Season), RoomFile::QuotedValue(m.TownName), FieldTexts::NumberText(double(t.Used)),
                             t.Given ? QStringLiteral("z pliku") : QStringLiteral("(wartość domyślna)"));
+            // A misspelt town: the one of the table it most likely means.
+            const QString question = TownNames::SuggestionQuestion(TownNames::ListedTowns(tables), m.TownName);
+            if (!question.isEmpty())
+                text += QStringLiteral("; ") + question;
         }
         if (!text.isEmpty())
             line(QStringLiteral("uwaga: ") + QLatin1String(t.Key) + QStringLiteral(": ") + text);
@@ -245,7 +250,7 @@ private:
             const RoomRunResult result = RunRoom(room.Room, m_tables, everyHour ? RunHours::Every : RunHours::Peak);
             if (job.Building)
                 job.Load.AddRoom(room.Placement, room.Room, result);
-            AddWarnings(room, result, line);
+            AddWarnings(room, result, m_tables, line);
             if (!lines.isEmpty()) {
                 job.Notes.push_back({job.Out.size(), lines});
                 lines.clear();

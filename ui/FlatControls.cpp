@@ -534,6 +534,21 @@ void TmxFlatComboBox::Activated(int index)
     Fire();
 }
 
+void TmxFlatComboBox::PickItem(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (index == m_index && lineEdit()->text() == itemText(index))
+        return;
+    setCurrentIndex(index);
+    if (lineEdit()->text() != itemText(index))
+        lineEdit()->setText(itemText(index));
+    SetIndex(index);
+    m_startText.clear();
+    UpdateLook();
+    Fire();
+}
+
 void TmxFlatComboBox::PressOnText(QMouseEvent *event)
 {
     // Handled as a press on the arrow, so that the drop-down opens exactly as it does

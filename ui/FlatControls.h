@@ -112,6 +112,10 @@ public:
     void SetItemIndexOrStartText(int index, bool startsUnchosen);
     // True while the start text written by SetText is shown with no entry selected.
     bool ShowsStartText() const;
+    // Chooses entry index as the user's pick in the drop-down does: its text shown, the
+    // start text gone, OnChange run; nothing when that entry is chosen and shown already.
+    // For a helper that picks for the user (a typed name taken as the entry it names).
+    void PickItem(int index);
     // A pick-only list takes no typing, and a click on its text opens the drop-down
     // just as a click on the arrow does.
     void SetPickOnly(bool pickOnly);

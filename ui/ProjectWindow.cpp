@@ -2,6 +2,8 @@
 #include "ui/ProjectWindow.h"
 
 #include "model/FieldLimits.h"
+#include "model/ListEntries.h"
+#include "model/TownNames.h"
 #include "report/RoomReport.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FileMessages.h"
@@ -125,8 +127,11 @@ QVariant TProjectRoomsModel::data(const QModelIndex &index, int role) const
         return room.Name;
     case Area:
         return RoomReport::Fixed4Text(FloorAreaOf(room.Room));
-    case Remarks:
-        return result.Run ? QString() : QStringLiteral("nie obliczono: ") + result.Error;
+    case Remarks: {
+        const QString town = TownNames::UnlistedRemark(ListEntries::Towns(), room.Room.Main.TownName, room.Room.Main.TownIndex);
+        const QString error = result.Run ? QString() : QStringLiteral("nie obliczono: ") + result.Error;
+        return error.isEmpty() || town.isEmpty() ? error + town : error + QStringLiteral("; ") + town;
+    }
     case Storey:
         return room.Placement.Storey;
     case System:

@@ -22,6 +22,7 @@
 #include "ui/Pictures.h"
 #include "ui/ReportOutput.h"
 #include "ui/RoomDocument.h"
+#include "ui/TownCompletion.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -190,6 +191,9 @@ void TForm1::BuildControls()
     MakeLabel(outdoor, QStringLiteral("Miejscowość:"), 10, 24, 84);
     mxFlatComboBox2 = MakeCombo(outdoor, QStringLiteral("mxFlatComboBox2"), ListEntries::Towns(), {96, 24, 306, 22});
     mxFlatComboBox2->SetText(QStringLiteral("Kwidzyn"));
+    // Completion from the list, a loosely typed name taken as its town, and the note
+    // under the field for a town not in the table.
+    AttachTownCompletion(mxFlatComboBox2, client);
 
     auto *design = MakeGroup(client, QStringLiteral("GroupBoxLatoZima"), QString(), {428, 231, 290, 58});
     MakeLabel(design, QStringLiteral("lato:"), 14, 24, 34);

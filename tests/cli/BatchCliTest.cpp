@@ -285,9 +285,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "<stdin>: uwaga: winter: tabela miejscowości nie daje temperatury zimy dla \"Berlin\"; obliczenie "
                      "przyjmuje -16 °C (wartość domyślna)"}},
         // "Gdań" is found inside "Gdańsk": a summer value, but no winter one.
+        // The town it begins is suggested.
         WarningCase{R"({"town": "Gdań", "summer": 28})",
                     {"<stdin>: uwaga: winter: tabela miejscowości nie daje temperatury zimy dla \"Gdań\"; obliczenie "
-                     "przyjmuje -16 °C (wartość domyślna)"}},
+                     "przyjmuje -16 °C (wartość domyślna); czy chodziło o „Gdańsk”?"}},
+        // A town spelt otherwise than in the table is computed as before, with the file's
+        // temperatures, and the table's spelling is suggested.
+        WarningCase{R"({"town": "gdansk", "summer": 33, "winter": -7})",
+                    {"<stdin>: uwaga: summer: tabela miejscowości nie daje temperatury lata dla \"gdansk\"; obliczenie "
+                     "przyjmuje 33 °C z pliku; czy chodziło o „Gdańsk”?",
+                     "<stdin>: uwaga: winter: tabela miejscowości nie daje temperatury zimy dla \"gdansk\"; obliczenie "
+                     "przyjmuje -7 °C z pliku; czy chodziło o „Gdańsk”?"}},
+        WarningCase{R"({"town": "Gdańsk ", "summer": 33})",
+                    {"<stdin>: uwaga: summer: tabela miejscowości nie daje temperatury lata dla \"Gdańsk \"; obliczenie "
+                     "przyjmuje 33 °C z pliku; czy chodziło o „Gdańsk”?",
+                     "<stdin>: uwaga: winter: tabela miejscowości nie daje temperatury zimy dla \"Gdańsk \"; obliczenie "
+                     "przyjmuje -16 °C (wartość domyślna); czy chodziło o „Gdańsk”?"}},
+        // Two letters swapped: the nearest town.
+        WarningCase{R"({"town": "Wrcoław", "summer": 30, "winter": -18})",
+                    {"<stdin>: uwaga: summer: tabela miejscowości nie daje temperatury lata dla \"Wrcoław\"; obliczenie "
+                     "przyjmuje 30 °C z pliku; czy chodziło o „Wrocław”?",
+                     "<stdin>: uwaga: winter: tabela miejscowości nie daje temperatury zimy dla \"Wrcoław\"; obliczenie "
+                     "przyjmuje -18 °C z pliku; czy chodziło o „Wrocław”?"}},
         // The list's own entry for giving the temperatures by hand.
         WarningCase{R"({"town": "* INNA MIEJSCOWOŚĆ *", "summer": 35, "winter": 0})", {}}),
     [](const auto &info) { return CaseName(info.param.Room); });
