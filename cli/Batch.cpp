@@ -77,6 +77,7 @@ struct Job
     std::vector<Piece> Pieces;
 
     QByteArray Out;
+    QByteArray FileJson;  // --json: the file's name as a JSON string, made for the job's first result
     std::vector<Note> Notes;
     qsizetype FirstReport = -1;  // text form: where the first report starts, after its blank line
     int Status = ExitOk;
@@ -99,6 +100,7 @@ struct Job
         Texts.resize(0);
         Pieces.clear();
         Out.resize(0);
+        FileJson.clear();
         Notes.clear();
         FirstReport = -1;
         Status = ExitOk;
@@ -252,8 +254,10 @@ private:
             }
             switch (m_options.Form) {
             case Format::Json:
-                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name, piece.Number}, room.Room, result,
-                                        {room.Placement, job.DeltaT10});
+                if (job.FileJson.isEmpty())
+                    job.FileJson = Report::JsonFileName(label);
+                Report::AppendJson(job.Out, {job.FileJson, piece.Line > 0 ? piece.Line : 1, room.Name, piece.Number}, room.Room,
+                                   result, {room.Placement, job.DeltaT10});
                 break;
             case Format::Csv:
                 job.Out += Report::Csv(where(), room.Name, room.Room, result, {room.Placement, job.DeltaT10});
