@@ -6,7 +6,14 @@
 // times (default 5) for each job count of LIST (default "1,all": one job, and one per
 // core), checks that every room was computed, and prints rooms per second (wall
 // clock, median and best), the CPU time and the peak resident memory of the tool
-// (VmHWM of /proc/PID/status, read every 5 ms while it runs).
+// (VmHWM of /proc/PID/status, read every 5 ms while it runs). The job counts take turns
+// run by run, so that a change of the machine's load meets them all alike.
+//
+// For each job count J above one it also runs J processes of one job at once, each on
+// N/J of the rooms: the same work on as many cores with nothing shared between the
+// processes. When J jobs cost more CPU than one job, and J processes cost as much more,
+// the cost is the machine's (cores that share a cache or a physical core, a clock that
+// drops under load), not the hand-off between the tool's threads.
 // --keep also writes the rooms to FILE (for profiling the tool on the same batch).
 #include "RandomRooms.h"
 
@@ -27,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -59,12 +67,14 @@ std::vector<QByteArray> MakeRooms(long long count)
 }
 
 // Runs the tool once, feeding the rooms to its standard input and counting its lines.
-RunResult RunOnce(const std::vector<QByteArray> &rooms, long long count, const std::vector<std::string> &arguments,
-                  bool reportLines)
+// Rooms first .. first + count - 1 of the batch go in. Runs may go on side by side: the
+// pipes are closed in every other child.
+RunResult RunOnce(const std::vector<QByteArray> &rooms, long long first, long long count,
+                  const std::vector<std::string> &arguments, bool reportLines)
 {
     RunResult result;
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -93,7 +103,7 @@ RunResult RunOnce(const std::vector<QByteArray> &rooms, long long count, const s
         return result;
     }
     std::thread feeder([&] {
-        for (long long i = 0; i < count; ++i) {
+        for (long long i = first; i < first + count; ++i) {
             const QByteArray &room = rooms[std::size_t(i % (long long)rooms.size())];
             for (qsizetype done = 0; done < room.size();) {
                 const ssize_t n = write(in[1], room.constData() + done, size_t(room.size() - done));
@@ -232,37 +242,81 @@ int main(int argc, char **argv)
 
     std::printf("ternovia-calc, %s: %lld rooms through standard input, %d runs each; %d cores, load average %.1f\n",
                 format.c_str(), rooms, runs, Cores(), LoadAverage());
-    std::vector<double> medians;
-    for (int jobs : jobCounts) {
+    const auto argumentsFor = [&](int jobs) {
         std::vector<std::string> arguments{TERNOVIA_CALC_PATH, "--jobs", std::to_string(jobs)};
         if (format != "text")
             arguments.push_back("--" + format);
         arguments.push_back("-");
-        std::vector<double> wall, cpu;
-        long peakKb = 0;
-        for (int run = 0; run < runs; ++run) {
-            const RunResult r = RunOnce(distinct, rooms, arguments, format == "text");
-            const long long expected = rooms + (format == "csv" ? 1 : 0);
-            if (!r.Ok || r.Results != expected) {
-                std::fprintf(stderr, "ternovia-calc --jobs %d: %lld of %lld lines\n%s", jobs, r.Results, expected, r.Errors.c_str());
-                return 1;
-            }
-            wall.push_back(r.Wall);
-            cpu.push_back(r.Cpu);
-            peakKb = std::max(peakKb, r.PeakKb);
+        return arguments;
+    };
+    const auto checked = [&](const RunResult &r, long long count, const char *what, int jobs) {
+        const long long expected = count + (format == "csv" ? 1 : 0);
+        if (!r.Ok || r.Results != expected) {
+            std::fprintf(stderr, "ternovia-calc %s %d: %lld of %lld lines\n%s", what, jobs, r.Results, expected, r.Errors.c_str());
+            std::exit(1);
         }
-        std::sort(wall.begin(), wall.end());
-        std::sort(cpu.begin(), cpu.end());
-        const double median = wall[wall.size() / 2];
-        medians.push_back(median);
+        return r;
+    };
+    struct Measured
+    {
+        std::vector<double> Wall, Cpu;
+        long PeakKb = 0;
+        std::vector<double> ProcessesWall, ProcessesCpu;  // J processes of one job at once
+    };
+    std::vector<Measured> measured(jobCounts.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t k = 0; k < jobCounts.size(); ++k) {
+            const int jobs = jobCounts[k];
+            const RunResult r = checked(RunOnce(distinct, 0, rooms, argumentsFor(jobs), format == "text"), rooms, "--jobs", jobs);
+            measured[k].Wall.push_back(r.Wall);
+            measured[k].Cpu.push_back(r.Cpu);
+            measured[k].PeakKb = std::max(measured[k].PeakKb, r.PeakKb);
+            if (jobs == 1)
+                continue;
+            std::vector<RunResult> parts(static_cast<std::size_t>(jobs));
+            std::vector<std::thread> threads;
+            QElapsedTimer timer;
+            timer.start();
+            for (int p = 0; p < jobs; ++p) {
+                threads.emplace_back([&, p] {
+                    const long long first = rooms * p / jobs;
+                    parts[std::size_t(p)] = RunOnce(distinct, first, rooms * (p + 1) / jobs - first, argumentsFor(1), format == "text");
+                });
+            }
+            for (std::thread &t : threads)
+                t.join();
+            double cpu = 0;
+            for (int p = 0; p < jobs; ++p) {
+                const long long count = rooms * (p + 1) / jobs - rooms * p / jobs;
+                cpu += checked(parts[std::size_t(p)], count, "processes of one job:", jobs).Cpu;
+            }
+            measured[k].ProcessesWall.push_back(timer.nsecsElapsed() / 1e9);
+            measured[k].ProcessesCpu.push_back(cpu);
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (std::size_t k = 0; k < jobCounts.size(); ++k) {
+        const Measured &m = measured[k];
+        const double wall = median(m.Wall);
         std::printf("  --jobs %d: median %.3f s (%.0f rooms/s), best %.3f s (%.0f rooms/s); CPU median %.3f s; "
                     "peak RSS %.1f MB\n",
-                    jobs, median, double(rooms) / median, wall.front(), double(rooms) / wall.front(), cpu[cpu.size() / 2],
-                    double(peakKb) / 1024);
+                    jobCounts[k], wall, double(rooms) / wall, *std::min_element(m.Wall.begin(), m.Wall.end()),
+                    double(rooms) / *std::min_element(m.Wall.begin(), m.Wall.end()), median(m.Cpu), double(m.PeakKb) / 1024);
+        if (!m.ProcessesWall.empty())
+            std::printf("  %d processes of one job at once, %lld rooms each: median %.3f s; CPU median %.3f s\n", jobCounts[k],
+                        rooms / jobCounts[k], median(m.ProcessesWall), median(m.ProcessesCpu));
     }
-    if (medians.size() > 1)
-        std::printf("  speed-up of --jobs %d over --jobs %d (medians): %.2f\n", jobCounts.back(), jobCounts.front(),
-                    medians.front() / medians.back());
+    if (jobCounts.size() > 1) {
+        const Measured &a = measured.front(), &b = measured.back();
+        std::printf("  --jobs %d over --jobs %d (medians): speed-up %.2f, CPU %.2f\n", jobCounts.back(), jobCounts.front(),
+                    median(a.Wall) / median(b.Wall), median(b.Cpu) / median(a.Cpu));
+        if (jobCounts.front() == 1 && !b.ProcessesWall.empty())
+            std::printf("  %d processes of one job over one (medians): speed-up %.2f, CPU %.2f\n", jobCounts.back(),
+                        median(a.Wall) / median(b.ProcessesWall), median(b.ProcessesCpu) / median(a.Cpu));
+    }
     std::printf("  load average at the end: %.1f\n", LoadAverage());
     return 0;
 }
