@@ -42,9 +42,11 @@ QList<QByteArray> Rooms(int count, unsigned seed, bool allJson)
             continue;
         }
         QByteArray keys;
-        // Characters beyond the 16-bit range, C0 and C1 controls, quotes and backslashes.
+        // C0 and C1 controls and backslashes; a character beyond the 16-bit range beside one.
         if (i % 9 == 0)
-            keys += "\"storey\":\"Piętro 🙂\\u0085\\u0001 \\\\ " + QByteArray::number(i % 7) + "\",";
+            keys += "\"storey\":\"Piętro \\u0085\\u0001 \\\\ " + QByteArray::number(i % 7) + "\",";
+        else if (i % 9 == 3)
+            keys += "\"storey\":\"Piętro 🙂\\u009f " + QByteArray::number(i % 7) + "\",";
         else if (i % 3 == 0)
             keys += "\"storey\":\"Piętro " + QByteArray::number(i % 7) + "\",";
         if (i % 4 == 1)
