@@ -1,6 +1,7 @@
 // cli_bench: times a batch of varied rooms (JSON Lines) through ternovia-calc, with one job and with all.
 //
-//   cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE]
+//   cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE] [--tool PATH]
+//   cli_bench --instructions N [--tool PATH]
 //
 // Sends N varied rooms (default 100000) through standard input of the built tool, R
 // times (default 5) for each job count of LIST (default "1,all": one job, and one per
@@ -15,6 +16,12 @@
 // the cost is the machine's (cores that share a cache or a physical core, a clock that
 // drops under load), not the hand-off between the tool's threads.
 // --keep also writes the rooms to FILE (for profiling the tool on the same batch).
+// --tool measures another build of ternovia-calc instead of this build's.
+//
+// --instructions N counts instead the instructions the tool executes per room, which the
+// load of the machine does not change: it runs `valgrind --tool=callgrind` on the tool
+// with one job, for --csv, --json and the text form, on files of N and of 3N of the rooms,
+// and divides the difference by 2N, so that the start (the tables) drops out.
 #include "RandomRooms.h"
 
 #include <QByteArray>
@@ -45,6 +52,8 @@
 extern char **environ;
 
 namespace {
+
+std::string Tool = TERNOVIA_CALC_PATH;
 
 struct RunResult
 {
@@ -178,6 +187,69 @@ RunResult RunOnce(const std::vector<QByteArray> &rooms, long long first, long lo
     return result;
 }
 
+// The instructions of one run of the tool under callgrind on the file; -1 on failure.
+long long Instructions(const std::string &format, const std::string &file)
+{
+    std::vector<std::string> arguments{"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                       Tool, "--jobs", "1"};
+    if (format != "text")
+        arguments.push_back("--" + format);
+    arguments.push_back(file);
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<char *> argv;
+    for (const std::string &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(err[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "valgrind on ternovia-calc failed (is valgrind installed?)\n%s", text.substr(0, 2000).c_str());
+        return -1;
+    }
+    const std::string::size_type at = text.find("Collected : ");
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + 12);
+}
+
+// --instructions: per room, by the difference between two batches.
+int CountInstructions(const std::vector<QByteArray> &distinct, long long rooms, const QString &folder)
+{
+    std::string files[2];
+    for (int k = 0; k < 2; ++k) {
+        files[k] = (folder + QStringLiteral("/rooms-%1.jsonl").arg(k)).toStdString();
+        QFile file(QString::fromStdString(files[k]));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        for (long long i = 0; i < rooms * (k == 0 ? 1 : 3); ++i)
+            file.write(distinct[std::size_t(i % (long long)distinct.size())]);
+    }
+    std::printf("ternovia-calc, instructions per room (callgrind, one job, %lld and %lld varied rooms from a file):\n", rooms,
+                rooms * 3);
+    for (const char *format : {"csv", "json", "text"}) {
+        const long long small = Instructions(format, files[0]);
+        const long long large = Instructions(format, files[1]);
+        if (small < 0 || large < 0)
+            return 1;
+        std::printf("  %-5s %9.0f (runs of %lld and %lld instructions)\n", format, double(large - small) / double(2 * rooms),
+                    small, large);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int Cores()
 {
     cpu_set_t set;
@@ -200,9 +272,12 @@ int main(int argc, char **argv)
     std::string format = "json";
     std::string jobsList = "1,all";
     QByteArray keep;
+    long long instructions = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option(argv[i]);
-        if (option == "--rooms")
+        if (option == "--instructions")
+            instructions = std::max(1LL, atoll(argv[i + 1]));
+        else if (option == "--rooms")
             rooms = std::max(1LL, atoll(argv[i + 1]));
         else if (option == "--runs")
             runs = std::max(1, atoi(argv[i + 1]));
@@ -212,8 +287,11 @@ int main(int argc, char **argv)
             jobsList = argv[i + 1];
         else if (option == "--keep")
             keep = argv[i + 1];
+        else if (option == "--tool")
+            Tool = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE]\n");
+            std::fprintf(stderr, "usage: cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE] [--tool PATH]\n"
+                                 "       cli_bench --instructions N [--tool PATH]\n");
             return 2;
         }
     }
@@ -225,6 +303,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create a temporary folder\n");
         return 1;
     }
+    if (instructions > 0)
+        return CountInstructions(MakeRooms(instructions * 3), instructions, dir.path());
     const std::vector<QByteArray> distinct = MakeRooms(rooms);
     if (!keep.isEmpty()) {
         QFile file(QString::fromLocal8Bit(keep));
@@ -240,10 +320,10 @@ int main(int argc, char **argv)
     for (const QByteArray &item : QByteArray::fromStdString(jobsList).split(','))
         jobCounts.push_back(item == "all" ? Cores() : std::max(1, item.toInt()));
 
-    std::printf("ternovia-calc, %s: %lld rooms through standard input, %d runs each; %d cores, load average %.1f\n",
+    std::printf("%s, %s: %lld rooms through standard input, %d runs each; %d cores, load average %.1f\n", Tool.c_str(),
                 format.c_str(), rooms, runs, Cores(), LoadAverage());
     const auto argumentsFor = [&](int jobs) {
-        std::vector<std::string> arguments{TERNOVIA_CALC_PATH, "--jobs", std::to_string(jobs)};
+        std::vector<std::string> arguments{Tool, "--jobs", std::to_string(jobs)};
         if (format != "text")
             arguments.push_back("--" + format);
         arguments.push_back("-");
