@@ -640,8 +640,8 @@ public:
                 while (WriteFirst(false, status, out, printed)) {
                 }
                 pollfd input{fd, POLLIN, 0};
-                if (::poll(&input, 1, 0) != 0)
-                    return;  // input, its end or an error: the read does not wait
+                if (::poll(&input, 1, 0) > 0)
+                    return;  // input, its end or an error of the input: the read does not wait
                 if (m_inFlight.empty()) {
                     if (filling.Pieces.empty())
                         break;
