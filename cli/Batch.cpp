@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QFile>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -78,6 +79,7 @@ struct Job
     std::vector<Piece> Pieces;
 
     QByteArray Out;
+    QByteArray FileJson;  // --json: the file's name as a JSON string, made for the job's first result
     std::vector<Note> Notes;
     qsizetype FirstReport = -1;  // text form: where the first report starts, after its blank line
     int Status = ExitOk;
@@ -100,6 +102,7 @@ struct Job
         Texts.resize(0);
         Pieces.clear();
         Out.resize(0);
+        FileJson.clear();
         Notes.clear();
         FirstReport = -1;
         Status = ExitOk;
@@ -257,8 +260,10 @@ private:
             }
             switch (m_options.Form) {
             case Format::Json:
-                job.Out += Report::Json({label, piece.Line > 0 ? piece.Line : 1, room.Name, piece.Number}, room.Room, result,
-                                        {room.Placement, job.DeltaT10});
+                if (job.FileJson.isEmpty())
+                    job.FileJson = Report::JsonFileName(label);
+                Report::AppendJson(job.Out, {job.FileJson, piece.Line > 0 ? piece.Line : 1, room.Name, piece.Number}, room.Room,
+                                   result, {room.Placement, job.DeltaT10});
                 break;
             case Format::Csv:
                 job.Out += Report::Csv(where(), room.Name, room.Room, result, {room.Placement, job.DeltaT10});
@@ -392,10 +397,11 @@ private:
 class Reader
 {
 public:
-    // Called with the job being filled before a read that would wait for input (a
-    // pipe or a terminal with nothing in it yet): the rooms read so far are then
-    // computed and written out, and the job is left empty to be filled further.
-    using BeforeWait = std::function<void(Job &filling)>;
+    // Called with the job being filled and the file descriptor before a read that would
+    // wait for input (a pipe or a terminal with nothing in it yet): the rooms read so
+    // far are then written out unless input comes first; the rooms handed on are taken
+    // out of the job, which is filled further.
+    using BeforeWait = std::function<void(Job &filling, int fd)>;
 
     Reader(const QStringList &files, const Options &options) : m_files(files), m_options(options)
     {
@@ -462,7 +468,7 @@ private:
         return [this, fd, read](char *data, qint64 size) {
             pollfd ready{fd, POLLIN, 0};
             if (m_filling && ::poll(&ready, 1, 0) == 0)
-                m_beforeWait(*m_filling);
+                m_beforeWait(*m_filling, fd);
             return read(data, size);
         };
     }
@@ -628,17 +634,29 @@ public:
         int status = ExitOk;
         bool printed = false;
         m_buildings = &buildings;
-        // Before waiting for input, the rooms read so far go out: those being filled
-        // are handed to the threads like any job, and every job is written.
-        reader.SetBeforeWait([&](Job &filling) {
-            if (!filling.Pieces.empty()) {
-                const std::shared_ptr<Job> job = Spare();
-                std::swap(*job, filling);
-                filling.Clear();
-                Submit(job);
+        // Before waiting for input, the rooms read so far go out. Reading goes on as soon
+        // as input comes: a pipe that is empty for a moment (its writer a little slower
+        // than this reader) must not make the threads finish every job in flight and then
+        // wait idle for the next. The jobs in flight are written as they are done; once
+        // none is left, the rooms being filled are handed on as a job of their own; the
+        // read waits only when every room read so far is out.
+        reader.SetBeforeWait([&](Job &filling, int fd) {
+            for (;;) {
+                while (WriteFirst(false, status, out, printed)) {
+                }
+                pollfd input{fd, POLLIN, 0};
+                if (::poll(&input, 1, 0) > 0)
+                    return;  // input, its end or an error of the input: the read does not wait
+                if (m_inFlight.empty()) {
+                    if (filling.Pieces.empty())
+                        break;
+                    const std::shared_ptr<Job> job = Spare();
+                    std::swap(*job, filling);
+                    filling.Clear();
+                    Submit(job);
+                }
+                WaitForTheOldest(std::chrono::milliseconds(1));
             }
-            while (!m_inFlight.empty())
-                WriteFirst(true, status, out, printed);
             out.Flush();
         });
         for (;;) {
@@ -684,6 +702,13 @@ private:
             job->Done = true;
             m_done.notify_all();
         }
+    }
+
+    // Waits until the oldest job in flight is computed, for at most `most`.
+    void WaitForTheOldest(std::chrono::milliseconds most)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait_for(lock, most, [this] { return m_inFlight.empty() || m_inFlight.front()->Done; });
     }
 
     // Writes the oldest job once it is computed (waiting for it when asked to).
@@ -813,7 +838,7 @@ int Run(const QStringList &files, const ParsedTables &tables, const Options &opt
             buildings.Take(job, out, printed);
         };
         // Before waiting for input, the rooms read so far go out.
-        reader.SetBeforeWait([&](Job &filling) {
+        reader.SetBeforeWait([&](Job &filling, int) {
             if (!filling.Pieces.empty()) {
                 computeAndWrite(filling);
                 filling.Clear();

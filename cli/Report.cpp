@@ -7,7 +7,10 @@
 #include "roomfile/RoomFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace Report {
 
@@ -82,14 +85,6 @@ QString WithBytesShown(const QString &name)
     return shown;
 }
 
-// A value in tenths as a JSON number with one decimal: "12.3".
-QByteArray TenthsJson(std::int64_t tenths)
-{
-    const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
-    return (tenths < 0 ? QByteArray("-") : QByteArray()) + QByteArray::number(qint64(magnitude / 10)) + '.'
-         + QByteArray::number(qint64(magnitude % 10));
-}
-
 void AppendFixed4(QByteArray &out, Fixed4 raw)
 {
     char buf[26];
@@ -146,112 +141,270 @@ QByteArray Text(const QString &label, const QString &name, const RoomDescription
     return text.toUtf8();
 }
 
-QByteArray Json(const Source &source, const RoomDescription &room, const RoomRunResult &result, const Grouping &grouping)
+namespace {
+
+// A line of JSON put together in a buffer on the stack and appended to the output in
+// a few large pieces: keys are copied, whole and four-decimal numbers are formatted in
+// place, and texts are escaped straight from their UTF-16.
+class JsonLine
+{
+public:
+    explicit JsonLine(QByteArray &out) : m_out(out) {}
+    ~JsonLine() { Flush(); }
+    JsonLine(const JsonLine &) = delete;
+    JsonLine &operator=(const JsonLine &) = delete;
+
+    template <std::size_t N>
+    void Key(const char (&text)[N])
+    {
+        Bytes(text, N - 1);
+    }
+    void Bytes(const char *text, std::size_t size)
+    {
+        if (size > Free()) {
+            Flush();
+            if (size > sizeof m_buffer) {
+                m_out.append(text, qsizetype(size));
+                return;
+            }
+        }
+        std::memcpy(m_buffer + m_used, text, size);
+        m_used += size;
+    }
+    void Bytes(QByteArrayView bytes) { Bytes(bytes.data(), std::size_t(bytes.size())); }
+    void Bytes(std::string_view bytes) { Bytes(bytes.data(), bytes.size()); }
+    void Char(char c)
+    {
+        Make(1);
+        m_buffer[m_used++] = c;
+    }
+    void Integer(std::int64_t value)
+    {
+        Make(24);
+        m_used = std::size_t(std::to_chars(m_buffer + m_used, m_buffer + sizeof m_buffer, value).ptr - m_buffer);
+    }
+    void Fixed(Fixed4 value)
+    {
+        Make(26);
+        m_used += std::size_t(Fixed4ToChars(value, m_buffer + m_used));
+    }
+    // A text as a JSON string, escaped as AppendJsonString does.
+    void String(const QString &text)
+    {
+        // Up to 3 bytes of UTF-8 or 6 of an escape per UTF-16 unit, and the quotes.
+        const std::size_t most = std::size_t(text.size()) * 6 + 2;
+        if (most > sizeof m_buffer) {
+            Flush();
+            AppendJsonString(m_out, text);
+            return;
+        }
+        Make(most);
+        char *p = m_buffer + m_used;
+        *p++ = '"';
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 0x80) {
+                if (u == '"' || u == '\\') {
+                    *p++ = '\\';
+                    *p++ = char(u);
+                } else if (u < 0x20 || u == 0x7F) {
+                    p = Escape(p, u);
+                } else {
+                    *p++ = char(u);
+                }
+            } else if (u < 0x800) {
+                if (u <= 0x9F) {
+                    p = Escape(p, u);  // C1 controls
+                } else {
+                    *p++ = char(0xC0 | (u >> 6));
+                    *p++ = char(0x80 | (u & 0x3F));
+                }
+            } else if (QChar::isSurrogate(u)) {
+                // Pairs and lone halves go the way of the UTF-8 conversion.
+                Flush();
+                AppendJsonString(m_out, text);
+                return;
+            } else {
+                *p++ = char(0xE0 | (u >> 12));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                *p++ = char(0x80 | (u & 0x3F));
+            }
+        }
+        *p++ = '"';
+        m_used = std::size_t(p - m_buffer);
+    }
+
+    void Flush()
+    {
+        if (m_used > 0)
+            m_out.append(m_buffer, qsizetype(m_used));
+        m_used = 0;
+    }
+
+private:
+    static char *Escape(char *p, char16_t code)
+    {
+        static constexpr char Hex[] = "0123456789abcdef";
+        std::memcpy(p, "\\u00", 4);
+        p[4] = Hex[code >> 4];
+        p[5] = Hex[code & 15];
+        return p + 6;
+    }
+    std::size_t Free() const { return sizeof m_buffer - m_used; }
+    void Make(std::size_t size)
+    {
+        if (size > Free())
+            Flush();
+    }
+
+    QByteArray &m_out;
+    std::size_t m_used = 0;
+    char m_buffer[2048];
+};
+
+// The terms' keys with what comes before them in "terms", and the surfaces' names
+// opening their objects in "surfaces".
+constexpr std::string_view TermKeyTexts[TermCount] = {
+    "\"wall1\":", ",\"wall2\":", ",\"wall3\":", ",\"wall4\":", ",\"roof\":", ",\"floor\":",
+    ",\"moisture\":", ",\"devices\":", ",\"lighting\":", ",\"ventilation\":", ",\"people\":"};
+constexpr std::string_view SurfaceNameTexts[SurfaceCount] = {
+    "{\"name\":\"wall1\"", ",{\"name\":\"wall2\"", ",{\"name\":\"wall3\"",
+    ",{\"name\":\"wall4\"", ",{\"name\":\"roof\"", ",{\"name\":\"floor\""};
+
+// A design temperature: whole degrees as the fields show them.
+void AppendTemperature(JsonLine &j, long double value)
+{
+    if (value == std::floor(value))
+        j.Integer(static_cast<std::int64_t>(value));
+    else
+        j.Bytes(TemperatureJson(value));
+}
+
+} // namespace
+
+QByteArray JsonFileName(const QString &file)
 {
     QByteArray out;
-    out.reserve(1500);
-    out += "{\"file\":";
-    AppendJsonString(out, WithBytesShown(source.File));
-    out += ",\"line\":";
-    out += QByteArray::number(source.Line);
+    AppendJsonString(out, WithBytesShown(file));
+    return out;
+}
+
+void AppendJson(QByteArray &out, const JsonSource &source, const RoomDescription &room, const RoomRunResult &result,
+                const Grouping &grouping)
+{
+    JsonLine j(out);
+    j.Key("{\"file\":");
+    j.Bytes(source.File);
+    j.Key(",\"line\":");
+    j.Integer(source.Line);
     if (source.Room > 0) {
-        out += ",\"room\":";
-        out += QByteArray::number(source.Room);
+        j.Key(",\"room\":");
+        j.Integer(source.Room);
     }
     if (!source.Name.isEmpty() || source.Room > 0) {
-        out += ",\"name\":";
-        AppendJsonString(out, source.Name);
+        j.Key(",\"name\":");
+        j.String(source.Name);
     }
-    out += ",\"storey\":";
-    AppendJsonString(out, grouping.Placement.Storey);
-    out += ",\"system\":";
-    AppendJsonString(out, grouping.Placement.System);
-    out += ",\"multiplier\":";
-    out += QByteArray::number(grouping.Placement.Multiplier);
-    out += ",\"total\":";
-    out += QByteArray::number(static_cast<qint64>(result.TotalGain));
-    out += ",\"sensible\":";
-    out += QByteArray::number(static_cast<qint64>(result.Details.Sensible));
-    out += ",\"latent\":";
-    out += QByteArray::number(static_cast<qint64>(result.Details.Latent));
-    out += ",\"peakHour\":";
-    out += QByteArray::number(result.Details.Peak.PeakHour);
-    out += ",\"peakSum\":";
-    AppendFixed4(out, result.Details.Peak.PeakSum);
-    out += ",\"hourlySums\":[";
+    j.Key(",\"storey\":");
+    j.String(grouping.Placement.Storey);
+    j.Key(",\"system\":");
+    j.String(grouping.Placement.System);
+    j.Key(",\"multiplier\":");
+    j.Integer(grouping.Placement.Multiplier);
+    j.Key(",\"total\":");
+    j.Integer(result.TotalGain);
+    j.Key(",\"sensible\":");
+    j.Integer(result.Details.Sensible);
+    j.Key(",\"latent\":");
+    j.Integer(result.Details.Latent);
+    j.Key(",\"peakHour\":");
+    j.Integer(result.Details.Peak.PeakHour);
+    j.Key(",\"peakSum\":");
+    j.Fixed(result.Details.Peak.PeakSum);
+    j.Key(",\"hourlySums\":[");
     for (std::size_t hour = 0; hour < result.Details.Peak.HourlySums.size(); ++hour) {
         if (hour > 0)
-            out += ',';
-        AppendFixed4(out, result.Details.Peak.HourlySums[hour]);
+            j.Char(',');
+        j.Fixed(result.Details.Peak.HourlySums[hour]);
     }
-    out += ']';
+    j.Char(']');
     if (result.Details.Hourly) {
-        out += ",\"hourlyTotals\":[";
+        j.Key(",\"hourlyTotals\":[");
         for (std::size_t hour = 0; hour < result.Details.Hourly->Totals.size(); ++hour) {
             if (hour > 0)
-                out += ',';
-            out += QByteArray::number(static_cast<qint64>(result.Details.Hourly->Totals[hour]));
+                j.Char(',');
+            j.Integer(result.Details.Hourly->Totals[hour]);
         }
-        out += "],\"largest\":";
-        out += QByteArray::number(static_cast<qint64>(result.Details.Hourly->Largest()));
-        out += ",\"largestHour\":";
-        out += QByteArray::number(result.Details.Hourly->LargestHour);
+        j.Key("],\"largest\":");
+        j.Integer(result.Details.Hourly->Largest());
+        j.Key(",\"largestHour\":");
+        j.Integer(result.Details.Hourly->LargestHour);
         const RoomAirflow airflow = RoomAirflowOf(room, result, grouping.DeltaT10);
-        out += ",\"airflow\":";
-        out += QByteArray::number(static_cast<qint64>(airflow.Airflow));
-        out += ",\"airChanges\":";
-        out += airflow.AirChanges10 ? TenthsJson(*airflow.AirChanges10) : QByteArray("null");
+        j.Key(",\"airflow\":");
+        j.Integer(airflow.Airflow);
+        j.Key(",\"airChanges\":");
+        if (airflow.AirChanges10) {
+            // Tenths with one decimal: "12.3".
+            const std::int64_t tenths = *airflow.AirChanges10;
+            const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+            if (tenths < 0)
+                j.Char('-');
+            j.Integer(magnitude / 10);
+            j.Char('.');
+            j.Integer(magnitude % 10);
+        } else {
+            j.Key("null");
+        }
     }
-    out += ",\"summer\":";
-    out += TemperatureJson(result.SummerTemp);
-    out += ",\"winter\":";
-    out += TemperatureJson(result.WinterTemp);
-    out += ",\"terms\":{";
+    j.Key(",\"summer\":");
+    AppendTemperature(j, result.SummerTemp);
+    j.Key(",\"winter\":");
+    AppendTemperature(j, result.WinterTemp);
+    j.Key(",\"terms\":{");
     for (int i = 0; i < TermCount; ++i) {
-        if (i > 0)
-            out += ',';
-        out += '"';
-        out += TermKeys[i];
-        out += "\":";
-        out += QByteArray::number(static_cast<qint64>(result.Details.Terms[i]));
+        j.Bytes(TermKeyTexts[i]);
+        j.Integer(result.Details.Terms[i]);
     }
-    out += "},\"surfaces\":[";
+    j.Key("},\"surfaces\":[");
     for (int i = 0; i < SurfaceCount; ++i) {
         const TSciana &s = SurfaceAt(result.State, i);
-        if (i > 0)
-            out += ',';
-        out += "{\"name\":\"";
-        out += TermKeys[i];
-        out += "\",\"orientation\":";
-        AppendJsonString(out, s.Orientation);
-        out += ",\"kind\":";
-        out += QByteArray::number(s.Kind);
-        out += ",\"windowCount\":";
-        out += QByteArray::number(s.WindowCount);
-        out += ",\"windowGain\":";
-        AppendFixed4(out, s.WindowGain);
-        out += ",\"surfaceGain\":";
-        AppendFixed4(out, s.SurfaceGain);
-        out += '}';
+        j.Bytes(SurfaceNameTexts[i]);
+        j.Key(",\"orientation\":");
+        j.String(s.Orientation);
+        j.Key(",\"kind\":");
+        j.Integer(s.Kind);
+        j.Key(",\"windowCount\":");
+        j.Integer(s.WindowCount);
+        j.Key(",\"windowGain\":");
+        j.Fixed(s.WindowGain);
+        j.Key(",\"surfaceGain\":");
+        j.Fixed(s.SurfaceGain);
+        j.Char('}');
     }
-    out += "],\"gains\":{\"people\":";
-    AppendFixed4(out, result.State.PeopleGain);
-    out += ",\"lighting\":";
-    AppendFixed4(out, result.State.LightingGain);
-    out += ",\"devices\":";
-    AppendFixed4(out, result.State.DeviceGain);
-    out += ",\"moisture\":";
-    AppendFixed4(out, result.State.MoistureGain);
-    out += ",\"ventilation\":";
-    AppendFixed4(out, result.State.VentilationGain);
-    out += "},\"notes\":[";
+    j.Key("],\"gains\":{\"people\":");
+    j.Fixed(result.State.PeopleGain);
+    j.Key(",\"lighting\":");
+    j.Fixed(result.State.LightingGain);
+    j.Key(",\"devices\":");
+    j.Fixed(result.State.DeviceGain);
+    j.Key(",\"moisture\":");
+    j.Fixed(result.State.MoistureGain);
+    j.Key(",\"ventilation\":");
+    j.Fixed(result.State.VentilationGain);
+    j.Key("},\"notes\":[");
     const QList<RoomReport::Note> notes = RoomReport::ZeroNotes(room, result);
     for (qsizetype i = 0; i < notes.size(); ++i) {
         if (i > 0)
-            out += ',';
-        AppendJsonString(out, notes[i].Text);
+            j.Char(',');
+        j.String(notes[i].Text);
     }
-    out += "]}\n";
+    j.Key("]}\n");
+}
+
+QByteArray Json(const Source &source, const RoomDescription &room, const RoomRunResult &result, const Grouping &grouping)
+{
+    QByteArray out;
+    AppendJson(out, {JsonFileName(source.File), source.Line, source.Name, source.Room}, room, result, grouping);
     return out;
 }
 

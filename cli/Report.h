@@ -5,6 +5,7 @@
 #include "calc/RoomRun.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace Report {
@@ -42,6 +43,19 @@ QByteArray Text(const QString &label, const QString &name, const RoomDescription
 // the hourly sums, when the run computed them, and after them the room's largest load
 // and its hour, its airflow and its air changes per hour.
 QByteArray Json(const Source &source, const RoomDescription &room, const RoomRunResult &result, const Grouping &grouping);
+
+// The same line appended to out, the file's name given as JsonFileName made it (a batch
+// makes it once for all the rooms of a file).
+struct JsonSource
+{
+    QByteArrayView File;
+    qint64 Line = 1;
+    const QString &Name;
+    int Room = 0;
+};
+QByteArray JsonFileName(const QString &file);
+void AppendJson(QByteArray &out, const JsonSource &source, const RoomDescription &room, const RoomRunResult &result,
+                const Grouping &grouping);
 
 // CSV: the header line, and one line per room (label, total, the eleven terms, name,
 // sensible, latent, storey, system, multiplier, airflow). The run must hold the hourly

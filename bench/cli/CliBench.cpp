@@ -1,13 +1,27 @@
 // cli_bench: times a batch of varied rooms (JSON Lines) through ternovia-calc, with one job and with all.
 //
-//   cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE]
+//   cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE] [--tool PATH]
+//   cli_bench --instructions N [--tool PATH]
 //
 // Sends N varied rooms (default 100000) through standard input of the built tool, R
 // times (default 5) for each job count of LIST (default "1,all": one job, and one per
 // core), checks that every room was computed, and prints rooms per second (wall
 // clock, median and best), the CPU time and the peak resident memory of the tool
-// (VmHWM of /proc/PID/status, read every 5 ms while it runs).
+// (VmHWM of /proc/PID/status, read every 5 ms while it runs). The job counts take turns
+// run by run, so that a change of the machine's load meets them all alike.
+//
+// For each job count J above one it also runs J processes of one job at once, each on
+// N/J of the rooms: the same work on as many cores with nothing shared between the
+// processes. When J jobs cost more CPU than one job, and J processes cost as much more,
+// the cost is the machine's (cores that share a cache or a physical core, a clock that
+// drops under load), not the hand-off between the tool's threads.
 // --keep also writes the rooms to FILE (for profiling the tool on the same batch).
+// --tool measures another build of ternovia-calc instead of this build's.
+//
+// --instructions N counts instead the instructions the tool executes per room, which the
+// load of the machine does not change: it runs `valgrind --tool=callgrind` on the tool
+// with one job, for --csv, --json and the text form, on files of N and of 3N of the rooms,
+// and divides the difference by 2N, so that the start (the tables) drops out.
 #include "RandomRooms.h"
 
 #include <QByteArray>
@@ -27,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -37,6 +52,8 @@
 extern char **environ;
 
 namespace {
+
+std::string Tool = TERNOVIA_CALC_PATH;
 
 struct RunResult
 {
@@ -59,12 +76,14 @@ std::vector<QByteArray> MakeRooms(long long count)
 }
 
 // Runs the tool once, feeding the rooms to its standard input and counting its lines.
-RunResult RunOnce(const std::vector<QByteArray> &rooms, long long count, const std::vector<std::string> &arguments,
-                  bool reportLines)
+// Rooms first .. first + count - 1 of the batch go in. Runs may go on side by side: the
+// pipes are closed in every other child.
+RunResult RunOnce(const std::vector<QByteArray> &rooms, long long first, long long count,
+                  const std::vector<std::string> &arguments, bool reportLines)
 {
     RunResult result;
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -93,7 +112,7 @@ RunResult RunOnce(const std::vector<QByteArray> &rooms, long long count, const s
         return result;
     }
     std::thread feeder([&] {
-        for (long long i = 0; i < count; ++i) {
+        for (long long i = first; i < first + count; ++i) {
             const QByteArray &room = rooms[std::size_t(i % (long long)rooms.size())];
             for (qsizetype done = 0; done < room.size();) {
                 const ssize_t n = write(in[1], room.constData() + done, size_t(room.size() - done));
@@ -168,6 +187,69 @@ RunResult RunOnce(const std::vector<QByteArray> &rooms, long long count, const s
     return result;
 }
 
+// The instructions of one run of the tool under callgrind on the file; -1 on failure.
+long long Instructions(const std::string &format, const std::string &file)
+{
+    std::vector<std::string> arguments{"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                       Tool, "--jobs", "1"};
+    if (format != "text")
+        arguments.push_back("--" + format);
+    arguments.push_back(file);
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<char *> argv;
+    for (const std::string &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(err[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "valgrind on ternovia-calc failed (is valgrind installed?)\n%s", text.substr(0, 2000).c_str());
+        return -1;
+    }
+    const std::string::size_type at = text.find("Collected : ");
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + 12);
+}
+
+// --instructions: per room, by the difference between two batches.
+int CountInstructions(const std::vector<QByteArray> &distinct, long long rooms, const QString &folder)
+{
+    std::string files[2];
+    for (int k = 0; k < 2; ++k) {
+        files[k] = (folder + QStringLiteral("/rooms-%1.jsonl").arg(k)).toStdString();
+        QFile file(QString::fromStdString(files[k]));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        for (long long i = 0; i < rooms * (k == 0 ? 1 : 3); ++i)
+            file.write(distinct[std::size_t(i % (long long)distinct.size())]);
+    }
+    std::printf("ternovia-calc, instructions per room (callgrind, one job, %lld and %lld varied rooms from a file):\n", rooms,
+                rooms * 3);
+    for (const char *format : {"csv", "json", "text"}) {
+        const long long small = Instructions(format, files[0]);
+        const long long large = Instructions(format, files[1]);
+        if (small < 0 || large < 0)
+            return 1;
+        std::printf("  %-5s %9.0f (runs of %lld and %lld instructions)\n", format, double(large - small) / double(2 * rooms),
+                    small, large);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int Cores()
 {
     cpu_set_t set;
@@ -190,9 +272,12 @@ int main(int argc, char **argv)
     std::string format = "json";
     std::string jobsList = "1,all";
     QByteArray keep;
+    long long instructions = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option(argv[i]);
-        if (option == "--rooms")
+        if (option == "--instructions")
+            instructions = std::max(1LL, atoll(argv[i + 1]));
+        else if (option == "--rooms")
             rooms = std::max(1LL, atoll(argv[i + 1]));
         else if (option == "--runs")
             runs = std::max(1, atoi(argv[i + 1]));
@@ -202,8 +287,11 @@ int main(int argc, char **argv)
             jobsList = argv[i + 1];
         else if (option == "--keep")
             keep = argv[i + 1];
+        else if (option == "--tool")
+            Tool = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE]\n");
+            std::fprintf(stderr, "usage: cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE] [--tool PATH]\n"
+                                 "       cli_bench --instructions N [--tool PATH]\n");
             return 2;
         }
     }
@@ -215,6 +303,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create a temporary folder\n");
         return 1;
     }
+    if (instructions > 0)
+        return CountInstructions(MakeRooms(instructions * 3), instructions, dir.path());
     const std::vector<QByteArray> distinct = MakeRooms(rooms);
     if (!keep.isEmpty()) {
         QFile file(QString::fromLocal8Bit(keep));
@@ -230,39 +320,83 @@ int main(int argc, char **argv)
     for (const QByteArray &item : QByteArray::fromStdString(jobsList).split(','))
         jobCounts.push_back(item == "all" ? Cores() : std::max(1, item.toInt()));
 
-    std::printf("ternovia-calc, %s: %lld rooms through standard input, %d runs each; %d cores, load average %.1f\n",
+    std::printf("%s, %s: %lld rooms through standard input, %d runs each; %d cores, load average %.1f\n", Tool.c_str(),
                 format.c_str(), rooms, runs, Cores(), LoadAverage());
-    std::vector<double> medians;
-    for (int jobs : jobCounts) {
-        std::vector<std::string> arguments{TERNOVIA_CALC_PATH, "--jobs", std::to_string(jobs)};
+    const auto argumentsFor = [&](int jobs) {
+        std::vector<std::string> arguments{Tool, "--jobs", std::to_string(jobs)};
         if (format != "text")
             arguments.push_back("--" + format);
         arguments.push_back("-");
-        std::vector<double> wall, cpu;
-        long peakKb = 0;
-        for (int run = 0; run < runs; ++run) {
-            const RunResult r = RunOnce(distinct, rooms, arguments, format == "text");
-            const long long expected = rooms + (format == "csv" ? 1 : 0);
-            if (!r.Ok || r.Results != expected) {
-                std::fprintf(stderr, "ternovia-calc --jobs %d: %lld of %lld lines\n%s", jobs, r.Results, expected, r.Errors.c_str());
-                return 1;
-            }
-            wall.push_back(r.Wall);
-            cpu.push_back(r.Cpu);
-            peakKb = std::max(peakKb, r.PeakKb);
+        return arguments;
+    };
+    const auto checked = [&](const RunResult &r, long long count, const char *what, int jobs) {
+        const long long expected = count + (format == "csv" ? 1 : 0);
+        if (!r.Ok || r.Results != expected) {
+            std::fprintf(stderr, "ternovia-calc %s %d: %lld of %lld lines\n%s", what, jobs, r.Results, expected, r.Errors.c_str());
+            std::exit(1);
         }
-        std::sort(wall.begin(), wall.end());
-        std::sort(cpu.begin(), cpu.end());
-        const double median = wall[wall.size() / 2];
-        medians.push_back(median);
+        return r;
+    };
+    struct Measured
+    {
+        std::vector<double> Wall, Cpu;
+        long PeakKb = 0;
+        std::vector<double> ProcessesWall, ProcessesCpu;  // J processes of one job at once
+    };
+    std::vector<Measured> measured(jobCounts.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t k = 0; k < jobCounts.size(); ++k) {
+            const int jobs = jobCounts[k];
+            const RunResult r = checked(RunOnce(distinct, 0, rooms, argumentsFor(jobs), format == "text"), rooms, "--jobs", jobs);
+            measured[k].Wall.push_back(r.Wall);
+            measured[k].Cpu.push_back(r.Cpu);
+            measured[k].PeakKb = std::max(measured[k].PeakKb, r.PeakKb);
+            if (jobs == 1)
+                continue;
+            std::vector<RunResult> parts(static_cast<std::size_t>(jobs));
+            std::vector<std::thread> threads;
+            QElapsedTimer timer;
+            timer.start();
+            for (int p = 0; p < jobs; ++p) {
+                threads.emplace_back([&, p] {
+                    const long long first = rooms * p / jobs;
+                    parts[std::size_t(p)] = RunOnce(distinct, first, rooms * (p + 1) / jobs - first, argumentsFor(1), format == "text");
+                });
+            }
+            for (std::thread &t : threads)
+                t.join();
+            double cpu = 0;
+            for (int p = 0; p < jobs; ++p) {
+                const long long count = rooms * (p + 1) / jobs - rooms * p / jobs;
+                cpu += checked(parts[std::size_t(p)], count, "processes of one job:", jobs).Cpu;
+            }
+            measured[k].ProcessesWall.push_back(timer.nsecsElapsed() / 1e9);
+            measured[k].ProcessesCpu.push_back(cpu);
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (std::size_t k = 0; k < jobCounts.size(); ++k) {
+        const Measured &m = measured[k];
+        const double wall = median(m.Wall);
         std::printf("  --jobs %d: median %.3f s (%.0f rooms/s), best %.3f s (%.0f rooms/s); CPU median %.3f s; "
                     "peak RSS %.1f MB\n",
-                    jobs, median, double(rooms) / median, wall.front(), double(rooms) / wall.front(), cpu[cpu.size() / 2],
-                    double(peakKb) / 1024);
+                    jobCounts[k], wall, double(rooms) / wall, *std::min_element(m.Wall.begin(), m.Wall.end()),
+                    double(rooms) / *std::min_element(m.Wall.begin(), m.Wall.end()), median(m.Cpu), double(m.PeakKb) / 1024);
+        if (!m.ProcessesWall.empty())
+            std::printf("  %d processes of one job at once, %lld rooms each: median %.3f s; CPU median %.3f s\n", jobCounts[k],
+                        rooms / jobCounts[k], median(m.ProcessesWall), median(m.ProcessesCpu));
     }
-    if (medians.size() > 1)
-        std::printf("  speed-up of --jobs %d over --jobs %d (medians): %.2f\n", jobCounts.back(), jobCounts.front(),
-                    medians.front() / medians.back());
+    if (jobCounts.size() > 1) {
+        const Measured &a = measured.front(), &b = measured.back();
+        std::printf("  --jobs %d over --jobs %d (medians): speed-up %.2f, CPU %.2f\n", jobCounts.back(), jobCounts.front(),
+                    median(a.Wall) / median(b.Wall), median(b.Cpu) / median(a.Cpu));
+        if (jobCounts.front() == 1 && !b.ProcessesWall.empty())
+            std::printf("  %d processes of one job over one (medians): speed-up %.2f, CPU %.2f\n", jobCounts.back(),
+                        median(a.Wall) / median(b.ProcessesWall), median(b.ProcessesCpu) / median(a.Cpu));
+    }
     std::printf("  load average at the end: %.1f\n", LoadAverage());
     return 0;
 }

@@ -1,10 +1,21 @@
 // Start-up benchmark: the desktop program's first paint against an empty window of the same size and title.
 //
+//   startup_bench [--runs N] [--pause MS] [--program PATH]
+//
 // Each program is started with TERNOVIA_FIRST_PAINT_PROBE set, on the display of the
 // environment (DISPLAY, or QT_QPA_PLATFORM), and ends itself once its window's first
 // paint has been handed to the display, reporting its CPU time and threads at that
 // moment. The wall time runs from just before the start to that report. The two
-// programs take turns, so that both meet the same load on the machine.
+// programs take turns (each pair in the other order than the one before), so that both
+// meet the same load on the machine.
+//
+// After a program ends, the display server still works on the window it leaves (some
+// tens of milliseconds of its CPU): a start made in that time waits for it, and both
+// programs would gain the same delay, which makes their ratio look better than it is.
+// So each start waits first: MS milliseconds (default 300), and then, on an X display
+// whose server is found by its lock file, until that server has used no CPU for 50 ms.
+// The report gives the medians of each program and the median of the ratios of the
+// pairs, each start of the program against the empty window started next to it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +23,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <poll.h>
 #include <signal.h>
@@ -94,6 +109,62 @@ Run StartOnce(const std::vector<std::string> &command)
     return run;
 }
 
+// The CPU time in clock ticks that the process has used, or -1 when it cannot be read.
+long long CpuTicks(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which is in brackets and may hold spaces.
+    const std::string::size_type close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long long utime = -1, stime = -1;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            utime = std::atoll(field.c_str());
+        if (i == 15) {
+            stime = std::atoll(field.c_str());
+            break;
+        }
+    }
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+// The X server of DISPLAY (":N" or ":N.S"), found by the pid in its lock file; 0 when
+// there is none to be found (another kind of display, or a server elsewhere).
+long DisplayServer()
+{
+    const char *display = std::getenv("DISPLAY");
+    if (!display || display[0] != ':')
+        return 0;
+    const int number = std::atoi(display + 1);
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    long pid = 0;
+    lock >> pid;
+    return pid > 0 && CpuTicks(pid) >= 0 ? pid : 0;
+}
+
+// Waits pauseMs, then (with a server to watch) until the server has used no CPU for 50 ms,
+// for two seconds at most; gives how long it waited.
+double Settle(long server, int pauseMs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    if (server > 0) {
+        long long before = CpuTicks(server);
+        for (int i = 0; i < 40; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const long long now = CpuTicks(server);
+            if (now == before)
+                break;
+            before = now;
+        }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -125,15 +196,18 @@ Summary Summarise(const std::vector<Run> &runs)
 int main(int argc, char *argv[])
 {
     int runs = 15;
+    int pauseMs = 300;
     std::string program = TERNOVIA_PROGRAM_PATH;
     std::string empty = EMPTY_WINDOW_PATH;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--pause") == 0 && i + 1 < argc) {
+            pauseMs = std::max(0, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
             program = argv[++i];  // another build of ternovia, to compare
         } else {
-            std::fprintf(stderr, "Usage: %s [--runs N] [--program PATH]\n", argv[0]);
+            std::fprintf(stderr, "Usage: %s [--runs N] [--pause MS] [--program PATH]\n", argv[0]);
             return 2;
         }
     }
@@ -142,26 +216,45 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const long server = DisplayServer();
+    double load[1] = {-1};
+    getloadavg(load, 1);
+    const double loadBefore = load[0];
     // One start of each first, not counted: the same files in the cache for both.
+    Settle(server, pauseMs);
     const std::string size = StartOnce({program}).Size;
+    Settle(server, pauseMs);
     StartOnce({empty, size});
     std::vector<Run> main, blank;
+    std::vector<double> ratios, waits;
+    const auto start = [&](std::vector<Run> &runsOf, const std::vector<std::string> &command) {
+        waits.push_back(Settle(server, pauseMs));
+        runsOf.push_back(StartOnce(command));
+    };
     for (int i = 0; i < runs; ++i) {
         if (i % 2) {
-            blank.push_back(StartOnce({empty, size}));
-            main.push_back(StartOnce({program}));
+            start(blank, {empty, size});
+            start(main, {program});
         } else {
-            main.push_back(StartOnce({program}));
-            blank.push_back(StartOnce({empty, size}));
+            start(main, {program});
+            start(blank, {empty, size});
         }
+        ratios.push_back(main.back().WallMs / blank.back().WallMs);
     }
+    getloadavg(load, 1);
     const Summary m = Summarise(main), b = Summarise(blank);
     std::printf("first paint of %s and of an empty window, %d starts each, window %s\n"
-                "(medians; wall range in brackets)\n", program.c_str(), runs, size.c_str());
+                "each start after a pause of %d ms%s (median wait %.0f ms); load average %.1f before, %.1f after\n"
+                "(medians; wall range in brackets)\n",
+                program.c_str(), runs, size.c_str(), pauseMs,
+                server > 0 ? " and until the X server was idle for 50 ms" : " (no X server found to watch)", Median(waits),
+                loadBefore, load[0]);
     std::printf("  %-14s wall %7.1f ms [%.1f-%.1f]  CPU %6.1f ms  threads %d\n", "the program", m.Wall, m.WallMin,
                 m.WallMax, m.Cpu, m.Threads);
     std::printf("  %-14s wall %7.1f ms [%.1f-%.1f]  CPU %6.1f ms  threads %d\n", "empty window", b.Wall, b.WallMin,
                 b.WallMax, b.Cpu, b.Threads);
-    std::printf("ratio: wall %.2f, CPU %.2f\n", m.Wall / b.Wall, b.Cpu > 0 ? m.Cpu / b.Cpu : 0.0);
+    std::printf("ratio: wall %.2f (medians), %.2f (median of the %d pairs' ratios, range %.2f-%.2f); CPU %.2f\n",
+                m.Wall / b.Wall, Median(ratios), runs, *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), b.Cpu > 0 ? m.Cpu / b.Cpu : 0.0);
     return 0;
 }

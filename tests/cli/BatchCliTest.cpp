@@ -322,7 +322,10 @@ TEST_F(Batch, ResultsComeOutBeforeTheToolWaitsForInput)
         QList<int> Results;       // the lines on standard output after each part
     };
     const QByteArray one = "{}\n", two = "{\"people\": 3}\n{\"people\": 4}\n";
+    // Jobs of several threads in flight when the input runs dry.
+    const QByteArray many = two.repeated(500);
     const Case cases[] = {
+        {{"--json", "--jobs", "2", "-"}, {many, one, many}, {1000, 1001, 2001}},
         // A second line says that the input is JSON Lines and not one room.
         {{"--json", "--jobs", "1", "-"}, {two, one}, {2, 3}},
         {{"--json", "--jobs", "3", "-"}, {two, one, two}, {2, 3, 5}},
