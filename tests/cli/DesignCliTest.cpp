@@ -29,7 +29,8 @@ protected:
         m_tables = std::make_unique<ParsedTables>(*m_set, ParsedTables::Use::ManyRooms);
     }
 
-    // The rooms' lines of ternovia-calc --json on the file, without the file's name.
+    // The rooms' lines of ternovia-calc --json on the file, without the file's name and
+    // the line where the room starts in it.
     std::vector<QJsonObject> RoomLines(const QString &name, const QByteArray &content) const
     {
         WriteFile(name, content);
@@ -41,6 +42,7 @@ protected:
             if (room.contains(QLatin1String("building")))
                 continue;
             room.remove(QLatin1String("file"));
+            room.remove(QLatin1String("line"));
             rooms.push_back(room);
         }
         return rooms;
