@@ -250,6 +250,37 @@ private Q_SLOTS:
         QCOMPARE(saved, ProjectBytes());
     }
 
+    // A design value the main window would refuse keeps the dialog open and changes
+    // nothing; "Anuluj" leaves the design data as they were.
+    void refusedDesignDataChangeNothing()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        RoomFile::DesignData design;
+        design.Winter = -20;
+        Open(s, ThreeRooms(design));
+        const QByteArray before = ProjectBytes();
+        bool stayedOpen = false;
+        InDialog(s, QStringLiteral("DesignDataDialog"), [&](QDialog *d) {
+            QVERIFY(In<QCheckBox>(d, "winterCheck")->isChecked());
+            QCOMPARE(In<TmxFlatFloatEdit>(d, "winterField")->Value(), -20.0);
+            QVERIFY(!In<QCheckBox>(d, "summerCheck")->isChecked());
+            TypeInto(In<TmxFlatFloatEdit>(d, "summerField"), QStringLiteral("50"));
+            Click(In<QPushButton>(d, "DesignDataOk"));
+            QTest::qWait(50);
+            stayedOpen = d->isVisible();
+            Click(In<QPushButton>(d, "DesignDataCancel"));
+        });
+        Press("ProjectDesignData");
+        QVERIFY(stayedOpen);
+        QCOMPARE(s.Errors, QStringList{QStringLiteral("Nie zmieniono danych projektowych: pole „Temperatura lata”: wartość 50 "
+                                                      "jest poza zakresem; dozwolone: liczba całkowita od 20 do 40")});
+        QVERIFY(h.YesNoQuestions.isEmpty());
+        QCOMPARE(ProjectBytes(), before);
+        QVERIFY(!Form1->windowTitle().contains(QLatin1Char('*')));
+    }
+
     // The mark in the notes follows what is typed for the room on screen.
     void notesMarkFollowsTheRoomOnScreen()
     {
