@@ -88,6 +88,7 @@ struct Job
     bool Project = false;    // the rooms of a project file
     bool Building = false;   // the rooms' hourly loads are added up (a project, or --summary)
     int DeltaT10 = DefaultSupplyDeltaT10;  // the supply air's ΔT of the rooms' airflows
+    RoomFile::DesignData Design;  // a project's design data, for what its rooms lack
     BuildingGroups Load;     // the rooms of this job, computed or not
     bool ProjectEnd = false;  // the end of a project file: the building's lines follow
     bool Cut = false;         // the reading of a file stopped before its end in this job
@@ -110,6 +111,7 @@ struct Job
         Project = false;
         Building = false;
         DeltaT10 = DefaultSupplyDeltaT10;
+        Design = RoomFile::DesignData();
         Load = BuildingGroups();
         ProjectEnd = false;
         Cut = false;
@@ -208,7 +210,7 @@ private:
         text.Text = QByteArrayView(job.Texts).sliced(piece.Begin, piece.Size);
         text.Problem = piece.Problem;
         const RoomFile::ParsedRoom room = piece.Number > 0
-            ? ProjectFile::ParseRoomPiece(text.Text, piece.Line, piece.Column, piece.Problem, m_tables)
+            ? ProjectFile::ParseRoomPiece(text.Text, piece.Line, piece.Column, piece.Problem, m_tables, job.Design)
             : RoomFile::RoomOf(text, m_tables);
         const bool projectHtml = job.Project && m_options.Form == Format::Html;
         // A table error of a project's room names the room as its input errors do. The
@@ -520,6 +522,8 @@ private:
             if (job.Pieces.empty()) {
                 job.DeltaT10 = *m_roomsDeltaT10;
                 job.Load = BuildingGroups(job.DeltaT10);
+                // The design data stand before the first room, or are refused.
+                job.Design = m_header.Design;
             }
             job.Label = label;
             job.Project = true;

@@ -48,7 +48,7 @@ ParsedProject Parse(QByteArrayView text, const std::function<const ParsedTables 
             entry.Number = piece.Number;
             entry.Line = piece.Line;
             try {
-                entry.Parsed = ParseRoomPiece(piece.Text, piece.Line, piece.Column, piece.Problem, tables());
+                entry.Parsed = ParseRoomPiece(piece.Text, piece.Line, piece.Column, piece.Problem, tables(), header.Design);
             } catch (const EngineError &e) {
                 entry.Parsed.TableError = e.message();
             }
@@ -77,6 +77,7 @@ ParsedProject Parse(QByteArrayView text, const std::function<const ParsedTables 
     result.Value.Author = header.Author;
     result.Value.Notes = header.Notes;
     result.Value.SupplyDeltaT10 = header.SupplyDeltaT10;
+    result.Value.Design = header.Design;
     result.Problems = std::move(structure);
     result.Problems.insert(result.Problems.end(), header.Problems.begin(), header.Problems.end());
     result.Problems.insert(result.Problems.end(), rooms.begin(), rooms.end());
@@ -129,6 +130,8 @@ QByteArray WriteProject(const Project &project)
     out += "  \"notes\": " + JsonString(project.Notes) + ",\n";
     if (project.SupplyDeltaT10 != DefaultSupplyDeltaT10)
         out += "  \"supplyDeltaT\": " + FieldTexts::ScaledText(project.SupplyDeltaT10, 1).replace(QLatin1Char(','), QLatin1Char('.')).toLatin1() + ",\n";
+    if (!project.Design.IsEmpty())
+        out += "  \"design\": " + RoomFile::WriteDesign(project.Design, "  ") + ",\n";
     if (project.Rooms.empty()) {
         out += "  \"rooms\": []\n}\n";
         return out;

@@ -18,6 +18,11 @@ namespace ProjectFile {
 //   "author", "notes": optional text,
 //   "supplyDeltaT": optional, the supply air's temperature difference in K (1 to 20,
 //            one decimal; 8 when not given),
+//   "design": optional, the project's design data: an object with any of "town",
+//            "summer", "winter", "indoor" and "surroundings", each as a room file
+//            holds it; a room that lacks one of these keys takes it from here. It
+//            stands before "rooms" (where the program writes it): the rooms are read
+//            as they come,
 //   "rooms": an array of room objects, each exactly as a room file holds it, with its
 //            "name".
 // A file is a project when its top-level object has "rooms"; any other file is read as
@@ -37,6 +42,7 @@ struct Project
     QString Author;
     QString Notes;
     int SupplyDeltaT10 = DefaultSupplyDeltaT10;  // tenths of a kelvin
+    RoomFile::DesignData Design;
     std::vector<ProjectRoom> Rooms;
 };
 
@@ -75,8 +81,8 @@ ParsedProject ParseProjectText(QByteArrayView text, const ParsedTables &tables, 
 ParsedProject ReadProjectFile(const QString &path, TableSet &tables);
 
 // The project as a file in the style of room files: the keys in the order project,
-// author, notes, supplyDeltaT (only when it is not the default 8), rooms; each room's
-// keys as WriteRoom writes them, one per line, indented by their depth. Parsing the
+// author, notes, supplyDeltaT (only when it is not the default 8), design (only when it
+// gives something), rooms; each room whole, its keys as WriteRoom writes them, one per line, indented by their depth. Parsing the
 // result gives the same project back.
 QByteArray WriteProject(const Project &project);
 

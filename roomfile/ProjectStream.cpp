@@ -283,6 +283,7 @@ bool ProjectStream::Next(Piece &piece)
             SkipBlanks();
             piece = PieceHere(Piece::Kind::Header);
             piece.Key = key;
+            piece.RoomsBefore = m_rooms;
             if (keyTooLong) {
                 piece.Problem = KeyTooLarge();
                 const QString problem = ScanValue();
@@ -424,6 +425,25 @@ void HeaderReader::Add(const Piece &piece)
             SupplyDeltaT10 = int(scaled);
         return;
     }
+    if (piece.Key == "design") {
+        if (m_design) {
+            add(QStringLiteral("klucz podany więcej niż raz; dozwolony jeden raz"));
+            return;
+        }
+        m_design = true;
+        // The rooms are read as they come: those before the key could not take it.
+        if (piece.RoomsBefore > 0) {
+            add(QStringLiteral("klucz stoi po tablicy rooms, a pomieszczenia przed nim wczytano już bez niego; "
+                               "dozwolone: design przed rooms (tak zapisuje go program)"));
+            return;
+        }
+        RoomFile::DesignData design;
+        const std::vector<RoomFile::Problem> problems = RoomFile::ParseDesign(piece.Text, design);
+        Problems.insert(Problems.end(), problems.begin(), problems.end());
+        if (problems.empty())
+            Design = design;
+        return;
+    }
     if (piece.Key == "project")
         text(m_name, Name, MaxProjectNameLength);
     else if (piece.Key == "author")
@@ -431,7 +451,7 @@ void HeaderReader::Add(const Piece &piece)
     else if (piece.Key == "notes")
         text(m_notes, Notes, 0);
     else
-        add(QStringLiteral("nieznany klucz; dozwolone klucze: project, author, notes, supplyDeltaT, rooms"));
+        add(QStringLiteral("nieznany klucz; dozwolone klucze: project, author, notes, supplyDeltaT, design, rooms"));
 }
 
 void HeaderReader::Finish()
@@ -442,7 +462,7 @@ void HeaderReader::Finish()
 }
 
 RoomFile::ParsedRoom ParseRoomPiece(QByteArrayView text, qint64 line, qint64 column, const QString &tooLarge,
-                                    const ParsedTables &tables)
+                                    const ParsedTables &tables, const RoomFile::DesignData &design)
 {
     RoomFile::ParsedRoom room;
     if (!tooLarge.isEmpty()) {
@@ -454,7 +474,7 @@ RoomFile::ParsedRoom ParseRoomPiece(QByteArrayView text, qint64 line, qint64 col
                                                 .arg(KindOf(text.isEmpty() ? -1 : static_cast<unsigned char>(text.front())))});
         return room;
     }
-    room = RoomFile::ParseRoomText(text, tables);
+    room = RoomFile::ParseRoomText(text, tables, design);
     if (!room.ok() && room.Problems.size() == 1 && room.Problems.front().Path.isEmpty()) {
         // A text that is no JSON is placed in the project file, not in the room's text.
         thread_local Json::Document doc;

@@ -31,6 +31,7 @@ struct Piece
     qint64 Line = 0;       // where Text (or the problem) starts, both from 1
     qint64 Column = 0;
     int Number = 0;        // Room: its number, from 1
+    int RoomsBefore = 0;   // Header: how many rooms came before the key
     QString Problem;       // Problem: what is wrong; Room: not empty when the room was too large to keep
 };
 
@@ -104,17 +105,19 @@ public:
     QString Author;
     QString Notes;
     int SupplyDeltaT10 = DefaultSupplyDeltaT10;  // in tenths of a kelvin
+    RoomFile::DesignData Design;  // taken by the rooms that follow the key
     std::vector<RoomFile::Problem> Problems;
 
 private:
-    bool m_name = false, m_author = false, m_notes = false, m_deltaT = false;
+    bool m_name = false, m_author = false, m_notes = false, m_deltaT = false, m_design = false;
 };
 
-// The room of a Room piece, read by the room-file reader. Its problems' paths and texts
+// The room of a Room piece, read by the room-file reader; a key the room lacks is
+// taken from the project's design data. Its problems' paths and texts
 // are those of a room file; a text that is no JSON is placed by its line and column in
 // the project file.
 RoomFile::ParsedRoom ParseRoomPiece(QByteArrayView text, qint64 line, qint64 column, const QString &tooLarge,
-                                    const ParsedTables &tables);
+                                    const ParsedTables &tables, const RoomFile::DesignData &design = RoomFile::DesignData());
 
 // A problem of room `number` (from 1) as the project names it: the path prefixed with
 // "rooms[number - 1]", the text with the room's number and name.

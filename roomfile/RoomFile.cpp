@@ -317,6 +317,26 @@ public:
         return false;
     }
 
+    // A town: its name, or an index of the town list (the entry's name is taken).
+    bool Town(const Value &v, const Path &at, QString &out)
+    {
+        const QStringList &towns = ListEntries::Towns();
+        const double d = v.IsNumber() ? v.Number() : -1;
+        if (v.IsString()) {
+            out = v.Text();
+            return true;
+        }
+        if (v.IsNumber() && d == std::floor(d) && d >= 0 && d < towns.size()) {
+            out = towns[qsizetype(d)];
+            return true;
+        }
+        Add(at.Join("town"), QStringLiteral("oczekiwano nazwy miejscowości (tekst) albo indeksu listy miejscowości, podano %1; "
+                                            "dozwolone: dowolny tekst albo indeks od 0 do %2")
+                                 .arg(v.IsNumber() ? QStringLiteral("liczbę ") + ValueText(d) : v.TypeName())
+                                 .arg(towns.size() - 1));
+        return false;
+    }
+
     bool Object(const Value &v, const Path &at)
     {
         if (v.Kind() == Json::Type::Object)
@@ -459,6 +479,8 @@ constexpr std::array<QByteArrayView, 26> RoomKeys{
     "lighting", "lightingSimultaneity", "devices", "devicesSimultaneity", "moisture", "people",
     "activity", "roomType", "orientation", "walls", "ceiling", "floor", "ceilingFloorThickness", "name",
     "storey", "system", "multiplier"};
+// The keys of a project's design data.
+constexpr std::array<QByteArrayView, 5> DesignKeys{"town", "summer", "winter", "indoor", "surroundings"};
 constexpr std::array<QByteArrayView, 8> WallWindowKeys{"count", "width", "height", "mass", "shading", "glazing", "frame", "glass"};
 constexpr std::array<QByteArrayView, 7> RoofWindowKeys{"count", "width", "height", "shading", "glazing", "frame", "glass"};
 constexpr std::array<QByteArrayView, 3> WallKeys{"situation", "thickness", "window"};
@@ -592,7 +614,7 @@ using TownLookup = std::function<ClimateLookupResult(const QString &townName, in
 // check their entries, and fills the description. Every problem found is listed (up
 // to MaxProblemsListed, then their number); the description is usable only when there
 // is none.
-ParsedRoom CheckRoom(const Value &object, const TownLookup &townLookup)
+ParsedRoom CheckRoom(const Value &object, const TownLookup &townLookup, const DesignData &design)
 {
     ParsedRoom result;
     Checker checker(result.Problems);
@@ -615,25 +637,15 @@ ParsedRoom CheckRoom(const Value &object, const TownLookup &townLookup)
     if (auto v = keys.Get("height"))
         height100 = checker.Number(*v, root, "height", Fields::RoomHeight, env.RoomHeight, &scaled) ? std::optional<qint64>(scaled) : std::nullopt;
 
+    // What the room lacks of the project's design data comes from them.
+    ApplyDesign(design, main);
+    result.SummerGiven = design.Summer.has_value();
+    result.WinterGiven = design.Winter.has_value();
+
     const QStringList &towns = ListEntries::Towns();
     bool townOk = true;
-    if (auto v = keys.Get("town")) {
-        townOk = false;
-        const double d = v->IsNumber() ? v->Number() : -1;
-        if (v->IsString()) {
-            townOk = true;
-            main.TownName = v->Text();
-        } else if (v->IsNumber() && d == std::floor(d) && d >= 0 && d < towns.size()) {
-            main.TownName = towns[qsizetype(d)];
-            townOk = true;
-        } else {
-            checker.Add(QStringLiteral("town"),
-                        QStringLiteral("oczekiwano nazwy miejscowości (tekst) albo indeksu listy miejscowości, podano %1; "
-                                       "dozwolone: dowolny tekst albo indeks od 0 do %2")
-                            .arg(v->IsNumber() ? QStringLiteral("liczbę ") + ValueText(d) : v->TypeName())
-                            .arg(towns.size() - 1));
-        }
-    }
+    if (auto v = keys.Get("town"))
+        townOk = checker.Town(*v, root, main.TownName);
     // The town box's selected entry is the one whose text the box shows; typed text
     // that matches no entry leaves it without a selection.
     main.TownIndex = int(towns.indexOf(main.TownName));
@@ -877,7 +889,7 @@ QString QuotedValue(const QString &text)
 
 namespace {
 
-ParsedRoom ParseWith(QByteArrayView text, TextKind kind, const TownLookup &townLookup)
+ParsedRoom ParseWith(QByteArrayView text, TextKind kind, const TownLookup &townLookup, const DesignData &design = DesignData())
 {
     // One reader per thread, kept between rooms so that its memory is reused.
     thread_local Json::Document doc;
@@ -886,7 +898,7 @@ ParsedRoom ParseWith(QByteArrayView text, TextKind kind, const TownLookup &townL
         return Malformed(text, doc, kind);
     }
     ParsedRoom room = doc[0].Kind == Json::Type::Object
-        ? CheckRoom(Value(doc, 0), townLookup)
+        ? CheckRoom(Value(doc, 0), townLookup, design)
         : WholeRoomProblem(QStringLiteral("oczekiwano obiektu JSON z opisem pokoju, podano tablicę"));
     if (doc.Size() > 4096)
         doc.Trim();
@@ -920,6 +932,68 @@ ParsedRoom ParseRoomText(QByteArrayView text, const ParsedTables &tables, TextKi
 ParsedRoom ParseRoomText(QByteArrayView text, TableSet &tables)
 {
     return ParseWith(text, TextKind::WholeFile, LookupIn(tables));
+}
+
+ParsedRoom ParseRoomText(QByteArrayView text, const ParsedTables &tables, const DesignData &design, TextKind kind)
+{
+    return ParseWith(text, kind, LookupIn(tables), design);
+}
+
+std::vector<Problem> ParseDesign(QByteArrayView text, DesignData &design)
+{
+    std::vector<Problem> problems;
+    Checker checker(problems);
+    const Path root{nullptr, "design"};
+    thread_local Json::Document doc;
+    if (!doc.Parse(text)) {
+        checker.Add(root.Text(), QStringLiteral("błędny JSON: %1").arg(doc.ErrorText()));
+        return problems;
+    }
+    const Value object(doc, 0);
+    if (object.Kind() != Json::Type::Object) {
+        checker.Add(root.Text(), QStringLiteral("oczekiwano obiektu z kluczami %1, podano %2")
+                                     .arg(QStringLiteral("town, summer, winter, indoor, surroundings"), object.TypeName()));
+        return problems;
+    }
+    Keys keys(object, DesignKeys);
+    QString town;
+    if (auto v = keys.Get("town"); v && checker.Town(*v, root, town))
+        design.Town = town;
+    long double number = 0;
+    if (auto v = keys.Get("summer"); v && checker.Number(*v, root, "summer", Fields::SummerTemp, number))
+        design.Summer = number;
+    if (auto v = keys.Get("winter"); v && checker.Number(*v, root, "winter", Fields::WinterTemp, number))
+        design.Winter = number;
+    if (auto v = keys.Get("indoor"); v && checker.Number(*v, root, "indoor", Fields::IndoorTemp, number))
+        design.Indoor = number;
+    std::int32_t index = 0;
+    if (auto v = keys.Get("surroundings"); v && checker.List(*v, root, "surroundings", SurroundingsList(), index))
+        design.Surroundings = index;
+    keys.Finish(checker, root);
+    checker.Finish();
+    return problems;
+}
+
+void ApplyDesign(const DesignData &design, MainWindowValues &main)
+{
+    if (design.Town) {
+        main.TownName = *design.Town;
+        main.TownIndex = int(ListEntries::Towns().indexOf(main.TownName));
+    }
+    if (design.Summer)
+        main.SummerTemp = *design.Summer;
+    if (design.Winter)
+        main.WinterTemp = *design.Winter;
+    if (design.Indoor)
+        main.IndoorTemp = *design.Indoor;
+    if (design.Surroundings)
+        main.SurroundingsIndex = *design.Surroundings;
+}
+
+bool DiffersFromDesign(const DesignData &design, const MainWindowValues &main)
+{
+    return (design.Town && *design.Town != main.TownName) || (design.Summer && *design.Summer != main.SummerTemp)
+        || (design.Winter && *design.Winter != main.WinterTemp) || (design.Indoor && *design.Indoor != main.IndoorTemp);
 }
 
 ParsedRoom RoomOf(const RoomText &piece, const ParsedTables &tables)
@@ -979,6 +1053,31 @@ QByteArray ExampleWindow(const WindowPanelInputs &w, bool wall, const QByteArray
 }
 
 } // namespace
+
+namespace {
+
+QByteArray Write(const RoomDescription &room, const QString &name, const RoomPlacement &placement, bool everyKey);
+
+} // namespace
+
+QByteArray WriteDesign(const DesignData &design, const QByteArray &indent)
+{
+    QByteArrayList lines;
+    if (design.Town)
+        lines << "\"town\": " + JsonString(*design.Town);
+    if (design.Summer)
+        lines << "\"summer\": " + JsonNumber(*design.Summer);
+    if (design.Winter)
+        lines << "\"winter\": " + JsonNumber(*design.Winter);
+    if (design.Indoor)
+        lines << "\"indoor\": " + JsonNumber(*design.Indoor);
+    if (design.Surroundings)
+        lines << "\"surroundings\": " + ListJson(SurroundingsList(), *design.Surroundings);
+    if (lines.isEmpty())
+        return "{}";
+    const QByteArray in = indent + "  ";
+    return "{\n" + in + lines.join(",\n" + in) + "\n" + indent + "}";
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ParsedTables;
@@ -39,6 +40,25 @@ struct ParsedRoom
     bool ok() const { return Problems.empty() && TableError.isEmpty(); }
 };
 
+// A project's design data (its key "design"): the town, temperatures and surroundings
+// that a room of the project takes where its own object lacks the key, before the
+// start values. Each is there only when the project gives it.
+struct DesignData
+{
+    std::optional<QString> Town;
+    std::optional<long double> Summer;
+    std::optional<long double> Winter;
+    std::optional<long double> Indoor;
+    std::optional<int> Surroundings;
+
+    bool IsEmpty() const { return !Town && !Summer && !Winter && !Indoor && !Surroundings; }
+    bool operator==(const DesignData &o) const
+    {
+        return Town == o.Town && Summer == o.Summer && Winter == o.Winter && Indoor == o.Indoor && Surroundings == o.Surroundings;
+    }
+    bool operator!=(const DesignData &o) const { return !(*this == o); }
+};
+
 // The most problems listed for one room; a room with more lists these and then one
 // problem of the room as a whole saying how many more there are.
 constexpr int MaxProblemsListed = 30;
@@ -62,6 +82,24 @@ enum class TextKind { WholeFile, JsonLine };
 // Threads may parse rooms at the same time with one ParsedTables.
 ParsedRoom ParseRoomText(QByteArrayView text, const ParsedTables &tables, TextKind kind = TextKind::WholeFile);
 ParsedRoom ParseRoomText(QByteArrayView text, TableSet &tables);
+// The same for a room of a project: a key the room lacks is taken from the design data
+// where they give it (SummerGiven and WinterGiven then count it as given).
+ParsedRoom ParseRoomText(QByteArrayView text, const ParsedTables &tables, const DesignData &design,
+                         TextKind kind = TextKind::WholeFile);
+
+// Reads the value of a project's key "design": an object with any of "town", "summer",
+// "winter", "indoor" and "surroundings", each checked as the room key of that name.
+// The problems' paths start with "design."; the keys that read well are set.
+std::vector<Problem> ParseDesign(QByteArrayView text, DesignData &design);
+// The design data as the value of the key "design": the keys it gives, in the order
+// of a room file, each on a line of its own indented by indent plus two spaces; "{}"
+// when it gives none.
+QByteArray WriteDesign(const DesignData &design, const QByteArray &indent);
+// The main window's values of a room with the design data's values put in.
+void ApplyDesign(const DesignData &design, MainWindowValues &main);
+// Whether the room differs from the design data in a value they give (the town, or a
+// temperature).
+bool DiffersFromDesign(const DesignData &design, const MainWindowValues &main);
 
 // The room, or the problem, of one piece of a room file (RoomStream).
 ParsedRoom RoomOf(const RoomText &piece, const ParsedTables &tables);

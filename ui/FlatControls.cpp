@@ -186,15 +186,20 @@ void TmxFlatFloatEdit::UpdateToolTip()
     setToolTip(isReadOnly() ? QString() : QStringLiteral("dozwolone: ") + AllowedRange());
 }
 
+QString TmxFlatFloatEdit::RefusalText() const
+{
+    double v;
+    const QString shown = text().trimmed();
+    const QString why = ParseDecimal(shown, v) ? FieldTexts::OutOfRange(shown)
+                                               : QStringLiteral("„%1” nie jest liczbą").arg(shown);
+    return FieldTexts::Refused(why, AllowedRange());
+}
+
 void TmxFlatFloatEdit::ShowRefusal()
 {
     setFocus(Qt::OtherFocusReason);
     selectAll();
-    double v;
-    const QString shown = text().trimmed();
-    QString why = ParseDecimal(shown, v) ? FieldTexts::OutOfRange(shown)
-                                         : QStringLiteral("„%1” nie jest liczbą").arg(shown);
-    why = FieldTexts::Refused(why, AllowedRange());
+    QString why = RefusalText();
     why[0] = why[0].toUpper();
     const auto show = [this, why] {
         if (hasFocus())

@@ -54,6 +54,9 @@ public:
     bool IsReturningFocus() const { return m_returningFocus; }
     // The allowed range in words: "liczba od 0 do 100, najwyżej 2 miejsca po przecinku".
     QString AllowedRange() const;
+    // Why the field's text is refused, with what it allows: "wartość 60 jest poza
+    // zakresem; dozwolone: ...". For a field whose text HasValidText refuses.
+    QString RefusalText() const;
     // Takes the focus with the refused text selected and says beside the field why it
     // is refused. For a field whose text HasValidText refuses.
     void ShowRefusal();

@@ -272,6 +272,7 @@ void TProjectDocument::TakeAsSaved()
     m_savedAuthor = m_project.Author;
     m_savedNotes = m_project.Notes;
     m_savedDeltaT10 = m_project.SupplyDeltaT10;
+    m_savedDesign = m_project.Design;
 }
 
 QByteArray TProjectDocument::SavedText(quint64 id) const
@@ -289,7 +290,7 @@ bool TProjectDocument::IsModified() const
     if (!m_open)
         return false;
     if (m_project.Name != m_savedName || m_project.Author != m_savedAuthor || m_project.Notes != m_savedNotes
-        || m_project.SupplyDeltaT10 != m_savedDeltaT10 || m_ids != m_savedIds)
+        || m_project.SupplyDeltaT10 != m_savedDeltaT10 || m_project.Design != m_savedDesign || m_ids != m_savedIds)
         return true;
     for (std::size_t i = 0; i < m_ids.size(); ++i) {
         const ProjectFile::ProjectRoom &room = m_project.Rooms[i];
@@ -760,13 +761,61 @@ void TProjectDocument::RoomsEdited(int selected)
     Q_EMIT SelectionChanged(m_selected);
 }
 
+std::vector<int> TProjectDocument::SelectedRooms() const
+{
+    if (!m_open || m_selected < 0)
+        return {};
+    return {m_selected};
+}
+
+void TProjectDocument::EditProject(const QString &what, const std::function<void(ProjectFile::Project &)> &change)
+{
+    Q_UNUSED(what);
+    if (!m_open || !LeaveScreenRoom())
+        return;
+    const ProjectFile::Project before = m_project;
+    change(m_project);
+    if (m_project.Rooms.size() != before.Rooms.size()) {
+        // Rooms added or taken away: every room counts as new.
+        m_ids.clear();
+        for (std::size_t i = 0; i < m_project.Rooms.size(); ++i)
+            m_ids.push_back(m_nextId++);
+        m_touched.assign(m_ids.size(), true);
+        ComputeAll();
+        m_selected = std::min(m_selected, int(m_project.Rooms.size()) - 1);
+        RoomsEdited(m_selected);
+        Q_EMIT HeaderChanged();
+        return;
+    }
+    bool shownChanged = false;
+    for (std::size_t i = 0; i < m_project.Rooms.size(); ++i) {
+        const ProjectFile::ProjectRoom &now = m_project.Rooms[i];
+        const ProjectFile::ProjectRoom &was = before.Rooms[i];
+        if (RoomFile::WriteRoom(now.Room, now.Name, now.Placement) == RoomFile::WriteRoom(was.Room, was.Name, was.Placement))
+            continue;
+        m_touched[i] = true;
+        m_results[i] = Compute(now, Tables(), true);
+        shownChanged = shownChanged || int(i) == m_selected;
+    }
+    RebuildBuilding();
+    if (shownChanged)
+        ShowSelectedRoom();
+    Q_EMIT RoomsChanged();
+    Q_EMIT HeaderChanged();
+    Q_EMIT FiguresChanged();
+    m_rooms->UpdateTitle();
+}
+
 // After rooms were added: the first of them is shown.
 void TProjectDocument::AddRoom()
 {
     if (!m_open || !LeaveScreenRoom())
         return;
     const int at = int(m_project.Rooms.size());
-    InsertRoom(at, {RoomDescription(), UniqueRoomName(QStringLiteral("Pomieszczenie"))});
+    // A new room of the project starts from its design data.
+    RoomDescription room;
+    RoomFile::ApplyDesign(m_project.Design, room.Main);
+    InsertRoom(at, {room, UniqueRoomName(QStringLiteral("Pomieszczenie"))});
     RoomsEdited(at);
 }
 

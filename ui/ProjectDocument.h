@@ -83,6 +83,11 @@ public:
     // nothing for a room that could not be computed.
     std::optional<std::int64_t> RoomAirflow(int index) const;
     int Selected() const { return m_selected; }
+    // The selected rooms, by their index in the project, in the project's order.
+    std::vector<int> SelectedRooms() const;
+    // Changes the project as one step that "Cofnij" takes back, named what ("zmiana 3 pomieszczeń"):
+    // change edits the project (rooms and header) in place; changed rooms are computed again, the windows follow.
+    void EditProject(const QString &what, const std::function<void(ProjectFile::Project &)> &change);
     TProjectWindow *Window() const { return m_window; }
 
     // Makes another room the one on screen. What was typed for the room on screen is
@@ -186,6 +191,7 @@ private:
     mutable std::unordered_map<quint64, QByteArray> m_savedTexts;  // made when first compared
     QString m_savedName, m_savedAuthor, m_savedNotes;
     int m_savedDeltaT10 = DefaultSupplyDeltaT10;
+    RoomFile::DesignData m_savedDesign;
     // The selected room as the project held it when it was put into the windows, and
     // as the windows held it right after; while they hold it so, the room is unchanged.
     RoomDescription m_shownRoom;

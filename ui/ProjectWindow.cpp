@@ -9,6 +9,8 @@
 #include "ui/FileMessages.h"
 #include "ui/FlatControls.h"
 #include "ui/ShownNames.h"
+#include "ui/ChangeRoomsDialog.h"
+#include "ui/DesignDataDialog.h"
 #include "ui/ProjectDocument.h"
 #include "ui/WindowServices.h"
 
@@ -128,9 +130,16 @@ QVariant TProjectRoomsModel::data(const QModelIndex &index, int role) const
     case Area:
         return RoomReport::Fixed4Text(FloorAreaOf(room.Room));
     case Remarks: {
+        QStringList notes;
+        // A room whose town or temperatures are not the project's design data says so.
+        if (RoomFile::DiffersFromDesign(m_document->Data().Design, room.Room.Main))
+            notes << DesignDataDialog::DiffersNote();
+        if (!result.Run)
+            notes << QStringLiteral("nie obliczono: ") + result.Error;
         const QString town = TownNames::UnlistedRemark(ListEntries::Towns(), room.Room.Main.TownName, room.Room.Main.TownIndex);
-        const QString error = result.Run ? QString() : QStringLiteral("nie obliczono: ") + result.Error;
-        return error.isEmpty() || town.isEmpty() ? error + town : error + QStringLiteral("; ") + town;
+        if (!town.isEmpty())
+            notes << town;
+        return notes.join(QStringLiteral("; "));
     }
     case Storey:
         return room.Placement.Storey;
@@ -349,12 +358,14 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     m_saveRoom = button(QStringLiteral("Zapisz pomieszczenie jako…"), "ProjectSaveRoom");
     m_csv = button(QStringLiteral("Eksport CSV…"), "ProjectExportCsv");
     m_pdf = button(QStringLiteral("Raport PDF…"), "ProjectReportPdf");
+    m_design = button(QStringLiteral("Dane projektowe…"), "ProjectDesignData");
+    m_changeRooms = button(QStringLiteral("Zmień zaznaczone…"), "ProjectChangeRooms");
     auto *rowActions = new QHBoxLayout;
-    for (QPushButton *b : {m_add, m_duplicate, m_delete, m_up, m_down})
+    for (QPushButton *b : {m_add, m_duplicate, m_delete, m_up, m_down, m_changeRooms})
         rowActions->addWidget(b);
     rowActions->addStretch(1);
     auto *fileActions = new QHBoxLayout;
-    for (QPushButton *b : {m_fromFiles, m_saveRoom, m_csv, m_pdf})
+    for (QPushButton *b : {m_design, m_fromFiles, m_saveRoom, m_csv, m_pdf})
         fileActions->addWidget(b);
     fileActions->addStretch(1);
 
@@ -483,6 +494,8 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     connect(m_saveRoom, &QPushButton::clicked, this, Guarded([this] { m_document->SaveRoomAs(); }));
     connect(m_csv, &QPushButton::clicked, this, Guarded([this] { m_document->ExportCsv(); }));
     connect(m_pdf, &QPushButton::clicked, this, Guarded([this] { m_document->SaveReportPdf(); }));
+    connect(m_design, &QPushButton::clicked, this, Guarded([this] { DesignDataDialog::Edit(m_document, this); }));
+    connect(m_changeRooms, &QPushButton::clicked, this, Guarded([this] { ChangeRoomsDialog::Edit(m_document, this); }));
     connect(m_name, &QLineEdit::textEdited, this, [this] { HeaderEdited(); });
     connect(m_author, &QLineEdit::textEdited, this, [this] { HeaderEdited(); });
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
@@ -751,6 +764,7 @@ void TProjectWindow::UpdateButtons()
     m_duplicate->setEnabled(selected >= 0);
     m_delete->setEnabled(selected >= 0);
     m_saveRoom->setEnabled(selected >= 0);
+    m_changeRooms->setEnabled(!m_document->SelectedRooms().empty());
     m_up->setEnabled(selected > 0);
     m_down->setEnabled(selected >= 0 && selected + 1 < count);
 }

@@ -102,6 +102,7 @@ private:
     QLineEdit *m_author;
     QPlainTextEdit *m_notes;
     QPushButton *m_add, *m_duplicate, *m_delete, *m_up, *m_down, *m_fromFiles, *m_saveRoom, *m_csv, *m_pdf;
+    QPushButton *m_design, *m_changeRooms;
     TmxFlatFloatEdit *m_deltaT;
     QLabel *m_sum, *m_coincident, *m_hour, *m_split, *m_area, *m_perArea, *m_computed, *m_airflow, *m_sumOfAirflows;
     QLabel *m_status;

@@ -5,6 +5,7 @@
 #include "calc/Building.h"
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
+#include "model/ListEntries.h"
 #include "roomfile/ProjectFile.h"
 #include "roomfile/ProjectStream.h"
 #include "roomfile/RoomFile.h"
@@ -419,3 +420,143 @@ TEST(ProjectFiles, StreamCutsTheSameWhateverTheReadsAndSkipsATooLargeRoom)
 }
 
 } // namespace
+
+// The project's design data: what a room lacks of the town, the temperatures and the
+// surroundings comes from them, before the start values; what a room gives stays.
+TEST_F(Projects, DesignDataGiveWhatTheRoomsLack)
+{
+    const struct
+    {
+        const char *What;
+        QByteArray Design;  // the header's key, with its comma; empty for none
+        QByteArray Keys;    // the room's own keys
+        const char *Town;
+        int Summer, Winter, Indoor, Surroundings;
+        bool SummerGiven;
+    } cases[] = {
+        {"no design data: the start values", "", "", "Kwidzyn", 30, -16, 22, 1, false},
+        {"no design data: the room's own", "", R"("town": "Gdańsk", "summer": 28, "winter": -18, "indoor": 24, "surroundings": 0)",
+         "Gdańsk", 28, -18, 24, 0, true},
+        {"every key from the design data",
+         R"("design": {"town": "Gdańsk", "summer": 28, "winter": -18, "indoor": 24, "surroundings": "obszary przemysłowe"}, )", "",
+         "Gdańsk", 28, -18, 24, 2, true},
+        {"the room's own keys stay",
+         R"("design": {"town": "Gdańsk", "summer": 28, "winter": -18, "indoor": 24, "surroundings": 2}, )",
+         R"("town": "Kraków", "summer": 32, "surroundings": 0)", "Kraków", 32, -18, 24, 0, true},
+        {"design data giving some keys", R"("design": {"indoor": 25}, )", "", "Kwidzyn", 30, -16, 25, 1, false},
+        {"a town by its index in the list", R"("design": {"town": 1}, )", "", "Augustów", 30, -16, 22, 1, false},
+        {"empty design data", R"("design": {}, )", R"("indoor": 20)", "Kwidzyn", 30, -16, 20, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray text = "{\"project\": \"P\", " + c.Design + "\"rooms\": [" + RoomText("A", c.Keys) + "]}";
+        const ProjectFile::ParsedProject p = Parse(text);
+        ASSERT_TRUE(p.ok()) << Problems(p).toStdString();
+        ASSERT_EQ(p.Value.Rooms.size(), 1u);
+        const MainWindowValues &m = p.Value.Rooms[0].Room.Main;
+        EXPECT_EQ(m.TownName, QString::fromUtf8(c.Town));
+        EXPECT_EQ(m.TownIndex, int(ListEntries::Towns().indexOf(m.TownName)));
+        EXPECT_EQ(double(m.SummerTemp), c.Summer);
+        EXPECT_EQ(double(m.WinterTemp), c.Winter);
+        EXPECT_EQ(double(m.IndoorTemp), c.Indoor);
+        EXPECT_EQ(m.SurroundingsIndex, c.Surroundings);
+        EXPECT_EQ(p.Rooms[0].Parsed.SummerGiven, c.SummerGiven);
+        // The file the program writes reads the same without the design data: every room is whole.
+        ProjectFile::Project bare = p.Value;
+        bare.Design = RoomFile::DesignData();
+        const ProjectFile::ParsedProject again = Parse(ProjectFile::WriteProject(bare));
+        ASSERT_TRUE(again.ok()) << Problems(again).toStdString();
+        EXPECT_EQ(RoomFile::WriteRoom(again.Value.Rooms[0].Room), RoomFile::WriteRoom(p.Value.Rooms[0].Room));
+    }
+}
+
+// Wrong design data are refused in the words of the room keys of the same names, named
+// by their path under "design".
+TEST_F(Projects, BadDesignDataAreRefusedWithTheirPath)
+{
+    const QByteArray room = RoomText("A");
+    const struct
+    {
+        const char *What;
+        QByteArray Text;
+        const char *Path;
+        const char *Start;
+    } cases[] = {
+        {"summer out of range", R"({"project": "P", "design": {"summer": 50}, "rooms": []})", "design.summer",
+         "wartość 50 jest poza zakresem; dozwolone: liczba całkowita od 20 do 40"},
+        {"winter with decimals", R"({"project": "P", "design": {"winter": -16.5}, "rooms": []})", "design.winter",
+         "wartość -16,5 nie jest liczbą całkowitą"},
+        {"indoor as text", R"({"project": "P", "design": {"indoor": "22"}, "rooms": []})", "design.indoor",
+         "oczekiwano liczby, podano tekst"},
+        {"town as a truth value", R"({"project": "P", "design": {"town": true}, "rooms": []})", "design.town",
+         "oczekiwano nazwy miejscowości (tekst) albo indeksu listy miejscowości, podano wartość logiczną"},
+        {"surroundings not in the list", R"({"project": "P", "design": {"surroundings": "las"}, "rooms": []})",
+         "design.surroundings", "tekst \"las\" nie jest pozycją listy"},
+        {"unknown key", R"({"project": "P", "design": {"height": 3}, "rooms": []})", "design.height",
+         "nieznany klucz; dozwolone klucze: town, summer, winter, indoor, surroundings"},
+        {"a key twice", R"({"project": "P", "design": {"indoor": 22, "indoor": 23}, "rooms": []})", "design.indoor",
+         "klucz podany więcej niż raz"},
+        {"no object", R"({"project": "P", "design": [22], "rooms": []})", "design",
+         "oczekiwano obiektu z kluczami town, summer, winter, indoor, surroundings, podano tablicę"},
+        {"given twice", R"({"project": "P", "design": {}, "design": {}, "rooms": []})", "design",
+         "klucz podany więcej niż raz"},
+        {"after the rooms", "{\"project\": \"P\", \"rooms\": [" + room + "], \"design\": {\"indoor\": 24}}", "design",
+         "klucz stoi po tablicy rooms"},
+        // Design data that a room takes are checked in the room as its own keys: indoor
+        // above a summer that a town without a summer value leaves standing.
+        {"indoor above summer in the room", R"({"project": "P", "design": {"town": "Nigdzie", "summer": 24, "indoor": 26}, "rooms": [)"
+         + room + "]}", "rooms[0].indoor", "pomieszczenie 1 „A”: wartość 26 jest wyższa od summer (24)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const ProjectFile::ParsedProject p = Parse(c.Text);
+        EXPECT_FALSE(p.ok());
+        bool found = false;
+        for (const RoomFile::Problem &problem : p.Problems)
+            found = found || (problem.Path == QLatin1String(c.Path) && problem.Text.startsWith(QString::fromUtf8(c.Start)));
+        EXPECT_TRUE(found) << Problems(p).toStdString();
+    }
+    // Before an empty "rooms" nothing was read without them.
+    const ProjectFile::ParsedProject late = Parse(R"({"project": "P", "rooms": [], "design": {"indoor": 24}})");
+    EXPECT_TRUE(late.ok()) << Problems(late).toStdString();
+    EXPECT_EQ(late.Value.Design.Indoor, std::optional<long double>(24));
+}
+
+// The design data are written before the rooms, with only the keys they give, and read
+// back the same; a project without them is written as it always was.
+TEST_F(Projects, DesignDataAreWrittenAndReadBack)
+{
+    ProjectFile::Project project;
+    project.Name = QStringLiteral("P");
+    project.Rooms.push_back({RoomDescription(), QStringLiteral("A")});
+    const QByteArray without = ProjectFile::WriteProject(project);
+    EXPECT_FALSE(without.contains("design"));
+
+    const struct
+    {
+        const char *What;
+        RoomFile::DesignData Design;
+        QByteArray Written;
+    } cases[] = {
+        {"every key", {QStringLiteral("Gdańsk"), 28, -18, 24, 2},
+         "  \"design\": {\n    \"town\": \"Gdańsk\",\n    \"summer\": 28,\n    \"winter\": -18,\n    \"indoor\": 24,\n"
+         "    \"surroundings\": \"obszary przemysłowe\"\n  },\n  \"rooms\": ["},
+        {"one key", {std::nullopt, std::nullopt, -20, std::nullopt, std::nullopt},
+         "  \"design\": {\n    \"winter\": -20\n  },\n  \"rooms\": ["},
+        {"no surroundings chosen", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, -1},
+         "  \"design\": {\n    \"surroundings\": -1\n  },\n  \"rooms\": ["},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        ProjectFile::Project p = project;
+        p.Design = c.Design;
+        const QByteArray written = ProjectFile::WriteProject(p);
+        EXPECT_TRUE(written.contains(c.Written)) << written.constData();
+        const ProjectFile::ParsedProject back = Parse(written);
+        ASSERT_TRUE(back.ok()) << Problems(back).toStdString();
+        EXPECT_TRUE(back.Value.Design == c.Design);
+        EXPECT_EQ(ProjectFile::WriteProject(back.Value), written);
+        // The design data leave the rooms written as they are: the room keeps its own values.
+        EXPECT_EQ(written.mid(written.indexOf("\"rooms\"")), without.mid(without.indexOf("\"rooms\"")));
+    }
+}
