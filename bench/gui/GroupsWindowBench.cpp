@@ -14,6 +14,7 @@
 #include "roomfile/ProjectFile.h"
 #include "ui/Application.h"
 #include "ui/ErrorReporting.h"
+#include "ui/FlatControls.h"
 #include "ui/Globals.h"
 #include "ui/ProjectDocument.h"
 #include "ui/ProjectWindow.h"
@@ -116,8 +117,12 @@ Times Open(const QString &path, int runs, int storeys, int systems)
             window->repaint();
             QApplication::processEvents();
         } while (!shown() && timer.elapsed() < 60000);
-        if (!shown())
+        if (!shown()) {
+            std::fprintf(stderr, "shown: storeys %d rows (visible %d), systems %d rows (visible %d); expected %d and %d\n",
+                         storeyTable->rowCount(), int(storeyTable->isVisible()), systemTable->rowCount(),
+                         int(systemTable->isVisible()), storeys, systems);
             return {};
+        }
         times.Wall.push_back(double(timer.nsecsElapsed()) / 1e6);
         times.Cpu.push_back(CpuMs() - cpu);
     }
@@ -166,12 +171,13 @@ int main(int argc, char *argv[])
     const QString grouped = tmp.path() + QStringLiteral("/hotel.json");
     const QString plain = tmp.path() + QStringLiteral("/hotel-bez-grup.json");
     int drawnSystems = 0;
+    int unused = 0;
     {
         TableSet tables = Form1->JvComputerInfoEx1->Tables();
         const ParsedTables parsed(tables, ParsedTables::Use::ManyRooms);
         for (const auto &[path, withGroups] : {std::pair{grouped, true}, std::pair{plain, false}}) {
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(ProjectText(rooms, storeys, systems, withGroups, parsed, drawnSystems)) < 0)
+            if (!file.open(QIODevice::WriteOnly) || file.write(ProjectText(rooms, storeys, systems, withGroups, parsed, withGroups ? drawnSystems : unused)) < 0)
                 return 1;
         }
     }
