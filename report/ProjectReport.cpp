@@ -224,13 +224,19 @@ void GroupsPage(Document &d, const BuildingGroups &groups)
         d.StartTable(true);
         d.Start("tr");
         d.Element("th", first);
-        for (const QString &title : GroupTitles())
-            d.Element("th", title);
+        for (const char *title : {"Pomieszczenia / z krotnością", "Suma pomieszczeń [W]", "Obciążenie jednoczesne [W]",
+                                  "Jawne / utajone [W]", "Powierzchnia [m²]", "W/m²", "Przepływ / suma przepływów [m³/h]"})
+            d.Element("th", QString::fromUtf8(title));
         d.End();
+        // The window's figures, those that belong together in a cell of their own so that
+        // the table fits a page's width without breaking a number.
         const auto row = [&d](const QString &name, const BuildingLoad &load, const char *rowClass) {
+            const QStringList c = GroupCells(load);
+            const QString slash = QStringLiteral(" / ");
             d.Start("tr", rowClass);
             d.Cell("td", name);
-            for (const QString &cell : GroupCells(load))
+            for (const QString &cell : {c[0] + slash + c[1], c[2], c[3] + QStringLiteral(" (godz. %1)").arg(c[4]),
+                                        c[5] + slash + c[6], c[7], c[8], c[9] + slash + c[10]})
                 d.Cell("td", cell, true);
             d.End();
         };
@@ -243,7 +249,7 @@ void GroupsPage(Document &d, const BuildingGroups &groups)
     table(QStringLiteral("Układy"), QStringLiteral("Układ"), groups.Systems());
     d.Element("p", QStringLiteral("Obciążenie jednoczesne kondygnacji, układu i budynku to największa z piętnastu "
                                   "godzinowych sum obciążeń ich pomieszczeń, a pomieszczenie o krotności N liczy się "
-                                  "N razy (Liczba). Na obciążenie jednoczesne układu i jego przepływ dobiera się "
+                                  "N razy (z krotnością). Na obciążenie jednoczesne układu i jego przepływ dobiera się "
                                   "chłodnicę i wentylator układu, na obciążenie jednoczesne budynku — źródło chłodu. "
                                   "Suma przepływów dodaje przepływy pomieszczeń, każdy w najgorszej godzinie "
                                   "pomieszczenia: na nie dobiera się urządzenia w pomieszczeniach. Przepływ usuwa "

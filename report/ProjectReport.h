@@ -32,9 +32,10 @@ BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<R
 // The same with the project's storeys and systems.
 BuildingGroups GroupsOf(const ProjectFile::Project &project, const std::vector<RoomResult> &results);
 
-// The columns of a storey's or system's row after its name, as the project window and
-// the report show them: rooms, count, sum of rooms, coincident load, its hour, sensible,
-// latent, floor area, W/m², the fan's airflow and the sum of the rooms' airflows.
+// The columns of a storey's or system's row after its name, as the project window shows
+// them and the report puts them together: rooms, count, sum of rooms, coincident load,
+// its hour, sensible, latent, floor area, W/m², the fan's airflow and the sum of the
+// rooms' airflows.
 const QStringList &GroupTitles();
 QStringList GroupCells(const BuildingLoad &group);
 

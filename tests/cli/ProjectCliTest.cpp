@@ -420,15 +420,17 @@ TEST_F(Projects, GroupLinesAddUpTheRoomLines)
         const XhtmlContent report = ReadXhtml(QString::fromUtf8(html.Out));
         ASSERT_TRUE(report.Error.isEmpty()) << report.Error.toStdString();
         const auto cells = [](const QString &name, const QJsonObject &g) {
+            const auto number = [&g](const char *key) { return QString::number(g.value(QLatin1String(key)).toInteger()); };
             // The floor area in the text's decimals; W/m² rounded to one decimal from the exact quotient.
             const double area = g.value("floorArea").toDouble();
-            return QStringList{name, QString::number(g.value("rooms").toInt()), QString::number(g.value("count").toInteger()),
-                               QString::number(g.value("sumOfRooms").toInteger()), QString::number(g.value("coincident").toInteger()),
-                               QString::number(g.value("coincidentHour").toInt()), QString::number(g.value("sensible").toInteger()),
-                               QString::number(g.value("latent").toInteger()),
+            return QStringList{name,
+                               number("rooms") + QStringLiteral(" / ") + number("count"),
+                               number("sumOfRooms"),
+                               number("coincident") + QStringLiteral(" (godz. %1)").arg(number("coincidentHour")),
+                               number("sensible") + QStringLiteral(" / ") + number("latent"),
                                QString::number(area, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))).replace(QLatin1Char('.'), QLatin1Char(',')),
-                               QString(), QString::number(g.value("airflow").toInteger()),
-                               QString::number(g.value("sumOfAirflows").toInteger())};
+                               QString(),
+                               number("airflow") + QStringLiteral(" / ") + number("sumOfAirflows")};
         };
         qsizetype line = lines.size() - 1 - systemOrder.size() - storeyOrder.size();
         for (const auto &[first, names, key] : {std::tuple{"Kondygnacja", &storeyOrder, "storey"}, std::tuple{"Układ", &systemOrder, "system"}}) {
@@ -439,9 +441,9 @@ TEST_F(Projects, GroupLinesAddUpTheRoomLines)
                 const QJsonObject g = last ? building : JsonOf(lines[line++]).value(QLatin1String(key)).toObject();
                 QStringList row = table[r];
                 SCOPED_TRACE(row.join(QLatin1Char('|')).toStdString());
-                const double perArea = row.value(9).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+                const double perArea = row.value(6).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
                 EXPECT_LE(std::abs(perArea - g.value("perFloorArea").toDouble()), 0.05);
-                row[9] = QString();
+                row[6] = QString();
                 EXPECT_EQ(row, cells(last ? QStringLiteral("Budynek") : g.value("name").toString(), g));
             }
         }

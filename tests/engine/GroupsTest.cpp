@@ -186,18 +186,18 @@ TEST(Groups, ReportPageOfStoreysAndSystemsToTheDigit)
     const QString html = ProjectReport::Html(p.Project, p.Results, date, ProjectReport::Pages::SummaryOnly);
     const XhtmlContent c = ReadXhtml(html);
     ASSERT_TRUE(c.Error.isEmpty()) << c.Error.toStdString();
-    const QStringList titles{"Pomieszczenia", "Liczba", "Suma pomieszczeń [W]", "Obciążenie jednoczesne [W]", "Godzina",
-                             "Jawne [W]", "Utajone [W]", "Powierzchnia [m²]", "W/m²", "Przepływ [m³/h]", "Suma przepływów [m³/h]"};
-    const QStringList building{"Budynek", "6", "17", "9200", "7000", "7", "6230", "770", "220", "31,8", "2325", "3157"};
+    const QStringList titles{"Pomieszczenia / z krotnością", "Suma pomieszczeń [W]", "Obciążenie jednoczesne [W]",
+                             "Jawne / utajone [W]", "Powierzchnia [m²]", "W/m²", "Przepływ / suma przepływów [m³/h]"};
+    const QStringList building{"Budynek", "6 / 17", "9200", "7000 (godz. 7)", "6230 / 770", "220", "31,8", "2325 / 3157"};
     EXPECT_EQ(c.TableStartingWith(QStringLiteral("Kondygnacja")),
               (QList<QStringList>{QStringList{"Kondygnacja"} + titles,
-                                  {"Parter", "3", "14", "6700", "5400", "7", "4700", "700", "156", "34,6", "1754", "2249"},
-                                  {"Piętro 1", "3", "3", "2500", "2000", "12", "1930", "70", "64", "31,2", "721", "908"},
+                                  {"Parter", "3 / 14", "6700", "5400 (godz. 7)", "4700 / 700", "156", "34,6", "1754 / 2249"},
+                                  {"Piętro 1", "3 / 3", "2500", "2000 (godz. 12)", "1930 / 70", "64", "31,2", "721 / 908"},
                                   building}));
     EXPECT_EQ(c.TableStartingWith(QStringLiteral("Układ")),
               (QList<QStringList>{QStringList{"Układ"} + titles,
-                                  {"N1", "3", "14", "6100", "5300", "7", "4530", "770", "165", "32,1", "1691", "1999"},
-                                  {"N2", "2", "2", "2500", "2100", "10", "2100", "0", "46", "45,7", "784", "934"},
+                                  {"N1", "3 / 14", "6100", "5300 (godz. 7)", "4530 / 770", "165", "32,1", "1691 / 1999"},
+                                  {"N2", "2 / 2", "2500", "2100 (godz. 10)", "2100 / 0", "46", "45,7", "784 / 934"},
                                   building}));
     EXPECT_EQ(c.TableStartingWith(QStringLiteral("Różnica temperatur nawiewu (ΔT)")).value(0).value(1), QStringLiteral("8,0 K"));
     // The room standing for twelve says so in the rooms' table.
@@ -207,11 +207,13 @@ TEST(Groups, ReportPageOfStoreysAndSystemsToTheDigit)
     EXPECT_GT(page, html.indexOf(QStringLiteral("Obciążenie budynku w godzinach")));
     EXPECT_GT(page, 0);
 
-    // ΔT 10,5 K: 6230 W sensible -> ceil(6000 · 6230 / (201 · 105)) = 1772 m³/h for the building's fan.
+    // ΔT 10,5 K: 6230 W sensible -> ceil(6000 · 6230 / (201 · 105)) = 1772 m³/h for the building's
+    // fan; the rooms' own airflows follow too: ceil(6000 · S / 21105) for 1400, 1600, 250, 900,
+    // 930 and 600 W is 399, 455, 72 (twelve times), 256, 265 and 171: 2410 against 3157 at 8 K.
     p.Project.SupplyDeltaT10 = 105;
     const XhtmlContent other = ReadXhtml(ProjectReport::Html(p.Project, p.Results, date, ProjectReport::Pages::SummaryOnly));
     EXPECT_EQ(other.TableStartingWith(QStringLiteral("Różnica temperatur nawiewu (ΔT)")).value(0).value(1), QStringLiteral("10,5 K"));
-    EXPECT_EQ(other.TableStartingWith(QStringLiteral("Układ")).value(3).value(10), QStringLiteral("1772"));
+    EXPECT_EQ(other.TableStartingWith(QStringLiteral("Układ")).value(3).value(7), QStringLiteral("1772 / 2410"));
 }
 
 // Without storeys and systems there is no such page, and the page is all that storeys

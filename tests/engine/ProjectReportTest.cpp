@@ -210,7 +210,7 @@ TEST_F(ProjectReportTest, WrittenRoomByRoomIsTheWholeReport)
         const XhtmlContent c = ReadXhtml(whole);
         ASSERT_TRUE(c.Error.isEmpty()) << c.Error.toStdString();
         EXPECT_EQ(c.TableStartingWith(QStringLiteral("Kondygnacja")).value(2).value(0), QStringLiteral("Piętro 1 <&>"));
-        EXPECT_EQ(c.TableStartingWith(QStringLiteral("Kondygnacja")).value(1).value(1), QStringLiteral("2 (obliczone 1)"));
+        EXPECT_EQ(c.TableStartingWith(QStringLiteral("Kondygnacja")).value(1).value(1), QStringLiteral("2 (obliczone 1) / 5"));
         EXPECT_EQ(c.TableStartingWith(QStringLiteral("Różnica temperatur nawiewu (ΔT)")).value(0).value(1), QStringLiteral("12,5 K"));
     }
     for (const ProjectFile::Project *project : {&m_project, &noAuthor, &empty, &grouped}) {
