@@ -164,7 +164,7 @@ void StartFirstPage(Document &d, const ProjectFile::Project &project, const QDat
     d.StartTable(true);
     d.Start("tr");
     for (const char *heading : {"Nr", "Nazwa", "Powierzchnia [m²]", "Obciążenie [W]", "Jawne [W]", "Utajone [W]", "W/m²",
-                                "Godzina szczytu", "Największe [W]"})
+                                "Godzina szczytu"})
         d.Element("th", QString::fromUtf8(heading));
     d.End();
 }
@@ -182,18 +182,23 @@ bool RoomRow(Document &d, std::size_t number, const ProjectFile::ProjectRoom &ro
         const RoomRunResult &run = *result->Run;
         const Fixed4 area = FloorAreaOf(room.Room);
         d.Cell("td", RoomReport::Fixed4Text(area), true);
-        d.Cell("td", Watts(run.TotalGain), true);
+        // The largest hourly load where it comes at another hour, in the load's own cell,
+        // marked: a column of its own would leave the table too narrow for the page.
+        const QString largest = LargestLoadCell(run);
+        if (largest.isEmpty())
+            d.Cell("td", Watts(run.TotalGain), true);
+        else
+            d.Cell("td", QStringLiteral("%1 (maks. %2, godz. %3)").arg(run.TotalGain).arg(run.Details.Hourly->Largest()).arg(run.Details.Hourly->LargestHour),
+                   true, "num largest");
+        largestShown = !largest.isEmpty();
         d.Cell("td", Watts(run.Details.Sensible), true);
         d.Cell("td", Watts(run.Details.Latent), true);
         d.Cell("td", PerArea(run.TotalGain, area), true);
         d.Cell("td", QString::number(run.Details.Peak.PeakHour), true);
-        const QString largest = LargestLoadCell(run);
-        d.Cell("td", largest, true, largest.isEmpty() ? "num" : "num largest");
-        largestShown = !largest.isEmpty();
     } else {
         QXmlStreamWriter &w = d.Writer();
         d.Start("td");
-        w.writeAttribute(QStringLiteral("colspan"), QStringLiteral("7"));
+        w.writeAttribute(QStringLiteral("colspan"), QStringLiteral("6"));
         w.writeCharacters(Xhtml::XmlSafe(QStringLiteral("nie obliczono") + (result && !result->Error.isEmpty()
                                                                           ? QStringLiteral(": ") + result->Error
                                                                           : QString())));
@@ -265,9 +270,10 @@ void FinishFirstPage(Document &d, const BuildingGroups &groups, bool largestShow
     QXmlStreamWriter &w = d.Writer();
     d.End();  // the rooms' table
     if (largestShown)
-        d.Element("p", QStringLiteral("Największe [W]: największe z piętnastu godzinowych obciążeń pomieszczenia i jego "
-                                      "godzina, podane tam, gdzie wypada poza godziną szczytu nasłonecznienia, dla "
-                                      "której podano obciążenie; urządzenie pomieszczenia dobiera się na większe z nich."));
+        d.Element("p", QStringLiteral("maks.: największe z piętnastu godzinowych obciążeń pomieszczenia i jego godzina, "
+                                      "podane przy obciążeniu tam, gdzie wypada poza godziną szczytu nasłonecznienia, "
+                                      "dla której podano obciążenie; urządzenie pomieszczenia dobiera się na większe "
+                                      "z nich."));
 
     d.Element("h2", QStringLiteral("Budynek"));
     d.StartTable();

@@ -46,8 +46,8 @@ QString LargestLoadCell(const RoomRunResult &run);
 
 // The project's report as one XHTML document in Polish. The first page: the project's
 // name, author, notes and the date; the table of rooms (Nr, Nazwa with the multiplier
-// when it is not 1, floor area, load, sensible and latent parts, W/m², hour of peak sun,
-// the largest hourly load where its hour is another); the building's figures (sum of
+// when it is not 1, floor area, load with the largest hourly load beside it where its
+// hour is another, sensible and latent parts, W/m², hour of peak sun); the building's figures (sum of
 // the rooms, coincident load and its hour, floor area, W/m², rooms left out) and its
 // load at each hour, the largest marked. When the project has storeys or systems, a
 // page of their figures follows, with the building's for comparison. Then each

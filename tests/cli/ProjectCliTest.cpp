@@ -455,8 +455,9 @@ TEST_F(Projects, GroupLinesAddUpTheRoomLines)
             const QJsonObject room = JsonOf(lines[i]);
             const bool differs = room.value("largestHour").toInt() != room.value("peakHour").toInt();
             elsewhere += differs;
-            EXPECT_EQ(roomRows[i + 1].value(8), differs ? QStringLiteral("%1 (godz. %2)").arg(room.value("largest").toInteger()).arg(room.value("largestHour").toInt())
-                                                        : QString()) << i;
+            const QString load = QString::number(room.value("total").toInteger());
+            EXPECT_EQ(roomRows[i + 1].value(3), differs ? load + QStringLiteral(" (maks. %1, godz. %2)").arg(room.value("largest").toInteger()).arg(room.value("largestHour").toInt())
+                                                        : load) << i;
         }
         EXPECT_GT(elsewhere, 0) << "some rooms have their largest load at another hour";
     }

@@ -56,9 +56,9 @@ TEST_F(ProjectReportTest, FirstPageListsTheRoomsAndTheBuilding)
     ASSERT_EQ(rooms.size(), 4);
     // 3985 W on 6 x 4,5 = 27 m² is 147,6 W/m²; 4046 W on 5,25 x 4 = 21 m² is 192,7 W/m².
     // Both offices have their largest hourly load at the hour of peak sun: nothing beside it.
-    EXPECT_EQ(rooms[1], (QStringList{"1", "Biuro wschodnie", "27", "3985", "3840", "145", "147,6 W/m²", "4", ""}));
-    EXPECT_EQ(rooms[2], (QStringList{"2", "Biuro południowe", "21", "4046", "3901", "145", "192,7 W/m²", "8", ""}));
-    EXPECT_FALSE(c.HasTextContaining(QStringLiteral("Największe [W]: ")));
+    EXPECT_EQ(rooms[1], (QStringList{"1", "Biuro wschodnie", "27", "3985", "3840", "145", "147,6 W/m²", "4"}));
+    EXPECT_EQ(rooms[2], (QStringList{"2", "Biuro południowe", "21", "4046", "3901", "145", "192,7 W/m²", "8"}));
+    EXPECT_FALSE(c.HasTextContaining(QStringLiteral("maks.")));
     EXPECT_EQ(rooms[3], (QStringList{"3", QStringLiteral("Archiwum\uFFFD"), "nie obliczono: people: wartość -1 jest poza zakresem"}));
 
     const QList<QStringList> building = c.TableStartingWith(QStringLiteral("Pomieszczenia"));
@@ -102,17 +102,16 @@ TEST_F(ProjectReportTest, LargestLoadAtAnotherHourIsShownBesideTheLoad)
     ASSERT_GE(t, 0);
     const QList<QStringList> &rooms = c.Tables[t];
     ASSERT_EQ(rooms.size(), 4);
-    EXPECT_EQ(rooms[0].value(8), QStringLiteral("Największe [W]"));
+    EXPECT_EQ(rooms[0].size(), 8);
     EXPECT_EQ(rooms[2].value(1), QStringLiteral("Sala zachodnia (× 3)"));
-    EXPECT_EQ(rooms[2].value(3), QStringLiteral("6118"));
+    EXPECT_EQ(rooms[2].value(3), QStringLiteral("6118 (maks. 6198, godz. 4)"));
     EXPECT_EQ(rooms[2].value(7), QStringLiteral("5"));
-    EXPECT_EQ(rooms[2].value(8), QStringLiteral("6198 (godz. 4)"));
-    EXPECT_EQ(c.Classes[t][2].value(8), QStringLiteral("num largest"));
+    EXPECT_EQ(c.Classes[t][2].value(3), QStringLiteral("num largest"));
     for (int row : {1, 3}) {
-        EXPECT_EQ(rooms[row].value(8), QString()) << row;
-        EXPECT_EQ(c.Classes[t][row].value(8), QStringLiteral("num")) << row;
+        EXPECT_EQ(rooms[row].value(3), QString::fromLatin1(row == 1 ? "3985" : "4046")) << row;
+        EXPECT_EQ(c.Classes[t][row].value(3), QStringLiteral("num")) << row;
     }
-    EXPECT_TRUE(c.HasTextContaining(QStringLiteral("Największe [W]: największe z piętnastu godzinowych obciążeń")));
+    EXPECT_TRUE(c.HasTextContaining(QStringLiteral("maks.: największe z piętnastu godzinowych obciążeń")));
     // The multiplier counts in the building: three times the room's 6118 W.
     EXPECT_EQ(c.TableStartingWith(QStringLiteral("Pomieszczenia")).value(1).value(1),
               QStringLiteral("%1 W").arg(3985 + 3 * 6118 + 4046));
