@@ -229,7 +229,7 @@ private:
             if (job.Building)
                 job.Load.AddFailedRoom(room.Placement);
             if (projectHtml)
-                job.HtmlRooms.push_back({{room.Room, room.Name}, {std::nullopt, why}});
+                job.HtmlRooms.push_back({{room.Room, room.Name, room.Placement}, {std::nullopt, why}});
         };
         if (!room.TableError.isEmpty()) {
             tableLine(room.TableError);
@@ -272,7 +272,7 @@ private:
                 break;
             case Format::Html:
                 if (projectHtml)
-                    job.HtmlRooms.push_back({{room.Room, room.Name}, {result, QString()}});
+                    job.HtmlRooms.push_back({{room.Room, room.Name, room.Placement}, {result, QString()}});
                 else
                     job.Out += RoomReport::Html({room.Room, result, room.Name}, QDate::currentDate()).toUtf8();
                 break;
@@ -494,6 +494,7 @@ private:
                 job.Header.Name = m_header.Name;
                 job.Header.Author = m_header.Author;
                 job.Header.Notes = m_header.Notes;
+                job.Header.SupplyDeltaT10 = m_header.SupplyDeltaT10;
                 QByteArray lines;
                 // The rooms' lines are out: a ΔT that comes after them can no longer set
                 // their airflows (the project's lines take it, the rooms' took the one before).
@@ -774,7 +775,7 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
         if (job.Project || job.ProjectEnd) {
             // A project: every room is computed, and the report covers them all.
             if (!project)
-                project.emplace(date);
+                project.emplace(date, job.DeltaT10);
             computer.Compute(job);
             Raise(status, job.Status);
             for (const Job::Note &note : job.Notes)
@@ -789,6 +790,7 @@ int RunHtml(const Computer &computer, Reader &reader, const QString &file, Outpu
                 header.Name = job.Header.Name;
                 header.Author = job.Header.Author;
                 header.Notes = job.Header.Notes;
+                header.SupplyDeltaT10 = job.Header.SupplyDeltaT10;
             }
             continue;
         }

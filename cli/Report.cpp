@@ -415,7 +415,7 @@ QByteArray CsvHeader()
         out += ',';
         out += key;
     }
-    out += ",name,sensible,latent,storey,system,multiplier,airflow\n";
+    out += ",name,sensible,latent,storey,system,multiplier,airflow,largest,largestHour\n";
     return out;
 }
 
@@ -443,6 +443,15 @@ QByteArray Csv(const QString &label, const QString &name, const RoomDescription 
     out += QByteArray::number(grouping.Placement.Multiplier);
     out += ',';
     out += QByteArray::number(static_cast<qint64>(RoomAirflowOf(room, result, grouping.DeltaT10).Airflow));
+    // The room's largest hourly load and its hour, whether or not it is the hour of peak sun.
+    out += ',';
+    if (result.Details.Hourly) {
+        out += QByteArray::number(static_cast<qint64>(result.Details.Hourly->Largest()));
+        out += ',';
+        out += QByteArray::number(result.Details.Hourly->LargestHour);
+    } else {
+        out += ',';
+    }
     out += '\n';
     return out;
 }

@@ -58,8 +58,8 @@ void AppendJson(QByteArray &out, const JsonSource &source, const RoomDescription
                 const Grouping &grouping);
 
 // CSV: the header line, and one line per room (label, total, the eleven terms, name,
-// sensible, latent, storey, system, multiplier, airflow). The run must hold the hourly
-// loads.
+// sensible, latent, storey, system, multiplier, airflow, the largest hourly load and its
+// hour). The run must hold the hourly loads.
 QByteArray CsvHeader();
 QByteArray Csv(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result,
                const Grouping &grouping);

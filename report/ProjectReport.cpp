@@ -72,12 +72,25 @@ QString RoomBody(const QString &html)
 namespace {
 
 // A room goes into the building's sums when it was computed at every hour.
+bool Summed(const RoomResult *result)
+{
+    return result && result->Run && result->Run->Details.Hourly;
+}
+
 void AddTo(BuildingLoad &building, const ProjectFile::ProjectRoom &room, const RoomResult *result)
 {
-    if (result && result->Run && result->Run->Details.Hourly)
+    if (Summed(result))
         building.AddRoom(room.Room, *result->Run, room.Placement.Multiplier);
     else
         building.AddFailedRoom();
+}
+
+void AddTo(BuildingGroups &groups, const ProjectFile::ProjectRoom &room, const RoomResult *result)
+{
+    if (Summed(result))
+        groups.AddRoom(room.Placement, room.Room, *result->Run);
+    else
+        groups.AddFailedRoom(room.Placement);
 }
 
 } // namespace
@@ -88,6 +101,46 @@ BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<R
     for (std::size_t i = 0; i < project.Rooms.size(); ++i)
         AddTo(building, project.Rooms[i], i < results.size() ? &results[i] : nullptr);
     return building;
+}
+
+BuildingGroups GroupsOf(const ProjectFile::Project &project, const std::vector<RoomResult> &results)
+{
+    BuildingGroups groups(project.SupplyDeltaT10);
+    for (std::size_t i = 0; i < project.Rooms.size(); ++i)
+        AddTo(groups, project.Rooms[i], i < results.size() ? &results[i] : nullptr);
+    return groups;
+}
+
+const QStringList &GroupTitles()
+{
+    static const QStringList titles{QStringLiteral("Pomieszczenia"), QStringLiteral("Liczba"),
+                                    QStringLiteral("Suma pomieszczeń [W]"), QStringLiteral("Obciążenie jednoczesne [W]"),
+                                    QStringLiteral("Godzina"), QStringLiteral("Jawne [W]"), QStringLiteral("Utajone [W]"),
+                                    QStringLiteral("Powierzchnia [m²]"), QStringLiteral("W/m²"),
+                                    QStringLiteral("Przepływ [m³/h]"), QStringLiteral("Suma przepływów [m³/h]")};
+    return titles;
+}
+
+QStringList GroupCells(const BuildingLoad &b)
+{
+    return {b.LeftOut() == 0 ? QString::number(b.Rooms()) : QStringLiteral("%1 (obliczone %2)").arg(b.Rooms()).arg(b.Computed()),
+            QString::number(b.Count()),
+            QString::number(b.SumOfRooms()),
+            QString::number(b.Coincident()),
+            QString::number(b.CoincidentHour()),
+            QString::number(b.Sensible()),
+            QString::number(b.Latent()),
+            RoomReport::Fixed4Text(b.FloorArea()),
+            RoomReport::IntensityText(b.PerFloorArea(), QString()).trimmed(),
+            QString::number(b.Airflow()),
+            QString::number(b.SumOfAirflows())};
+}
+
+QString LargestLoadCell(const RoomRunResult &run)
+{
+    if (!run.Details.Hourly || run.Details.Hourly->LargestHour == run.Details.Peak.PeakHour)
+        return QString();
+    return QStringLiteral("%1 (godz. %2)").arg(run.Details.Hourly->Largest()).arg(run.Details.Hourly->LargestHour);
 }
 
 namespace {
@@ -116,17 +169,28 @@ void StartFirstPage(Document &d, const ProjectFile::Project &project, const QDat
     d.End();
 }
 
-// The row of room `number` (from 1) in the rooms' table.
-void RoomRow(Document &d, std::size_t number, const ProjectFile::ProjectRoom &room, const RoomResult *result)
+// The row of room `number` (from 1) in the rooms' table; true when it shows a largest
+// load apart from the load.
+bool RoomRow(Document &d, std::size_t number, const ProjectFile::ProjectRoom &room, const RoomResult *result)
 {
+    bool largestShown = false;
     d.Start("tr");
     d.Cell("td", QString::number(number), true);
-    d.Cell("td", RoomName(int(number), room.Name));
+    const QString name = RoomName(int(number), room.Name);
+    d.Cell("td", room.Placement.Multiplier == 1 ? name : name + QStringLiteral(" (× %1)").arg(room.Placement.Multiplier));
     if (result && result->Run) {
         const RoomRunResult &run = *result->Run;
         const Fixed4 area = FloorAreaOf(room.Room);
         d.Cell("td", RoomReport::Fixed4Text(area), true);
-        d.Cell("td", Watts(run.TotalGain), true);
+        // The largest hourly load where it comes at another hour, in the load's own cell,
+        // marked: a column of its own would leave the table too narrow for the page.
+        const QString largest = LargestLoadCell(run);
+        if (largest.isEmpty())
+            d.Cell("td", Watts(run.TotalGain), true);
+        else
+            d.Cell("td", QStringLiteral("%1 (maks. %2, godz. %3)").arg(run.TotalGain).arg(run.Details.Hourly->Largest()).arg(run.Details.Hourly->LargestHour),
+                   true, "num largest");
+        largestShown = !largest.isEmpty();
         d.Cell("td", Watts(run.Details.Sensible), true);
         d.Cell("td", Watts(run.Details.Latent), true);
         d.Cell("td", PerArea(run.TotalGain, area), true);
@@ -141,14 +205,75 @@ void RoomRow(Document &d, std::size_t number, const ProjectFile::ProjectRoom &ro
         d.End();
     }
     d.End();
+    return largestShown;
+}
+
+// The page of the storeys and systems: a table of each kind there is, every group's
+// figures with the building's under them, and what each figure sizes.
+void GroupsPage(Document &d, const BuildingGroups &groups)
+{
+    const BuildingLoad &building = groups.Building();
+    d.Start("h1");
+    d.Writer().writeAttribute(QStringLiteral("style"), QStringLiteral("page-break-before: always"));
+    d.Writer().writeCharacters(QStringLiteral("Kondygnacje i układy"));
+    d.End();
+    d.StartTable();
+    d.Row(QStringLiteral("Różnica temperatur nawiewu (ΔT)"),
+          QStringLiteral("%1,%2 K").arg(building.DeltaT10() / 10).arg(building.DeltaT10() % 10));
+    d.End();
+    const auto table = [&d, &building](const QString &heading, const QString &first,
+                                       const std::vector<BuildingGroups::Group> &list) {
+        if (list.empty())
+            return;
+        d.Element("h2", heading);
+        d.StartTable(true);
+        d.Start("tr");
+        d.Element("th", first);
+        for (const char *title : {"Pomieszczenia / z krotnością", "Suma pomieszczeń [W]", "Obciążenie jednoczesne [W]",
+                                  "Jawne / utajone [W]", "Powierzchnia [m²]", "W/m²", "Przepływ / suma przepływów [m³/h]"})
+            d.Element("th", QString::fromUtf8(title));
+        d.End();
+        // The window's figures, those that belong together in a cell of their own so that
+        // the table fits a page's width without breaking a number.
+        const auto row = [&d](const QString &name, const BuildingLoad &load, const char *rowClass) {
+            const QStringList c = GroupCells(load);
+            const QString slash = QStringLiteral(" / ");
+            d.Start("tr", rowClass);
+            d.Cell("td", name);
+            for (const QString &cell : {c[0] + slash + c[1], c[2], c[3] + QStringLiteral(" (godz. %1)").arg(c[4]),
+                                        c[5] + slash + c[6], c[7], c[8], c[9] + slash + c[10]})
+                d.Cell("td", cell, true);
+            d.End();
+        };
+        for (const BuildingGroups::Group &g : list)
+            row(g.Name, g.Load, nullptr);
+        row(QStringLiteral("Budynek"), building, "total");
+        d.End();
+    };
+    table(QStringLiteral("Kondygnacje"), QStringLiteral("Kondygnacja"), groups.Storeys());
+    table(QStringLiteral("Układy"), QStringLiteral("Układ"), groups.Systems());
+    d.Element("p", QStringLiteral("Obciążenie jednoczesne kondygnacji, układu i budynku to największa z piętnastu "
+                                  "godzinowych sum obciążeń ich pomieszczeń, a pomieszczenie o krotności N liczy się "
+                                  "N razy (z krotnością). Na obciążenie jednoczesne układu i jego przepływ dobiera się "
+                                  "chłodnicę i wentylator układu, na obciążenie jednoczesne budynku — źródło chłodu. "
+                                  "Suma przepływów dodaje przepływy pomieszczeń, każdy w najgorszej godzinie "
+                                  "pomieszczenia: na nie dobiera się urządzenia w pomieszczeniach. Przepływ usuwa "
+                                  "jawną część obciążenia powietrzem nawiewanym o podanej różnicy temperatur."));
 }
 
 // From the end of the rooms' table to the end of the first page: the building and its
-// hours, and the place of the rooms' own reports (the comment "rooms").
-void FinishFirstPage(Document &d, const BuildingLoad &building)
+// hours, the page of storeys and systems when there are any, and the place of the
+// rooms' own reports (the comment "rooms").
+void FinishFirstPage(Document &d, const BuildingGroups &groups, bool largestShown)
 {
+    const BuildingLoad &building = groups.Building();
     QXmlStreamWriter &w = d.Writer();
     d.End();  // the rooms' table
+    if (largestShown)
+        d.Element("p", QStringLiteral("maks.: największe z piętnastu godzinowych obciążeń pomieszczenia i jego godzina, "
+                                      "podane przy obciążeniu tam, gdzie wypada poza godziną szczytu nasłonecznienia, "
+                                      "dla której podano obciążenie; urządzenie pomieszczenia dobiera się na większe "
+                                      "z nich."));
 
     d.Element("h2", QStringLiteral("Budynek"));
     d.StartTable();
@@ -196,6 +321,9 @@ void FinishFirstPage(Document &d, const BuildingLoad &building)
     }
     d.End();
 
+    if (!groups.Storeys().empty() || !groups.Systems().empty())
+        GroupsPage(d, groups);
+
     // Each room's own report follows from a new page; it is put in place afterwards.
     w.writeComment(QStringLiteral("rooms"));
     d.EndPage();
@@ -207,13 +335,14 @@ const QString RoomsPlace = QStringLiteral("<!--rooms-->");
 
 QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> &results, const QDate &date, Pages pages)
 {
-    const BuildingLoad building = BuildingOf(project, results);
+    const BuildingGroups groups = GroupsOf(project, results);
     QString out;
     Document d(&out);
     StartFirstPage(d, project, date);
+    bool largestShown = false;
     for (std::size_t i = 0; i < project.Rooms.size(); ++i)
-        RoomRow(d, i + 1, project.Rooms[i], i < results.size() ? &results[i] : nullptr);
-    FinishFirstPage(d, building);
+        largestShown |= RoomRow(d, i + 1, project.Rooms[i], i < results.size() ? &results[i] : nullptr);
+    FinishFirstPage(d, groups, largestShown);
 
     QString rooms;
     for (std::size_t i = 0; pages == Pages::All && i < project.Rooms.size() && i < results.size(); ++i) {
@@ -236,7 +365,7 @@ struct Writer::Spool
     Document RowWriter{&Row};
 };
 
-Writer::Writer(const QDate &date) : m_date(date), m_spool(std::make_unique<Spool>())
+Writer::Writer(const QDate &date, int deltaT10) : m_date(date), m_spool(std::make_unique<Spool>()), m_groups(deltaT10)
 {
     for (QTemporaryFile *file : {&m_spool->Rows, &m_spool->Pages}) {
         if (m_error.isEmpty() && !file->open())
@@ -265,9 +394,9 @@ bool Writer::Add(const ProjectFile::ProjectRoom &room, const RoomResult &result)
     if (!m_error.isEmpty())
         return false;
     ++m_rooms;
-    AddTo(m_building, room, &result);
+    AddTo(m_groups, room, &result);
     m_spool->Row.resize(0);
-    RoomRow(m_spool->RowWriter, m_rooms, room, &result);
+    m_largestShown |= RoomRow(m_spool->RowWriter, m_rooms, room, &result);
     if (!Spooled(m_spool->Rows, m_spool->Row))
         return false;
     if (result.Run)
@@ -286,8 +415,8 @@ bool Writer::Finish(const ProjectFile::Project &header, const std::function<void
     while (page.startsWith(QLatin1Char('\n')))
         page.remove(0, 1);
     const qsizetype rowsAt = page.size();
-    m_building.SetDeltaT10(header.SupplyDeltaT10);
-    FinishFirstPage(d, m_building);
+    m_groups.SetDeltaT10(header.SupplyDeltaT10);
+    FinishFirstPage(d, m_groups, m_largestShown);
     const qsizetype pagesAt = page.indexOf(RoomsPlace, rowsAt);
 
     const auto copy = [&](QTemporaryFile &file) {

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -28,13 +29,29 @@ struct RoomResult
 
 // The building's figures of the rooms' results (the computed ones, in order).
 BuildingLoad BuildingOf(const ProjectFile::Project &project, const std::vector<RoomResult> &results);
+// The same with the project's storeys and systems.
+BuildingGroups GroupsOf(const ProjectFile::Project &project, const std::vector<RoomResult> &results);
+
+// The columns of a storey's or system's row after its name, as the project window shows
+// them and the report puts them together: rooms, count, sum of rooms, coincident load,
+// its hour, sensible, latent, floor area, W/m², the fan's airflow and the sum of the
+// rooms' airflows.
+const QStringList &GroupTitles();
+QStringList GroupCells(const BuildingLoad &group);
+
+// A room's largest hourly load and its hour, "1998 (godz. 5)", when that hour is not the
+// hour of peak sun its result is given for; empty otherwise (and for a run without the
+// hourly loads).
+QString LargestLoadCell(const RoomRunResult &run);
 
 // The project's report as one XHTML document in Polish. The first page: the project's
-// name, author, notes and the date; the table of rooms (Nr, Nazwa, floor area, load,
-// sensible and latent parts, W/m², hour of peak sun); the building's figures (sum of
+// name, author, notes and the date; the table of rooms (Nr, Nazwa with the multiplier
+// when it is not 1, floor area, load with the largest hourly load beside it where its
+// hour is another, sensible and latent parts, W/m², hour of peak sun); the building's figures (sum of
 // the rooms, coincident load and its hour, floor area, W/m², rooms left out) and its
-// load at each hour, the largest marked. Then each computed room's report, as
-// RoomReport::Html gives it, each from a new page. results[i] belongs to
+// load at each hour, the largest marked. When the project has storeys or systems, a
+// page of their figures follows, with the building's for comparison. Then each
+// computed room's report, as RoomReport::Html gives it, each from a new page. results[i] belongs to
 // project.Rooms[i]. Every text that comes from the user is escaped. With
 // Pages::SummaryOnly the rooms' own reports are left out.
 enum class Pages { All, SummaryOnly };
@@ -49,13 +66,14 @@ QString Html(const ProjectFile::Project &project, const std::vector<RoomResult> 
 class Writer
 {
 public:
-    explicit Writer(const QDate &date);
+    // deltaT10: the supply air's ΔT of the rooms' airflows, the project's supplyDeltaT.
+    explicit Writer(const QDate &date, int deltaT10 = DefaultSupplyDeltaT10);
     ~Writer();
 
     // The next room of the project, in order.
     bool Add(const ProjectFile::ProjectRoom &room, const RoomResult &result);
     // The whole report, in pieces handed to out; the header gives the project's name,
-    // author and notes (its rooms are not looked at).
+    // author and notes and the ΔT of the groups' fans (its rooms are not looked at).
     bool Finish(const ProjectFile::Project &header, const std::function<void(QByteArrayView)> &out);
     QString Error() const { return m_error; }
 
@@ -65,8 +83,9 @@ private:
 
     QDate m_date;
     std::unique_ptr<Spool> m_spool;
-    BuildingLoad m_building;
+    BuildingGroups m_groups;
     std::size_t m_rooms = 0;
+    bool m_largestShown = false;
     QString m_error;
 };
 

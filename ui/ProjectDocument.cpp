@@ -925,7 +925,7 @@ QByteArray TProjectDocument::CsvText() const
     for (int hour = 1; hour <= 15; ++hour)
         header << QStringLiteral("Godz. %1 [W]").arg(hour);
     header << QStringLiteral("Uwagi") << QStringLiteral("Kondygnacja") << QStringLiteral("Układ") << QStringLiteral("Krotność")
-           << QStringLiteral("Przepływ [m³/h]");
+           << QStringLiteral("Przepływ [m³/h]") << QStringLiteral("Największe [W]") << QStringLiteral("Godzina największego");
     QStringList lines{header.join(QLatin1Char(';'))};
     const ProjectFile::Project project = Current();
     for (std::size_t i = 0; i < project.Rooms.size(); ++i) {
@@ -950,6 +950,12 @@ QByteArray TProjectDocument::CsvText() const
         const std::optional<std::int64_t> airflow = RoomAirflow(int(i));
         fields << CsvField(room.Placement.Storey) << CsvField(room.Placement.System)
                << QString::number(room.Placement.Multiplier) << (airflow ? QString::number(*airflow) : QString());
+        // The room's largest hourly load and its hour on every computed row, so that a
+        // spreadsheet can take the column as it is; the tables show it only where it differs.
+        if (result.Run && result.Run->Details.Hourly)
+            fields << QString::number(result.Run->Details.Hourly->Largest()) << QString::number(result.Run->Details.Hourly->LargestHour);
+        else
+            fields << QString() << QString();
         lines << fields.join(QLatin1Char(';'));
     }
     // With a byte-order mark, so that spreadsheets take the text as UTF-8.

@@ -4,6 +4,7 @@
 #include "model/FieldLimits.h"
 #include "model/ListEntries.h"
 #include "model/TownNames.h"
+#include "report/ProjectReport.h"
 #include "report/RoomReport.h"
 #include "ui/ErrorReporting.h"
 #include "ui/FileMessages.h"
@@ -16,6 +17,8 @@
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QColor>
+#include <QFont>
 #include <QCompleter>
 #include <QTableWidget>
 #include <QGridLayout>
@@ -120,6 +123,20 @@ QVariant TProjectRoomsModel::data(const QModelIndex &index, int role) const
             : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == Remarks && !result.Error.isEmpty())
         return result.Error;
+    // A largest load at an hour other than that of peak sun is marked: the room's unit is sized on it.
+    if (index.column() == Largest && result.Run && (role == Qt::ForegroundRole || role == Qt::FontRole || role == Qt::ToolTipRole)) {
+        const QString largest = ProjectReport::LargestLoadCell(*result.Run);
+        if (largest.isEmpty())
+            return {};
+        if (role == Qt::ForegroundRole)
+            return QColor(200, 40, 40);
+        if (role == Qt::FontRole) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return RoomReport::LargestLoadText(*result.Run);
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (index.column()) {
@@ -164,6 +181,8 @@ QVariant TProjectRoomsModel::data(const QModelIndex &index, int role) const
         return RoomReport::IntensityText(RoomReport::IntensityOf({room.Room, run, room.Name}).PerFloorArea, QString()).trimmed();
     case PeakHour:
         return QString::number(run.Details.Peak.PeakHour);
+    case Largest:
+        return ProjectReport::LargestLoadCell(run);
     case Airflow: {
         const std::optional<std::int64_t> airflow = m_document->RoomAirflow(index.row());
         return airflow ? QString::number(*airflow) : QStringLiteral("—");
@@ -179,7 +198,7 @@ QVariant TProjectRoomsModel::headerData(int section, Qt::Orientation orientation
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char *const titles[ColumnCount] = {"Nr", "Nazwa", "Powierzchnia [m²]", "Obciążenie [W]",
                                                     "Jawne [W]", "Utajone [W]", "W/m²", "Godz. szczytu",
-                                                    "Kondygnacja", "Układ", "Krotność", "Przepływ [m³/h]", "Uwagi"};
+                                                    "Największe [W]", "Kondygnacja", "Układ", "Krotność", "Przepływ [m³/h]", "Uwagi"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
@@ -443,14 +462,9 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
 
     // The storeys and systems, each a row with its figures; a row chosen shows its chart.
     const auto groupTable = [this](const char *name) {
-        static const char *const titles[] = {"Nazwa", "Pomieszczenia", "Liczba", "Suma pomieszczeń [W]",
-                                             "Obciążenie jednoczesne [W]", "Godzina", "Jawne [W]", "Utajone [W]",
-                                             "Powierzchnia [m²]", "W/m²", "Przepływ [m³/h]", "Suma przepływów [m³/h]"};
-        auto *t = new QTableWidget(0, int(std::size(titles)), this);
+        const QStringList headers = QStringList{QStringLiteral("Nazwa")} + ProjectReport::GroupTitles();
+        auto *t = new QTableWidget(0, int(headers.size()), this);
         t->setObjectName(QLatin1String(name));
-        QStringList headers;
-        for (const char *title : titles)
-            headers << QString::fromUtf8(title);
         t->setHorizontalHeaderLabels(headers);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -648,22 +662,8 @@ void TProjectWindow::UpdateGroups()
         int chosenRow = -1;
         for (int r = 0; r < int(list.size()); ++r) {
             const BuildingGroups::Group &g = list[std::size_t(r)];
-            const BuildingLoad &b = g.Load;
-            const QString cells[] = {
-                g.Name,
-                b.LeftOut() == 0 ? QString::number(b.Rooms()) : QStringLiteral("%1 (obliczone %2)").arg(b.Rooms()).arg(b.Computed()),
-                QString::number(b.Count()),
-                QString::number(b.SumOfRooms()),
-                QString::number(b.Coincident()),
-                QString::number(b.CoincidentHour()),
-                QString::number(b.Sensible()),
-                QString::number(b.Latent()),
-                RoomReport::Fixed4Text(b.FloorArea()),
-                RoomReport::IntensityText(b.PerFloorArea(), QString()).trimmed(),
-                QString::number(b.Airflow()),
-                QString::number(b.SumOfAirflows()),
-            };
-            for (int c = 0; c < int(std::size(cells)); ++c) {
+            const QStringList cells = QStringList{g.Name} + ProjectReport::GroupCells(g.Load);
+            for (int c = 0; c < int(cells.size()); ++c) {
                 QTableWidgetItem *item = table->item(r, c);
                 if (!item) {
                     item = new QTableWidgetItem;

@@ -22,7 +22,7 @@ class TProjectRoomsModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column {
-        Number, Name, Area, Load, Sensible, Latent, PerArea, PeakHour,
+        Number, Name, Area, Load, Sensible, Latent, PerArea, PeakHour, Largest,
         Storey, System, Multiplier, Airflow,
         Remarks, ColumnCount
     };

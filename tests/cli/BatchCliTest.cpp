@@ -93,7 +93,7 @@ TEST_F(Batch, JobsGiveTheOutputOfOneJob)
             if (QByteArrayView(form) == "--json")
                 EXPECT_TRUE(one.Out.contains("\"sensible\":") && one.Out.contains("\"latent\":") && one.Out.contains("\"hourlyTotals\":["));
             if (QByteArrayView(form) == "--csv")
-                EXPECT_TRUE(one.Out.startsWith("file,") && one.Out.contains(",name,sensible,latent,storey,system,multiplier,airflow\n"));
+                EXPECT_TRUE(one.Out.startsWith("file,") && one.Out.contains(",name,sensible,latent,storey,system,multiplier,airflow,largest,largestHour\n"));
             EXPECT_EQ(one.Status, tables.isEmpty() ? 2 : 1);
             for (const char *jobs : {"2", "5"}) {
                 const ToolRun many = Calc(QStringList{QStringLiteral("-j"), QString::fromLatin1(jobs)} + args, {}, {true});
@@ -135,8 +135,8 @@ TEST_F(Batch, ResultsSayWhereTheyCameFrom)
               sunny.toStdString());
     const QList<QByteArray> csv = Calc({QStringLiteral("--csv"), single}).Out.split('\n');
     ASSERT_GE(csv.size(), 2);
-    EXPECT_TRUE(csv[0].endsWith(",people,name,sensible,latent,storey,system,multiplier,airflow")) << csv[0].constData();
-    EXPECT_EQ(csv[1], single.toUtf8() + ",3362,244,203,325,153,637,0,0,600,1200,0,0,\"Biuro, 1\",3362,0,,,1,1255");
+    EXPECT_TRUE(csv[0].endsWith(",people,name,sensible,latent,storey,system,multiplier,airflow,largest,largestHour")) << csv[0].constData();
+    EXPECT_EQ(csv[1], single.toUtf8() + ",3362,244,203,325,153,637,0,0,600,1200,0,0,\"Biuro, 1\",3362,0,,,1,1255,3362,5");
     EXPECT_TRUE(Calc({single}).Out.startsWith("Pokój: " + single.toUtf8() + "\nNazwa: Biuro, 1\n"));
 
     // A piece of a larger batch on standard input, named and numbered as in the whole.
@@ -150,7 +150,7 @@ TEST_F(Batch, ResultsSayWhereTheyCameFrom)
 
 // On varied rooms the load at the peak hour is the total, the split adds up to it, and
 // a room without an activity has no people in its latent part; CSV carries the same
-// split as its last two columns.
+// split, the airflow and the largest load with its hour.
 TEST_F(Batch, HourlyLoadsAndTheSplitHoldTogether)
 {
     std::mt19937 rng(29);
@@ -168,7 +168,7 @@ TEST_F(Batch, HourlyLoadsAndTheSplitHoldTogether)
     ASSERT_EQ(csvLines.size(), rooms.size() + 1);
     EXPECT_EQ(csvLines.takeFirst(),
               "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent,"
-              "storey,system,multiplier,airflow");
+              "storey,system,multiplier,airflow,largest,largestHour");
 
     int withoutActivity = 0;
     int largestElsewhere = 0;
@@ -201,11 +201,14 @@ TEST_F(Batch, HourlyLoadsAndTheSplitHoldTogether)
             EXPECT_EQ(o["terms"]["people"].toInt(), 0);
         }
         const QList<QByteArray> fields = csvLines[i].split(',');
-        ASSERT_GE(fields.size(), 20);
-        EXPECT_EQ(fields[fields.size() - 6].toInt(), o["sensible"].toInt());
-        EXPECT_EQ(fields[fields.size() - 5].toInt(), o["latent"].toInt());
-        EXPECT_EQ(fields[fields.size() - 2].toInt(), 1) << "multiplier";
-        EXPECT_EQ(fields[fields.size() - 1].toLongLong(), airflow);
+        ASSERT_GE(fields.size(), 22);
+        EXPECT_EQ(fields[fields.size() - 8].toInt(), o["sensible"].toInt());
+        EXPECT_EQ(fields[fields.size() - 7].toInt(), o["latent"].toInt());
+        EXPECT_EQ(fields[fields.size() - 4].toInt(), 1) << "multiplier";
+        EXPECT_EQ(fields[fields.size() - 3].toLongLong(), airflow);
+        // The largest load and its hour, also where it is the hour of peak sun.
+        EXPECT_EQ(fields[fields.size() - 2].toInt(), largest);
+        EXPECT_EQ(fields[fields.size() - 1].toInt(), o["largestHour"].toInt());
     }
     // The batch is to hold rooms of both kinds.
     EXPECT_GT(withoutActivity, 0);

@@ -506,9 +506,9 @@ TEST_F(Cli, BatchWithABadFirstLineStillComputesTheRest)
     const QList<QByteArray> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 3) << run.Out.constData();
     EXPECT_EQ(lines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent,"
-              "storey,system,multiplier,airflow");
-    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0,,3362,0,,,1,1255");
-    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182,,3488,56,,,1,1302");
+              "storey,system,multiplier,airflow,largest,largestHour");
+    EXPECT_EQ(lines[1], "<stdin>:2,3362,244,203,325,153,637,0,0,600,1200,0,0,,3362,0,,,1,1255,3362,5");
+    EXPECT_EQ(lines[2], "<stdin>:3,3544,244,203,325,153,637,0,0,600,1200,0,182,,3488,56,,,1,1302,3544,5");
     EXPECT_TRUE(run.ErrText().startsWith(QStringLiteral("<stdin>:1: błędny JSON"))) << run.Err.constData();
 }
 
@@ -664,7 +664,7 @@ TEST_F(Cli, ATableValueReadOnlyAtAnotherHourStopsTheHourlyForms)
         } else {
             // Nothing of the room; CSV's header stands alone.
             EXPECT_EQ(run.Out, QByteArrayView(f.Form) == "--csv" ? QByteArray("file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,"
-                                                                           "people,name,sensible,latent,storey,system,multiplier,airflow\n")
+                                                                           "people,name,sensible,latent,storey,system,multiplier,airflow,largest,largestHour\n")
                                                               : QByteArray()) << f.Form;
             EXPECT_EQ(run.ErrText(), file + QStringLiteral(": 'x1' is not a valid floating point value\n")) << f.Form;
         }
@@ -822,8 +822,8 @@ TEST_P(ZeroNotes, JsonAndTextNameTheZerosOfUnchosenLists)
     const QList<QByteArray> csvLines = csv.Out.split('\n');
     ASSERT_EQ(csvLines.size(), 3);
     EXPECT_EQ(csvLines[0], "file,total,wall1,wall2,wall3,wall4,roof,floor,moisture,devices,lighting,ventilation,people,name,sensible,latent,"
-              "storey,system,multiplier,airflow");
-    EXPECT_EQ(csvLines[1].split(',').size(), 20);
+              "storey,system,multiplier,airflow,largest,largestHour");
+    EXPECT_EQ(csvLines[1].split(',').size(), 22);
     EXPECT_EQ(csvLines[1].split(',').value(1), QByteArray::number(c.Total));
 }
 

@@ -1,6 +1,7 @@
 // Tests of ternovia-calc on project files: the rooms as a batch, the building's lines, bad rooms, --summary, --html, memory.
 #include "CalcProcess.h"
 #include "RandomRooms.h"
+#include "XhtmlTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +9,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <tuple>
@@ -407,6 +410,57 @@ TEST_F(Projects, GroupLinesAddUpTheRoomLines)
     check(building, all, 105);
     EXPECT_EQ(building.value("supplyDeltaT").toDouble(), 10.5);
     EXPECT_EQ(building.value("rooms").toInt(), 300);
+
+    // The --html report's page of storeys and systems: the same groups in the same order
+    // with the JSON lines' figures, each table closed by the building's row; and in the
+    // rooms' table each room's largest load where its hour is not that of peak sun.
+    {
+        const ToolRun html = Calc({QStringLiteral("--html"), QStringLiteral("--jobs"), QStringLiteral("2"), project});
+        ASSERT_EQ(html.Status, 0) << html.Err.constData();
+        const XhtmlContent report = ReadXhtml(QString::fromUtf8(html.Out));
+        ASSERT_TRUE(report.Error.isEmpty()) << report.Error.toStdString();
+        const auto cells = [](const QString &name, const QJsonObject &g) {
+            const auto number = [&g](const char *key) { return QString::number(g.value(QLatin1String(key)).toInteger()); };
+            // The floor area in the text's decimals; W/m² rounded to one decimal from the exact quotient.
+            const double area = g.value("floorArea").toDouble();
+            return QStringList{name,
+                               number("rooms") + QStringLiteral(" / ") + number("count"),
+                               number("sumOfRooms"),
+                               number("coincident") + QStringLiteral(" (godz. %1)").arg(number("coincidentHour")),
+                               number("sensible") + QStringLiteral(" / ") + number("latent"),
+                               QString::number(area, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))).replace(QLatin1Char('.'), QLatin1Char(',')),
+                               QString(),
+                               number("airflow") + QStringLiteral(" / ") + number("sumOfAirflows")};
+        };
+        qsizetype line = lines.size() - 1 - systemOrder.size() - storeyOrder.size();
+        for (const auto &[first, names, key] : {std::tuple{"Kondygnacja", &storeyOrder, "storey"}, std::tuple{"Układ", &systemOrder, "system"}}) {
+            const QList<QStringList> table = report.TableStartingWith(QString::fromUtf8(first));
+            ASSERT_EQ(table.size(), names->size() + 2) << first;
+            for (qsizetype r = 1; r < table.size(); ++r) {
+                const bool last = r + 1 == table.size();
+                const QJsonObject g = last ? building : JsonOf(lines[line++]).value(QLatin1String(key)).toObject();
+                QStringList row = table[r];
+                SCOPED_TRACE(row.join(QLatin1Char('|')).toStdString());
+                const double perArea = row.value(6).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+                EXPECT_LE(std::abs(perArea - g.value("perFloorArea").toDouble()), 0.05);
+                row[6] = QString();
+                EXPECT_EQ(row, cells(last ? QStringLiteral("Budynek") : g.value("name").toString(), g));
+            }
+        }
+        EXPECT_EQ(report.TableStartingWith(QStringLiteral("Różnica temperatur nawiewu (ΔT)")).value(0).value(1), QStringLiteral("10,5 K"));
+        const QList<QStringList> roomRows = report.TableStartingWith(QStringLiteral("Nr"));
+        ASSERT_EQ(roomRows.size(), 301);
+        int elsewhere = 0;
+        for (int i = 0; i < 300; ++i) {
+            const QJsonObject room = JsonOf(lines[i]);
+            const bool differs = room.value("largestHour").toInt() != room.value("peakHour").toInt();
+            elsewhere += differs;
+            const QString load = QString::number(room.value("total").toInteger());
+            EXPECT_EQ(roomRows[i + 1].value(3), differs ? load + QStringLiteral(" (maks. %1, godz. %2)").arg(room.value("largest").toInteger()).arg(room.value("largestHour").toInt())
+                                                        : load) << i;
+        }
+        EXPECT_GT(elsewhere, 0) << "some rooms have their largest load at another hour";
+    }
 
     for (const QStringList &form : {QStringList{QStringLiteral("--json")}, QStringList{}, QStringList{QStringLiteral("--summary")},
                                     QStringList{QStringLiteral("--csv")}}) {

@@ -5,6 +5,8 @@
 #include "RandomRooms.h"
 #include "calc/Building.h"
 #include "data/ParsedTables.h"
+#include "XhtmlTables.h"
+#include "report/ProjectReport.h"
 #include "report/RoomReport.h"
 #include "roomfile/ProjectFile.h"
 #include "roomfile/RoomFile.h"
@@ -74,15 +76,16 @@ void ExpectGroup(const BuildingLoad &g, const Expected &e)
 // The building: 5800 W at every hour, plus 800 at 3, 1200 at 7, 800 at 10, 400 at 12 and
 // 200 at 14: 7000 W at hour 7. Piętro 1 peaks at hour 12 (1600 + 400), not at the
 // building's hour 7; N2 at hour 10 (1300 + 800).
-TEST(Groups, HandWorkedBuildingToTheDigit)
+struct Room
 {
-    struct Room
-    {
-        RoomPlacement Placement;
-        RoomDescription Description;
-        RoomRunResult Run;
-    };
-    const std::vector<Room> rooms{
+    RoomPlacement Placement;
+    RoomDescription Description;
+    RoomRunResult Run;
+};
+
+std::vector<Room> SixRooms()
+{
+    return {
         {{QStringLiteral("Parter"), QStringLiteral("N1"), 1}, Sized(5, 4, 3), RunWith(Flat(1000, 3, 1500), 100, 3)},
         {{QStringLiteral("Parter"), QStringLiteral("N2"), 1}, Sized(4, 4, 3), RunWith(Flat(800, 10, 1600), 0, 10)},
         {{QStringLiteral("Parter"), QStringLiteral("N1"), 12}, Sized(4, 2.5L, 3), RunWith(Flat(200, 7, 300), 50, 7)},
@@ -90,6 +93,11 @@ TEST(Groups, HandWorkedBuildingToTheDigit)
         {{QStringLiteral("Piętro 1"), QStringLiteral("N1"), 1}, Sized(5, 5, 2.8L), RunWith(Flat(700, 3, 1000), 70, 3)},
         {{QStringLiteral("Piętro 1"), QString(), 1}, Sized(3, 3, 3), RunWith(Flat(400, 14, 600), 0, 14)},
     };
+}
+
+TEST(Groups, HandWorkedBuildingToTheDigit)
+{
+    const std::vector<Room> rooms = SixRooms();
     const std::int64_t airflows[] = {523, 598, 94, 336, 348, 224};
     const std::int64_t airChanges10[] = {87, 125, 31, 37, 50, 83};  // 523/60 = 8,72; 598/48 = 12,46; ...; 348/70 = 4,97
     BuildingGroups groups;
@@ -144,6 +152,99 @@ TEST(Groups, HandWorkedBuildingToTheDigit)
     }
     // Shown as the windows and reports show W/m².
     EXPECT_EQ(RoomReport::IntensityText(groups.Storeys()[1].Load.PerFloorArea(), QStringLiteral("W/m²")), QStringLiteral("31,2 W/m²"));
+}
+
+// The six rooms in a project, each named R1..R6, with the splits and the hour of peak sun
+// a computed room has (here the hour of its largest load).
+struct SixRoomProject
+{
+    ProjectFile::Project Project;
+    std::vector<ProjectReport::RoomResult> Results;
+};
+
+SixRoomProject SixRoomsInAProject()
+{
+    SixRoomProject p;
+    p.Project.Name = QStringLiteral("Hotel");
+    for (Room &r : SixRooms()) {
+        r.Run.Details.Peak.PeakHour = r.Run.Details.Hourly->LargestHour;
+        r.Run.Details.Latent = r.Run.Details.Hourly->Latent;
+        r.Run.Details.Sensible = r.Run.TotalGain - r.Run.Details.Latent;
+        p.Project.Rooms.push_back({r.Description, QStringLiteral("R%1").arg(p.Project.Rooms.size() + 1), r.Placement});
+        p.Results.push_back({r.Run, QString()});
+    }
+    return p;
+}
+
+// The report's page of storeys and systems carries the figures worked out by hand above,
+// every storey's and system's table closed by the building's row, after the building's
+// page; with another ΔT the page says it and the fans' airflows follow.
+TEST(Groups, ReportPageOfStoreysAndSystemsToTheDigit)
+{
+    SixRoomProject p = SixRoomsInAProject();
+    const QDate date(2026, 12, 18);
+    const QString html = ProjectReport::Html(p.Project, p.Results, date, ProjectReport::Pages::SummaryOnly);
+    const XhtmlContent c = ReadXhtml(html);
+    ASSERT_TRUE(c.Error.isEmpty()) << c.Error.toStdString();
+    const QStringList titles{"Pomieszczenia / z krotnością", "Suma pomieszczeń [W]", "Obciążenie jednoczesne [W]",
+                             "Jawne / utajone [W]", "Powierzchnia [m²]", "W/m²", "Przepływ / suma przepływów [m³/h]"};
+    const QStringList building{"Budynek", "6 / 17", "9200", "7000 (godz. 7)", "6230 / 770", "220", "31,8", "2325 / 3157"};
+    EXPECT_EQ(c.TableStartingWith(QStringLiteral("Kondygnacja")),
+              (QList<QStringList>{QStringList{"Kondygnacja"} + titles,
+                                  {"Parter", "3 / 14", "6700", "5400 (godz. 7)", "4700 / 700", "156", "34,6", "1754 / 2249"},
+                                  {"Piętro 1", "3 / 3", "2500", "2000 (godz. 12)", "1930 / 70", "64", "31,2", "721 / 908"},
+                                  building}));
+    EXPECT_EQ(c.TableStartingWith(QStringLiteral("Układ")),
+              (QList<QStringList>{QStringList{"Układ"} + titles,
+                                  {"N1", "3 / 14", "6100", "5300 (godz. 7)", "4530 / 770", "165", "32,1", "1691 / 1999"},
+                                  {"N2", "2 / 2", "2500", "2100 (godz. 10)", "2100 / 0", "46", "45,7", "784 / 934"},
+                                  building}));
+    EXPECT_EQ(c.TableStartingWith(QStringLiteral("Różnica temperatur nawiewu (ΔT)")).value(0).value(1), QStringLiteral("8,0 K"));
+    // The room standing for twelve says so in the rooms' table.
+    EXPECT_EQ(c.TableStartingWith(QStringLiteral("Nr")).value(3).value(1), QStringLiteral("R3 (× 12)"));
+    // A page of its own after the building's hours.
+    const qsizetype page = html.indexOf(QStringLiteral("<h1 style=\"page-break-before: always\">Kondygnacje i układy</h1>"));
+    EXPECT_GT(page, html.indexOf(QStringLiteral("Obciążenie budynku w godzinach")));
+    EXPECT_GT(page, 0);
+
+    // ΔT 10,5 K: 6230 W sensible -> ceil(6000 · 6230 / (201 · 105)) = 1772 m³/h for the building's
+    // fan; the rooms' own airflows follow too: ceil(6000 · S / 21105) for 1400, 1600, 250, 900,
+    // 930 and 600 W is 399, 455, 72 (twelve times), 256, 265 and 171: 2410 against 3157 at 8 K.
+    p.Project.SupplyDeltaT10 = 105;
+    const XhtmlContent other = ReadXhtml(ProjectReport::Html(p.Project, p.Results, date, ProjectReport::Pages::SummaryOnly));
+    EXPECT_EQ(other.TableStartingWith(QStringLiteral("Różnica temperatur nawiewu (ΔT)")).value(0).value(1), QStringLiteral("10,5 K"));
+    EXPECT_EQ(other.TableStartingWith(QStringLiteral("Układ")).value(3).value(7), QStringLiteral("1772 / 2410"));
+}
+
+// Without storeys and systems there is no such page, and the page is all that storeys
+// and systems add: cut out, the rest is the report of the same rooms without them, byte
+// for byte, both whole and as the summary alone. A project of storeys alone has no
+// systems' table, and the other way round.
+TEST(Groups, ReportWithoutGroupsHasNoPageAndThePageAddsNothingElse)
+{
+    const SixRoomProject grouped = SixRoomsInAProject();
+    SixRoomProject plain = grouped;
+    for (ProjectFile::ProjectRoom &room : plain.Project.Rooms)
+        room.Placement.Storey = room.Placement.System = QString();
+    const QDate date(2026, 12, 18);
+    const QString withPage = ProjectReport::Html(grouped.Project, grouped.Results, date, ProjectReport::Pages::SummaryOnly);
+    const QString without = ProjectReport::Html(plain.Project, plain.Results, date, ProjectReport::Pages::SummaryOnly);
+    EXPECT_FALSE(without.contains(QStringLiteral("Kondygnacje i układy")));
+    EXPECT_FALSE(without.contains(QStringLiteral("page-break-before")));
+    const qsizetype from = withPage.lastIndexOf(QLatin1Char('\n'), withPage.indexOf(QStringLiteral("Kondygnacje i układy")));
+    // Up to the line where the rooms' own reports would go, which stays.
+    const qsizetype to = withPage.lastIndexOf(QLatin1Char('\n'), withPage.lastIndexOf(QLatin1Char('\n'), withPage.indexOf(QStringLiteral("</body>"))) - 1);
+    ASSERT_TRUE(from > 0 && to > from);
+    EXPECT_EQ(QString(withPage).remove(from, to - from), without);
+
+    for (const bool storeys : {true, false}) {
+        SixRoomProject one = grouped;
+        for (ProjectFile::ProjectRoom &room : one.Project.Rooms)
+            (storeys ? room.Placement.System : room.Placement.Storey) = QString();
+        const XhtmlContent c = ReadXhtml(ProjectReport::Html(one.Project, one.Results, date, ProjectReport::Pages::SummaryOnly));
+        EXPECT_EQ(c.TableStartingWith(QStringLiteral("Kondygnacja")).size(), storeys ? 4 : 0);
+        EXPECT_EQ(c.TableStartingWith(QStringLiteral("Układ")).size(), storeys ? 0 : 4);
+    }
 }
 
 TEST(Groups, AirflowAndPerAreaAreExactRoundings)

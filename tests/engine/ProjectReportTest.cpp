@@ -55,8 +55,10 @@ TEST_F(ProjectReportTest, FirstPageListsTheRoomsAndTheBuilding)
     const QList<QStringList> rooms = c.TableStartingWith(QStringLiteral("Nr"));
     ASSERT_EQ(rooms.size(), 4);
     // 3985 W on 6 x 4,5 = 27 m² is 147,6 W/m²; 4046 W on 5,25 x 4 = 21 m² is 192,7 W/m².
+    // Both offices have their largest hourly load at the hour of peak sun: nothing beside it.
     EXPECT_EQ(rooms[1], (QStringList{"1", "Biuro wschodnie", "27", "3985", "3840", "145", "147,6 W/m²", "4"}));
     EXPECT_EQ(rooms[2], (QStringList{"2", "Biuro południowe", "21", "4046", "3901", "145", "192,7 W/m²", "8"}));
+    EXPECT_FALSE(c.HasTextContaining(QStringLiteral("maks.")));
     EXPECT_EQ(rooms[3], (QStringList{"3", QStringLiteral("Archiwum\uFFFD"), "nie obliczono: people: wartość -1 jest poza zakresem"}));
 
     const QList<QStringList> building = c.TableStartingWith(QStringLiteral("Pomieszczenia"));
@@ -82,6 +84,40 @@ TEST_F(ProjectReportTest, FirstPageListsTheRoomsAndTheBuilding)
     }
     EXPECT_EQ(hours[6].value(2).size(), 50);
     EXPECT_EQ(hours[15].value(2).size(), (4718 * 50 + 7325 / 2) / 7325);
+}
+
+// A room whose largest hourly load falls at another hour than that of peak sun shows it
+// beside its load, marked, with what it means under the table; a room that stands for
+// several shows how many. The west-windowed room: 6118 W at hour 5 of peak sun, 6198 W
+// at hour 4.
+TEST_F(ProjectReportTest, LargestLoadAtAnotherHourIsShownBesideTheLoad)
+{
+    ProjectFile::ProjectRoom west{WestWindowsRoom(), QStringLiteral("Sala zachodnia"), {QString(), QString(), 3}};
+    m_project.Rooms.insert(m_project.Rooms.begin() + 1, west);
+    m_results.insert(m_results.begin() + 1, {RunRoom(west.Room, *m_tables, RunHours::Every), QString()});
+    ASSERT_EQ(m_results[1].Run->TotalGain, 6118);
+    const XhtmlContent c = ReadXhtml(ProjectReport::Html(m_project, m_results, QDate(2026, 12, 16)));
+    ASSERT_TRUE(c.Error.isEmpty()) << c.Error.toStdString();
+    const qsizetype t = c.IndexOfTable(QStringLiteral("Nr"));
+    ASSERT_GE(t, 0);
+    const QList<QStringList> &rooms = c.Tables[t];
+    ASSERT_EQ(rooms.size(), 4);
+    EXPECT_EQ(rooms[0].size(), 8);
+    EXPECT_EQ(rooms[2].value(1), QStringLiteral("Sala zachodnia (× 3)"));
+    EXPECT_EQ(rooms[2].value(3), QStringLiteral("6118 (maks. 6198, godz. 4)"));
+    EXPECT_EQ(rooms[2].value(7), QStringLiteral("5"));
+    EXPECT_EQ(c.Classes[t][2].value(3), QStringLiteral("num largest"));
+    for (int row : {1, 3}) {
+        EXPECT_EQ(rooms[row].value(3), QString::fromLatin1(row == 1 ? "3985" : "4046")) << row;
+        EXPECT_EQ(c.Classes[t][row].value(3), QStringLiteral("num")) << row;
+    }
+    EXPECT_TRUE(c.HasTextContaining(QStringLiteral("maks.: największe z piętnastu godzinowych obciążeń")));
+    // The multiplier counts in the building: three times the room's 6118 W.
+    EXPECT_EQ(c.TableStartingWith(QStringLiteral("Pomieszczenia")).value(1).value(1),
+              QStringLiteral("%1 W").arg(3985 + 3 * 6118 + 4046));
+    // No storey and no system: no page of them, whatever the multipliers.
+    EXPECT_EQ(c.IndexOfTable(QStringLiteral("Kondygnacja")), -1);
+    EXPECT_FALSE(c.HasTextContaining(QStringLiteral("Kondygnacje i układy")));
 }
 
 // Each computed room's report follows as RoomReport gives it, from a new page.
@@ -157,10 +193,28 @@ TEST_F(ProjectReportTest, WrittenRoomByRoomIsTheWholeReport)
     noAuthor.Notes = QStringLiteral("Uwagi\nw dwóch wierszach & <b>");
     ProjectFile::Project empty;
     empty.Name = QStringLiteral("Pusty");
+    // On storeys and systems, at another ΔT, one room standing for five: the page of the
+    // groups comes from the rooms added one by one as from the whole.
+    ProjectFile::Project grouped = m_project;
+    grouped.SupplyDeltaT10 = 125;
+    grouped.Rooms[0].Placement = {QStringLiteral("Parter"), QStringLiteral("N1"), 5};
+    grouped.Rooms[1].Placement = {QStringLiteral("Piętro 1 <&>"), QStringLiteral("N1"), 1};
+    grouped.Rooms[2].Placement = {QStringLiteral("Parter"), QString(), 1};
     const QDate date(2026, 12, 16);
-    for (const ProjectFile::Project *project : {&m_project, &noAuthor, &empty}) {
+    {
+        const QString whole = ProjectReport::Html(grouped, m_results, date);
+        const qsizetype page = whole.indexOf(QStringLiteral("<h1 style=\"page-break-before: always\">Kondygnacje i układy</h1>"));
+        EXPECT_GT(page, 0);
+        EXPECT_EQ(whole.indexOf(QStringLiteral("<h1 style=\"page-break-before: always\">")), page) << "before every room's page";
+        const XhtmlContent c = ReadXhtml(whole);
+        ASSERT_TRUE(c.Error.isEmpty()) << c.Error.toStdString();
+        EXPECT_EQ(c.TableStartingWith(QStringLiteral("Kondygnacja")).value(2).value(0), QStringLiteral("Piętro 1 <&>"));
+        EXPECT_EQ(c.TableStartingWith(QStringLiteral("Kondygnacja")).value(1).value(1), QStringLiteral("2 (obliczone 1) / 5"));
+        EXPECT_EQ(c.TableStartingWith(QStringLiteral("Różnica temperatur nawiewu (ΔT)")).value(0).value(1), QStringLiteral("12,5 K"));
+    }
+    for (const ProjectFile::Project *project : {&m_project, &noAuthor, &empty, &grouped}) {
         const std::vector<ProjectReport::RoomResult> results(m_results.begin(), m_results.begin() + qsizetype(project->Rooms.size()));
-        ProjectReport::Writer writer(date);
+        ProjectReport::Writer writer(date, project->SupplyDeltaT10);
         for (std::size_t i = 0; i < project->Rooms.size(); ++i)
             ASSERT_TRUE(writer.Add(project->Rooms[i], results[i])) << writer.Error().toStdString();
         ProjectFile::Project header = *project;

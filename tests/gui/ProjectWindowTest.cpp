@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1322,6 +1323,33 @@ private Q_SLOTS:
         QCOMPARE(Figure("BuildingSumOfAirflows"), QStringLiteral("%1 m³/h").arg(b.value(QStringLiteral("sumOfAirflows")).toInteger()));
         CompareChart(b);
 
+        // "Raport PDF…" as "Tylko zestawienie": after the building's page, a page of the
+        // storeys and systems holding each word of the window's figures (a cell's text may
+        // wrap in the page's narrow columns, so each is looked for on its own).
+        const QString summary = s.TmpDir() + QStringLiteral("/grupy.pdf");
+        SetChooseProjectReportPdfHook([&](const QString &) { return ProjectPdfChoice{summary, true}; });
+        Press("ProjectReportPdf");
+        SetChooseProjectReportPdfHook({});
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        const QStringList pages = PdfPages(summary);
+        qsizetype groupsPage = -1;
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (PageLines(pages[i]).value(0).trimmed() == QStringLiteral("Kondygnacje i układy"))
+                groupsPage = i;
+        }
+        QVERIFY2(groupsPage > 0, qPrintable(pages.join(QStringLiteral("\n---\n"))));
+        QVERIFY(pages.first().contains(QStringLiteral("Obciążenie chłodnicze budynku")));
+        const QStringList words = pages[groupsPage].split(QRegularExpression(QStringLiteral("[\\s()/]+")), Qt::SkipEmptyParts);
+        for (QTableWidget *table : {GroupTable("ProjectStoreys"), GroupTable("ProjectSystems")}) {
+            for (int r = 0; r < table->rowCount(); ++r) {
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    for (const QString &word : table->item(r, c)->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        QVERIFY2(words.contains(word),
+                                 qPrintable(word + QStringLiteral("\n---\n") + pages[groupsPage]));
+                }
+            }
+        }
+
         // A storey chosen: its chart; a system chosen: its chart, and the storey let go.
         ClickGroupRow(GroupTable("ProjectStoreys"), 1);
         CompareChart(storeyFigures[1]);
@@ -1480,14 +1508,74 @@ private Q_SLOTS:
         QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
         const QList<QByteArray> lines = ReadFile(csv).split('\n');
         QVERIFY(lines.size() >= 4);
-        QVERIFY2(lines[0].trimmed().endsWith(";Uwagi;Kondygnacja;Układ;Krotność;Przepływ [m³/h]"), lines[0].constData());
+        QVERIFY2(lines[0].trimmed().endsWith(";Uwagi;Kondygnacja;Układ;Krotność;Przepływ [m³/h];Największe [W];Godzina największego"),
+                 lines[0].constData());
         const QByteArray tails[] = {
             "\"'=Parter;1\";;7;" + Cell(0, TProjectRoomsModel::Airflow).toUtf8(),
             ";VRF-2;1;" + Cell(1, TProjectRoomsModel::Airflow).toUtf8(),
             ";;1;" + Cell(2, TProjectRoomsModel::Airflow).toUtf8(),
         };
-        for (int i = 0; i < 3; ++i)
-            QVERIFY2(lines[i + 1].trimmed().endsWith(tails[i]), lines[i + 1].constData());
+        for (int i = 0; i < 3; ++i) {
+            // The airflow, then the largest of the line's own fifteen hourly loads (columns 9 to 23)
+            // and its hour, the later one on a tie.
+            const QByteArray line = lines[i + 1].trimmed();
+            const qsizetype end = line.lastIndexOf(';', line.lastIndexOf(';') - 1);
+            QVERIFY2(line.left(end).endsWith(tails[i]), line.constData());
+            const QList<QByteArray> fields = line.split(';');
+            qint64 largest = 0;
+            int hour = 0;
+            for (int h = 1; h <= 15; ++h) {
+                const qint64 load = fields.value(7 + h).toLongLong();
+                if (hour == 0 || load >= largest) {
+                    largest = load;
+                    hour = h;
+                }
+            }
+            QCOMPARE(line.mid(end + 1), QByteArray::number(largest) + ';' + QByteArray::number(hour));
+        }
+    }
+
+    // A room whose largest hourly load comes at another hour than that of peak sun shows
+    // it beside its load, marked, with the hour; a room whose largest load is the one at
+    // peak sun shows nothing there. The west-windowed room: 6118 W at hour 5 of peak
+    // sun, 6198 W at hour 4.
+    void largestLoadAtAnotherHourIsShownBesideTheLoad()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        const QString path = WriteFile(s, QStringLiteral("zachod.json"),
+                                       "{\"project\": \"Zachód\", \"rooms\": [\n"
+                                       "{\"name\": \"Biuro\"},\n"
+                                       "{\"name\": \"Sala zachodnia\", \"orientation\": 5, \"walls\": [{\"situation\": 1, \"window\": "
+                                       "{\"count\": 2, \"width\": 2.5, \"height\": 2, \"frame\": 0, \"shading\": 0}}, "
+                                       "{\"situation\": 3}, {\"situation\": 0}, {\"situation\": 3}]}\n]}\n");
+        OpenWithKeys(s, path);
+        QCOMPARE(Rows(), 2);
+        QCOMPARE(Table()->model()->headerData(TProjectRoomsModel::Largest, Qt::Horizontal).toString(), QStringLiteral("Największe [W]"));
+        QCOMPARE(Cell(1, TProjectRoomsModel::Load), QStringLiteral("6118"));
+        QCOMPARE(Cell(1, TProjectRoomsModel::PeakHour), QStringLiteral("5"));
+        QCOMPARE(Cell(1, TProjectRoomsModel::Largest), QStringLiteral("6198 (godz. 4)"));
+        QCOMPARE(Cell(0, TProjectRoomsModel::Largest), QString());
+        const QModelIndex marked = Table()->model()->index(1, TProjectRoomsModel::Largest);
+        QVERIFY(marked.data(Qt::ForegroundRole).isValid());
+        QVERIFY(marked.data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(marked.data(Qt::ToolTipRole).toString().contains(QStringLiteral("6198 W, w godzinie 4")));
+        QVERIFY(!Table()->model()->index(0, TProjectRoomsModel::Largest).data(Qt::ForegroundRole).isValid());
+        // The cell in sight where the table shows it.
+        ClickRow(1, TProjectRoomsModel::Largest);
+        QCOMPARE(Table()->currentIndex(), marked);
+
+        // The CSV carries the largest load and its hour on every computed row.
+        const QString csv = s.TmpDir() + QStringLiteral("/zachod.csv");
+        h.Files << csv;
+        Press("ProjectExportCsv");
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        const QList<QByteArray> lines = ReadFile(csv).split('\n');
+        QVERIFY(lines.size() >= 3);
+        QVERIFY2(lines[1].trimmed().endsWith(";3362;5"), lines[1].constData());
+        QVERIFY2(lines[2].trimmed().endsWith(";6198;4"), lines[2].constData());
+        QVERIFY2(lines[2].startsWith("2;Sala zachodnia;40;6118;"), lines[2].constData());
     }
 
     void fileMenuHoldsNowyProjekt()
