@@ -110,6 +110,14 @@ declare -A max_len=([fuzz_room_file]=8192 [fuzz_room_stream]=16384 [fuzz_room_re
 # again with ASAN_OPTIONS=malloc_context_size=30.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=1:quarantine_size_mb=32:malloc_context_size=2"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
+# libFuzzer favours inputs that reach rare features. After every run it looks each
+# feature of the run up in its list of rare ones until the feature has been seen more
+# often than this threshold (255 by default); with thousands of features per run that
+# took about a third of the processor time of the room-file and table-file harnesses.
+# At 16 it still keeps at least the 100 rarest features and favours them; from the
+# same corpus the runs reached the same coverage, with a fifth to two thirds more
+# executions per processor second.
+rare=16
 corpus="${XDG_CACHE_HOME:-$HOME/.cache}/ternovia-fuzz/corpus"
 mkdir -p "$build/logs" "$build/artifacts"
 failed=()
@@ -124,6 +132,7 @@ for h in "${harnesses[@]}"; do
   # Its processor time goes into $log.cpu, as the machine may be busy with other work.
   { time "$build/fuzz/$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" \
       -dict="tests/fuzz/${dict[$h]}" -artifact_prefix="$build/artifacts/$h-" -print_final_stats=1 -reload=0 \
+      -entropic_feature_frequency_threshold="$rare" \
       "$corpus/$h" "$seeds/$h" > "$log" 2>&1 || status=$?; } 2> "$log.cpu"
   elapsed=$((SECONDS - start))
   # libFuzzer's final figures; when it stopped before giving them, its last status line

@@ -34,12 +34,48 @@ using ProjectFile::Piece;
 using ProjectFile::ProjectStream;
 using RoomFile::MaxRoomBytes;
 
+// A piece as handed out, with its text copied (the stream's view lasts until the next piece).
+struct Kept
+{
+    Piece::Kind What = Piece::Kind::Problem;
+    QByteArray Key;
+    QByteArray Text;
+    qint64 Line = 0;
+    qint64 Column = 0;
+    int Number = 0;
+    QString Problem;
+
+    bool operator==(const Kept &o) const
+    {
+        return What == o.What && Key == o.Key && Text == o.Text && Line == o.Line && Column == o.Column && Number == o.Number
+            && Problem == o.Problem;
+    }
+};
+
 struct Read
 {
-    QByteArray Pieces;  // one line per piece: what it is and where
+    std::vector<Kept> Pieces;
     int Rooms = 0;
     bool SawRooms = false;
 };
+
+// One line per piece: what it is and where. Made only for a message, when a check fails.
+QByteArray Describe(const std::vector<Kept> &pieces, qsizetype atMost = 1500)
+{
+    QByteArray out;
+    for (const Kept &p : pieces) {
+        out += QByteArray::number(int(p.What)) + ' ' + p.Key.toPercentEncoding() + ' ' + QByteArray::number(p.Line) + ':'
+             + QByteArray::number(p.Column) + ' ' + QByteArray::number(p.Number) + ' ' + p.Text.toPercentEncoding() + ' '
+             + p.Problem.toUtf8() + '\n';
+        if (out.size() > atMost)
+            break;
+    }
+    return out.left(atMost);
+}
+
+// FUZZ_CHECK evaluates its detail only when the condition fails; these checks describe
+// the pieces read so far.
+#define PIECES_CHECK(condition) FUZZ_CHECK(condition, Describe(read.Pieces))
 
 Read ReadAll(ProjectStream::Source source)
 {
@@ -47,26 +83,23 @@ Read ReadAll(ProjectStream::Source source)
     Read read;
     Piece piece;
     bool broken = false;
-    int pieces = 0;
     while (stream.Next(piece)) {
-        FUZZ_CHECK(!broken, "a piece after a problem of the structure:\n" + read.Pieces);
-        FUZZ_CHECK(++pieces < 100000, "the stream ends");
-        FUZZ_CHECK(piece.Text.size() <= MaxRoomBytes && piece.Line >= 1 && piece.Column >= 1, read.Pieces);
+        FUZZ_CHECK(!broken, "a piece after a problem of the structure:\n" + Describe(read.Pieces));
+        FUZZ_CHECK(read.Pieces.size() < 100000, "the stream ends");
+        PIECES_CHECK(piece.Text.size() <= MaxRoomBytes && piece.Line >= 1 && piece.Column >= 1);
         switch (piece.What) {
         case Piece::Kind::Problem:
-            FUZZ_CHECK(!piece.Problem.isEmpty(), read.Pieces);
+            PIECES_CHECK(!piece.Problem.isEmpty());
             broken = true;
             break;
         case Piece::Kind::Room:
-            FUZZ_CHECK(piece.Number == ++read.Rooms, read.Pieces);
-            FUZZ_CHECK(!piece.Problem.isEmpty() || !piece.Text.isEmpty(), read.Pieces);
+            PIECES_CHECK(piece.Number == ++read.Rooms);
+            PIECES_CHECK(!piece.Problem.isEmpty() || !piece.Text.isEmpty());
             break;
         case Piece::Kind::Header:
             break;
         }
-        read.Pieces += QByteArray::number(int(piece.What)) + ' ' + piece.Key.toPercentEncoding() + ' ' + QByteArray::number(piece.Line)
-                     + ':' + QByteArray::number(piece.Column) + ' ' + QByteArray::number(piece.Number) + ' '
-                     + piece.Text.toByteArray().toPercentEncoding() + ' ' + piece.Problem.toUtf8() + '\n';
+        read.Pieces.push_back({piece.What, piece.Key, piece.Text.toByteArray(), piece.Line, piece.Column, piece.Number, piece.Problem});
     }
     read.SawRooms = stream.SawRooms();
     return read;
@@ -93,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Read whole = ReadAll(RoomFile::RoomStream::FromBytes(content));
     const Read pieces = ReadAll(InPieces(content, data[0]));
-    FUZZ_CHECK(pieces.Pieces == whole.Pieces, "read in one go:\n" + whole.Pieces.left(1500) + "read in pieces:\n" + pieces.Pieces.left(1500));
+    FUZZ_CHECK(pieces.Pieces == whole.Pieces, "read in one go:\n" + Describe(whole.Pieces) + "read in pieces:\n" + Describe(pieces.Pieces));
 
     QByteArray prefix;
     FUZZ_CHECK(ProjectFile::LooksLikeProject(RoomFile::RoomStream::FromBytes(content), prefix, content.size()) == whole.SawRooms,
@@ -109,11 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ProjectFile::ParsedProject parsed = ProjectFile::ParseProjectText(content, tables);
     for (const RoomFile::Problem &p : parsed.Problems)
         FUZZ_CHECK(!p.Text.isEmpty(), content.toByteArray());
-    FUZZ_CHECK(parsed.Rooms.size() == std::size_t(whole.Rooms), whole.Pieces);
+    FUZZ_CHECK(parsed.Rooms.size() == std::size_t(whole.Rooms), Describe(whole.Pieces));
     std::size_t good = 0;
     for (const ProjectFile::RoomEntry &room : parsed.Rooms)
         good += room.Parsed.ok() ? 1 : 0;
-    FUZZ_CHECK(parsed.Value.Rooms.size() == good, whole.Pieces);
-    FUZZ_CHECK(parsed.ok() || !parsed.Problems.empty() || !parsed.TableError.isEmpty(), whole.Pieces);
+    FUZZ_CHECK(parsed.Value.Rooms.size() == good, Describe(whole.Pieces));
+    FUZZ_CHECK(parsed.ok() || !parsed.Problems.empty() || !parsed.TableError.isEmpty(), Describe(whole.Pieces));
     return 0;
 }
