@@ -157,7 +157,10 @@ std::optional<ReportParts> PartsOf(const QString &html)
 std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *device, const ReportPageSetup &setup,
                                        bool headingSpace = false)
 {
+    // The layout lays the whole document out again on every change while the page size
+    // is set: with an empty page until everything is in place, it does so once.
     auto document = std::make_unique<QTextDocument>();
+    document->setPageSize(QSizeF(0, 0));
     document->documentLayout()->setPaintDevice(device);
     document->setDefaultFont(setup.Font);
     document->setHtml(html);
