@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextOption>
@@ -165,11 +166,41 @@ bool Overflows(QTextDocument &document)
     return false;
 }
 
+// Lets the layout break a word too wide for a table's column (a name written without
+// spaces): a zero-width space after every few of its characters. The words of a report
+// are short; only one of more than a few dozen characters is measured.
+void BreakOverlongWords(QTextDocument &document, QPaintDevice *device, qreal widest)
+{
+    constexpr int Long = 24;
+    static const QRegularExpression word(QStringLiteral("[^\\s\\x{200B}]{%1,}").arg(Long));
+    for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+        const QString text = block.text();
+        if (text.size() < Long)
+            continue;
+        QList<QRegularExpressionMatch> found;
+        for (auto it = word.globalMatch(text); it.hasNext();)
+            found.append(it.next());
+        // From the end, so that the places before stay where they are.
+        for (auto m = found.crbegin(); m != found.crend(); ++m) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(block.position() + int(m->capturedStart()));
+            const QFontMetricsF metrics(cursor.charFormat().font().resolve(document.defaultFont()), device);
+            if (metrics.horizontalAdvance(m->captured()) <= widest)
+                continue;
+            for (qsizetype at = m->capturedEnd() - Long / 2; at > m->capturedStart(); at -= Long / 2) {
+                cursor.setPosition(block.position() + int(at));
+                cursor.insertText(QString(QChar(0x200B)));
+            }
+        }
+    }
+}
+
 // The report (or a page of it) laid out on the device's pages. A heading that starts a
 // page after the first keeps its space above, as a heading after a page break in a
 // longer text does; the first block of a document has none. Lines, in a table's cells
 // too, break between words, so that a table's columns are at least as wide as their
-// longest words; only where a word is too long for any page's column may it break.
+// longest words; a word wider than a third of the page breaks within, and a table that
+// still runs past the right margin (numbers kept on one line) breaks its lines anywhere.
 std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *device, const ReportPageSetup &setup,
                                        bool headingSpace = false,
                                        QTextOption::WrapMode wrap = QTextOption::WordWrap)
@@ -184,6 +215,7 @@ std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *d
     option.setWrapMode(wrap);
     document->setDefaultTextOption(option);
     document->setHtml(html);
+    BreakOverlongWords(*document, device, (setup.Page.width() - 2 * setup.Margin) / 3);
     QTextFrameFormat root = document->rootFrame()->frameFormat();
     root.setMargin(setup.FrameMargin);
     const QTextBlock first = document->begin();
