@@ -438,7 +438,7 @@ void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPaint
         shown.setBottom(std::min(view.bottom(), bottom));
         painter.save();
         painter.translate(0, -view.top());
-        painter.setClipRect(shown);
+        //painter.setClipRect(shown);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = shown;
         context.palette.setColor(QPalette::Text, Qt::black);
@@ -481,9 +481,11 @@ public:
         least = std::min(least + 1, limit);
 
         // Lay out somewhat more than is likely to fit: as far as the last layout showed a
-        // page's height from here, else somewhat more parts than the last page held; more
-        // again while it all fits.
-        int window = m_hintFirst == first && m_hintEnd > first ? m_hintEnd - first : std::max(8, m_lastPageParts * 5 / 4 + 4);
+        // page's height from here, else (for a page that starts of itself, as the last
+        // such page did) somewhat more parts than the last page held; more again, as far
+        // as the parts' heights so far promise, while it all fits.
+        const int like = m_parts.Parts[first].StartsPage && m_startPageParts > 0 ? m_startPageParts : m_lastPageParts;
+        int window = m_hintFirst == first && m_hintEnd > first ? m_hintEnd - first : std::max(8, like * 5 / 4 + 4);
         for (;;) {
             const int candidateEnd = std::min(limit, first + window);
             auto candidate = std::make_unique<PageDocument>(m_parts, first, candidateEnd, m_device, m_setup);
@@ -502,12 +504,18 @@ public:
                 }
             }
             if (cut == candidateEnd && candidateEnd < limit) {
-                window *= 2;
+                qreal bottom = 0;
+                for (const Extent &e : extents)
+                    if (e.Valid)
+                        bottom = std::max(bottom, e.Bottom);
+                const qreal height = m_setup.Page.height();
+                window = bottom > height / 10 ? std::clamp(int(std::ceil(window * height * 1.1 / bottom)) + 2, window + 4, window * 4)
+                                              : window * 2;
                 continue;
             }
             if (cut == candidateEnd) {
                 end = cut;
-                m_lastPageParts = end - first;
+                Ended(first, end);
                 return {std::move(candidate)};
             }
             // The page ends before the first part that does not fit; the parts that may
@@ -519,7 +527,7 @@ public:
             // from the candidate, down to the cut.
             if (const std::optional<qreal> bottom = CutBottom(*candidate, cut)) {
                 end = cut;
-                m_lastPageParts = end - first;
+                Ended(first, end);
                 return {std::move(candidate), *bottom};
             }
             // The page is laid out again from its own parts and checked: a table cut in
@@ -528,7 +536,7 @@ public:
                 auto page = std::make_unique<PageDocument>(m_parts, first, cut, m_device, m_setup);
                 if (cut <= least || Fits(*page, first, cut)) {
                     end = cut;
-                    m_lastPageParts = end - first;
+                    Ended(first, end);
                     return {std::move(page)};
                 }
                 cut = BackedOff(cut - 1, least);
@@ -549,6 +557,13 @@ private:
         while (cut > least && CannotEndPage(cut - 1))
             --cut;
         return std::max(cut, least);
+    }
+
+    void Ended(int first, int end)
+    {
+        m_lastPageParts = end - first;
+        if (m_parts.Parts[first].StartsPage)
+            m_startPageParts = end - first;
     }
 
     int PageOf(qreal y) const { return int(std::floor(y / m_setup.Page.height())); }
@@ -617,6 +632,7 @@ private:
     QPagedPaintDevice *m_device;
     const ReportPageSetup &m_setup;
     int m_lastPageParts = 0;
+    int m_startPageParts = 0;  // parts of the last page that started of itself
     int m_hintFirst = -1;  // the page m_hintEnd was found for
     int m_hintEnd = 0;
 };
