@@ -168,7 +168,8 @@ bool Overflows(QTextDocument &document)
 
 // Lets the layout break a word too wide for a table's column (a name written without
 // spaces): a zero-width space after every few of its characters. The words of a report
-// are short; only one of more than a few dozen characters is measured.
+// are short; only one of more than a few dozen characters is measured, and only words of
+// letters (not the hourly chart's bars).
 void BreakOverlongWords(QTextDocument &document, QPaintDevice *device, qreal widest)
 {
     constexpr int Long = 24;
@@ -184,8 +185,11 @@ void BreakOverlongWords(QTextDocument &document, QPaintDevice *device, qreal wid
         for (auto m = found.crbegin(); m != found.crend(); ++m) {
             QTextCursor cursor(&document);
             cursor.setPosition(block.position() + int(m->capturedStart()));
+            const QString found = m->captured();
+            if (std::none_of(found.cbegin(), found.cend(), [](QChar c) { return c.isLetter(); }))
+                continue;
             const QFontMetricsF metrics(cursor.charFormat().font().resolve(document.defaultFont()), device);
-            if (metrics.horizontalAdvance(m->captured()) <= widest)
+            if (metrics.horizontalAdvance(found) <= widest)
                 continue;
             for (qsizetype at = m->capturedEnd() - Long / 2; at > m->capturedStart(); at -= Long / 2) {
                 cursor.setPosition(block.position() + int(at));

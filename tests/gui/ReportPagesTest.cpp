@@ -146,6 +146,8 @@ private Q_SLOTS:
             }
 
             const qsizetype title = pages[p].indexOf(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
+            // Each room's report starts a page: one title on a page at most.
+            QVERIFY2(pages[p].count(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego")) <= 1, qPrintable(where));
             if (title >= 0) {
                 ++roomReports;
                 QCOMPARE(lines.first().trimmed(), QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
