@@ -442,7 +442,9 @@ void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPaint
         shown.setBottom(std::min(view.bottom(), bottom));
         painter.save();
         painter.translate(0, -view.top());
-        //painter.setClipRect(shown);
+        // A page painted from a longer layout shows nothing past its end.
+        if (shown.bottom() < view.bottom())
+            painter.setClipRect(shown);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = shown;
         context.palette.setColor(QPalette::Text, Qt::black);
