@@ -15,10 +15,13 @@ namespace {
 const QChar Dash(0x2014);
 constexpr std::int64_t BarLength = 50;  // characters of the longest bar of the hourly chart
 
-// The project report's own rules beside the shared look: the bars of the hourly chart.
+// The project report's own rules beside the shared look: the bars of the hourly chart, and
+// the rooms' table, whose numbers (with their units) stay on one line, so that the
+// names and the headings, which break between words, have the room.
 const char OwnRules[] =
     "td.bar { color: #5b7bc0; font-size: 7pt; }\n"
-    "td.bar.peak { color: #e08a00; background-color: transparent; }\n";
+    "td.bar.peak { color: #e08a00; background-color: transparent; }\n"
+    "table.rooms td.num { white-space: nowrap; }\n";
 
 // The project report's document: a number cell takes the class "num" unless another is given.
 class Document : public Xhtml::Document
@@ -162,6 +165,7 @@ void StartFirstPage(Document &d, const ProjectFile::Project &project, const QDat
 
     d.Element("h2", QStringLiteral("Pomieszczenia"));
     d.StartTable(true);
+    d.Writer().writeAttribute(QStringLiteral("class"), QStringLiteral("rooms"));
     d.Start("tr");
     for (const char *heading : {"Nr", "Nazwa", "Powierzchnia [m²]", "Obciążenie [W]", "Jawne [W]", "Utajone [W]", "W/m²",
                                 "Godzina szczytu"})

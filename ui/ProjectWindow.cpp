@@ -13,12 +13,14 @@
 #include "ui/ChangeRoomsDialog.h"
 #include "ui/DesignDataDialog.h"
 #include "ui/ProjectDocument.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowServices.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QColor>
 #include <QFont>
+#include <QHideEvent>
 #include <QCompleter>
 #include <QTableWidget>
 #include <QGridLayout>
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QScreen>
@@ -41,6 +44,9 @@
 #include <iterator>
 
 namespace {
+
+// Where the user settings keep the window's place and size.
+const QString PlacementKey = QStringLiteral("projectWindow/frame");
 
 // The texts edited in the table: names held to the length a room file takes, storeys
 // and systems to theirs with the names already used in the project offered as they
@@ -452,7 +458,17 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     building->addLayout(figures);
     building->addLayout(chart, 1);
 
-    auto *layout = new QVBoxLayout(this);
+    // The window's content scrolls where the screen is smaller than it needs.
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("ProjectContent"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ProjectScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto *layout = new QVBoxLayout(content);
     layout->addLayout(header);
     layout->addLayout(rowActions);
     layout->addLayout(fileActions);
@@ -497,6 +513,7 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     m_systems->setParent(m_groups);
     layout->addWidget(m_groups);
     m_groups->hide();
+    scroll->setWidget(content);
     resize(850, 640);
 
     connect(m_add, &QPushButton::clicked, this, Guarded([this] { m_document->AddRoom(); }));
@@ -558,30 +575,37 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
 
 void TProjectWindow::ShowBeside(QWidget *mainWindow)
 {
-    const bool wasVisible = isVisible();
-    show();
-    if (!wasVisible) {
-        // To the right of the main window, or to its left, where the screen has room;
-        // otherwise at the screen's right edge.
+    if (!isVisible()) {
+        // Where the user left it last time, else to the right of the main window, or to
+        // its left, where the screen has room, otherwise over it at the screen's right
+        // edge; always wholly within the screen's free area.
         QScreen *screen = mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
-        const QRect main = mainWindow->frameGeometry();
-        const QSize size = frameGeometry().size();
-        int x = main.right() + 8;
-        if (x + size.width() > area.right())
-            x = main.left() - 8 - size.width() >= area.left() ? main.left() - 8 - size.width()
-                                                              : area.right() - size.width();
-        move(std::max(area.left(), x), std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+        const QSize mainExtra = mainWindow->frameGeometry().size() - mainWindow->size();
+        const QRect remembered = RememberedFrame(PlacementKey);
+        const QRect frame = remembered.isValid() && area.intersects(remembered)
+                              ? remembered
+                              : PlaceBeside(mainWindow->frameGeometry(), size() + mainExtra, area);
+        ShowWithFrame(this, frame, area, mainExtra);
     }
     raise();
+}
+
+void TProjectWindow::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        RememberFrame(PlacementKey, this);
+    QWidget::hideEvent(event);
 }
 
 void TProjectWindow::closeEvent(QCloseEvent *event)
 {
     bool closed = true;
     RunGuarded([&] { closed = m_document->CloseByUser(); });
-    if (closed)
+    if (closed) {
+        RememberFrame(PlacementKey, this);
         event->accept();
+    }
     else
         event->ignore();
 }
@@ -681,10 +705,11 @@ void TProjectWindow::UpdateGroups()
             table->clearSelection();
         if (m_chosen == kind && chosenRow < 0)
             m_chosen = Chosen::Building;
-        // Every row in sight up to a few; more scroll.
+        // Every row in sight up to a few, above the scroll bar that a narrow window shows
+        // for the table's columns; more rows scroll.
         const int rows = std::clamp(int(list.size()), 1, 4);
         table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * table->verticalHeader()->defaultSectionSize()
-                              + 2 * table->frameWidth() + 2);
+                              + table->horizontalScrollBar()->sizeHint().height() + 2 * table->frameWidth() + 2);
     };
     fill(m_storeys, groups.Storeys(), Chosen::Storey);
     fill(m_systems, groups.Systems(), Chosen::System);

@@ -11,8 +11,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextOption>
 #include <QTextTable>
 #include <QXmlStreamReader>
 
@@ -151,16 +153,73 @@ std::optional<ReportParts> PartsOf(const QString &html)
     return result;
 }
 
+// Whether a top-level frame (a table) reaches past the right margin.
+bool Overflows(QTextDocument &document)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    QTextFrame *root = document.rootFrame();
+    const qreal right = layout->frameBoundingRect(root).right() - root->frameFormat().rightMargin() + 0.5;
+    for (QTextFrame *frame : root->childFrames()) {
+        if (layout->frameBoundingRect(frame).right() > right)
+            return true;
+    }
+    return false;
+}
+
+// Lets the layout break a word too wide for a table's column (a name written without
+// spaces): a zero-width space after every few of its characters. The words of a report
+// are short; only one of more than a few dozen characters is measured, and only words of
+// letters (not the hourly chart's bars).
+void BreakOverlongWords(QTextDocument &document, QPaintDevice *device, qreal widest)
+{
+    constexpr int Long = 24;
+    static const QRegularExpression word(QStringLiteral("[^\\s\\x{200B}]{%1,}").arg(Long));
+    for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+        const QString text = block.text();
+        if (text.size() < Long)
+            continue;
+        QList<QRegularExpressionMatch> found;
+        for (auto it = word.globalMatch(text); it.hasNext();)
+            found.append(it.next());
+        // From the end, so that the places before stay where they are.
+        for (auto m = found.crbegin(); m != found.crend(); ++m) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(block.position() + int(m->capturedStart()));
+            const QString found = m->captured();
+            if (std::none_of(found.cbegin(), found.cend(), [](QChar c) { return c.isLetter(); }))
+                continue;
+            const QFontMetricsF metrics(cursor.charFormat().font().resolve(document.defaultFont()), device);
+            if (metrics.horizontalAdvance(found) <= widest)
+                continue;
+            for (qsizetype at = m->capturedEnd() - Long / 2; at > m->capturedStart(); at -= Long / 2) {
+                cursor.setPosition(block.position() + int(at));
+                cursor.insertText(QString(QChar(0x200B)));
+            }
+        }
+    }
+}
+
 // The report (or a page of it) laid out on the device's pages. A heading that starts a
 // page after the first keeps its space above, as a heading after a page break in a
-// longer text does; the first block of a document has none.
+// longer text does; the first block of a document has none. Lines, in a table's cells
+// too, break between words, so that a table's columns are at least as wide as their
+// longest words; a word wider than a third of the page breaks within, and a table that
+// still runs past the right margin (numbers kept on one line) breaks its lines anywhere.
 std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *device, const ReportPageSetup &setup,
-                                       bool headingSpace = false)
+                                       bool headingSpace = false,
+                                       QTextOption::WrapMode wrap = QTextOption::WordWrap)
 {
+    // The layout lays the whole document out again on every change while the page size
+    // is set: with an empty page until everything is in place, it does so once.
     auto document = std::make_unique<QTextDocument>();
+    document->setPageSize(QSizeF(0, 0));
     document->documentLayout()->setPaintDevice(device);
     document->setDefaultFont(setup.Font);
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(wrap);
+    document->setDefaultTextOption(option);
     document->setHtml(html);
+    BreakOverlongWords(*document, device, (setup.Page.width() - 2 * setup.Margin) / 3);
     QTextFrameFormat root = document->rootFrame()->frameFormat();
     root.setMargin(setup.FrameMargin);
     const QTextBlock first = document->begin();
@@ -168,20 +227,9 @@ std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *d
         root.setTopMargin(setup.FrameMargin + first.blockFormat().topMargin());
     document->rootFrame()->setFrameFormat(root);
     document->setPageSize(setup.Page);
+    if (wrap == QTextOption::WordWrap && Overflows(*document))
+        return LaidOut(html, device, setup, headingSpace, QTextOption::WrapAtWordBoundaryOrAnywhere);
     return document;
-}
-
-// Where a block's text starts and ends as laid out. Its lines may stand lower than the
-// block itself: the layout moves lines that would cross a page's foot to the next page
-// and leaves the block where it began.
-qreal TextTop(QAbstractTextDocumentLayout *layout, const QTextBlock &block)
-{
-    return layout->blockBoundingRect(block).top() + block.layout()->boundingRect().top();
-}
-
-qreal TextBottom(QAbstractTextDocumentLayout *layout, const QTextBlock &block)
-{
-    return layout->blockBoundingRect(block).top() + block.layout()->boundingRect().bottom();
 }
 
 struct Extent
@@ -195,17 +243,40 @@ struct Extent
         Bottom = Valid ? std::max(Bottom, bottom) : bottom;
         Valid = true;
     }
+    void Add(const Extent &e)
+    {
+        if (e.Valid)
+            Add(e.Top, e.Bottom);
+    }
 };
+
+// Where a block's text starts and ends as laid out. Its lines may stand lower than the
+// block itself: the layout moves lines that would cross a page's foot to the next page
+// and leaves the block where it began.
+Extent TextExtent(QAbstractTextDocumentLayout *layout, const QTextBlock &block)
+{
+    const qreal top = layout->blockBoundingRect(block).top();
+    const QRectF text = block.layout()->boundingRect();
+    Extent e;
+    e.Add(top + text.top(), top + text.bottom());
+    return e;
+}
 
 // The vertical extent of a table's row as laid out: from the top of its highest cell's
 // first line to the bottom of its lowest cell's last line.
 Extent RowExtent(const QTextTable *table, int row, QAbstractTextDocumentLayout *layout)
 {
+    const QTextDocument *document = table->document();
     Extent e;
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
-        if (cell.isValid())
-            e.Add(TextTop(layout, cell.firstCursorPosition().block()), TextBottom(layout, cell.lastCursorPosition().block()));
+        if (!cell.isValid())
+            continue;
+        const QTextBlock first = document->findBlock(cell.firstPosition());
+        const QTextBlock last = document->findBlock(cell.lastPosition());
+        e.Add(TextExtent(layout, first));
+        if (last != first)
+            e.Add(TextExtent(layout, last));
     }
     return e;
 }
@@ -228,6 +299,11 @@ public:
     // Where each part stands; invalid for a part without text. Empty when the layout's
     // frames and blocks could not be matched with the parts.
     const QList<Extent> &Extents() const { return m_extents; }
+    // Where each part's block, or its table's frame, stands with its borders; the same
+    // for each row of a table.
+    const QList<Extent> &Outlines() const { return m_outlines; }
+    int First() const { return m_first; }
+    int End() const { return m_end; }
 
 private:
     // The header row a page starting with part `at` repeats: the last header row above
@@ -279,6 +355,7 @@ private:
     {
         QAbstractTextDocumentLayout *layout = m_document->documentLayout();
         QList<Extent> extents(m_end - m_first);
+        QList<Extent> outlines(m_end - m_first);
         int i = m_first;
         int blocksSeen = 0;  // of part i
         const auto skipEmpty = [&] {
@@ -292,9 +369,10 @@ private:
                     return;
                 const Part &part = m_parts.Parts[i];
                 const auto *table = qobject_cast<const QTextTable *>(frame);
+                const QRectF frameRect = layout->frameBoundingRect(frame);
                 if (part.Type == Part::Kind::Table) {
-                    const QRectF r = layout->frameBoundingRect(frame);
-                    extents[i - m_first].Add(r.top(), r.bottom());
+                    extents[i - m_first].Add(frameRect.top(), frameRect.bottom());
+                    outlines[i - m_first] = extents[i - m_first];
                     ++i;
                     continue;
                 }
@@ -307,14 +385,18 @@ private:
                     ++rows;
                 if (table->rows() != rows + offset)
                     return;
-                for (int r = 0; r < rows; ++r)
+                for (int r = 0; r < rows; ++r) {
                     extents[i + r - m_first] = RowExtent(table, r + offset, layout);
+                    outlines[i + r - m_first].Add(frameRect.top(), frameRect.bottom());
+                }
                 i += rows;
             } else if (const QTextBlock block = it.currentBlock(); block.isValid() && !block.text().trimmed().isEmpty()) {
                 skipEmpty();
                 if (i >= m_end || m_parts.Parts[i].Type == Part::Kind::Row || m_parts.Parts[i].Type == Part::Kind::Table)
                     return;
-                extents[i - m_first].Add(TextTop(layout, block), TextBottom(layout, block));
+                extents[i - m_first].Add(TextExtent(layout, block));
+                const QRectF r = layout->blockBoundingRect(block);
+                outlines[i - m_first].Add(r.top(), r.bottom());
                 if (++blocksSeen == m_parts.Parts[i].Blocks) {
                     ++i;
                     blocksSeen = 0;
@@ -322,8 +404,10 @@ private:
             }
         }
         skipEmpty();
-        if (i == m_end)
+        if (i == m_end) {
             m_extents = extents;
+            m_outlines = outlines;
+        }
     }
 
     const ReportParts &m_parts;
@@ -332,11 +416,21 @@ private:
     mutable const Part *m_headerCopy = nullptr;
     std::unique_ptr<QTextDocument> m_document;
     QList<Extent> m_extents;
+    QList<Extent> m_outlines;
 };
 
-// Paints each page of a laid-out document, numbered from number at the foot on the right.
+// A page to paint: the first page of a document, down to Bottom when the document holds
+// more than the page (parts laid out to find where the page ends), or all its pages.
+struct Page
+{
+    std::unique_ptr<PageDocument> Document;
+    qreal Bottom = std::numeric_limits<qreal>::infinity();
+};
+
+// Paints each page of a laid-out document, numbered from number at the foot on the right;
+// nothing of the document from bottom down.
 void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPainter &painter, const ReportPageSetup &setup,
-                int &number, int pages)
+                int &number, int pages, qreal bottom = std::numeric_limits<qreal>::infinity())
 {
     const QFont numberFont(document.defaultFont(), device);
     const QFontMetricsF numberMetrics(numberFont, device);
@@ -344,11 +438,15 @@ void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPaint
         if (number > 0)
             device->newPage();
         const QRectF view(0, page * setup.Page.height(), setup.Page.width(), setup.Page.height());
+        QRectF shown = view;
+        shown.setBottom(std::min(view.bottom(), bottom));
         painter.save();
         painter.translate(0, -view.top());
-        painter.setClipRect(view);
+        // A page painted from a longer layout shows nothing past its end.
+        if (shown.bottom() < view.bottom())
+            painter.setClipRect(shown);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = view;
+        context.clip = shown;
         context.palette.setColor(QPalette::Text, Qt::black);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
@@ -377,7 +475,7 @@ public:
     // page's foot (a heading, a header row, a part without text) go to the next page
     // with what follows them. A page holds at least one part with text after them,
     // even when it is taller than a page (the layout then goes on to a page of its own).
-    std::unique_ptr<PageDocument> NextPage(int first, int &end)
+    Page NextPage(int first, int &end)
     {
         const int size = int(m_parts.Parts.size());
         int limit = first + 1;  // the next page that starts of itself, or the end
@@ -389,9 +487,11 @@ public:
         least = std::min(least + 1, limit);
 
         // Lay out somewhat more than is likely to fit: as far as the last layout showed a
-        // page's height from here, else somewhat more parts than the last page held; more
-        // again while it all fits.
-        int window = m_hintFirst == first && m_hintEnd > first ? m_hintEnd - first : std::max(8, m_lastPageParts * 5 / 4 + 4);
+        // page's height from here, else (for a page that starts of itself, as the last
+        // such page did) somewhat more parts than the last page held; more again, as far
+        // as the parts' heights so far promise, while it all fits.
+        const int like = m_parts.Parts[first].StartsPage && m_startPageParts > 0 ? m_startPageParts : m_lastPageParts;
+        int window = m_hintFirst == first && m_hintEnd > first ? m_hintEnd - first : std::max(8, like * 5 / 4 + 4);
         for (;;) {
             const int candidateEnd = std::min(limit, first + window);
             auto candidate = std::make_unique<PageDocument>(m_parts, first, candidateEnd, m_device, m_setup);
@@ -399,7 +499,7 @@ public:
             if (extents.isEmpty()) {
                 // Not matched with the parts: the layout's own page breaks.
                 end = limit;
-                return std::make_unique<PageDocument>(m_parts, first, limit, m_device, m_setup);
+                return {std::make_unique<PageDocument>(m_parts, first, limit, m_device, m_setup)};
             }
             int cut = candidateEnd;
             for (int i = first; i < candidateEnd; ++i) {
@@ -410,26 +510,40 @@ public:
                 }
             }
             if (cut == candidateEnd && candidateEnd < limit) {
-                window *= 2;
+                qreal bottom = 0;
+                for (const Extent &e : extents)
+                    if (e.Valid)
+                        bottom = std::max(bottom, e.Bottom);
+                const qreal height = m_setup.Page.height();
+                window = bottom > height / 10 ? std::clamp(int(std::ceil(window * height * 1.1 / bottom)) + 2, window + 4, window * 4)
+                                              : window * 2;
                 continue;
             }
             if (cut == candidateEnd) {
                 end = cut;
-                m_lastPageParts = end - first;
-                return candidate;
+                Ended(first, end);
+                return {std::move(candidate)};
             }
             // The page ends before the first part that does not fit; the parts that may
             // not end a page go along to the next.
             cut = BackedOff(cut, least);
             Hint(extents, first, cut, candidateEnd);
+            // Parts after the cut do not move those before it, unless they are rows of
+            // the same table (whose columns all its rows widen): then the page is painted
+            // from the candidate, down to the cut.
+            if (const std::optional<qreal> bottom = CutBottom(*candidate, cut)) {
+                end = cut;
+                Ended(first, end);
+                return {std::move(candidate), *bottom};
+            }
             // The page is laid out again from its own parts and checked: a table cut in
             // two takes its column widths from the rows that stay.
             for (;;) {
                 auto page = std::make_unique<PageDocument>(m_parts, first, cut, m_device, m_setup);
                 if (cut <= least || Fits(*page, first, cut)) {
                     end = cut;
-                    m_lastPageParts = end - first;
-                    return page;
+                    Ended(first, end);
+                    return {std::move(page)};
                 }
                 cut = BackedOff(cut - 1, least);
             }
@@ -449,6 +563,13 @@ private:
         while (cut > least && CannotEndPage(cut - 1))
             --cut;
         return std::max(cut, least);
+    }
+
+    void Ended(int first, int end)
+    {
+        m_lastPageParts = end - first;
+        if (m_parts.Parts[first].StartsPage)
+            m_startPageParts = end - first;
     }
 
     int PageOf(qreal y) const { return int(std::floor(y / m_setup.Page.height())); }
@@ -472,6 +593,34 @@ private:
         }
     }
 
+    // Where the candidate's page ends when it ends before part cut: between the last
+    // part that stays and the next one that shows. None when the parts before the cut
+    // would be laid out otherwise on a page of their own (the cut goes through a
+    // table) or do not all fit on the page.
+    std::optional<qreal> CutBottom(const PageDocument &candidate, int cut) const
+    {
+        const int first = candidate.First();
+        const Part &part = m_parts.Parts[cut];
+        const Part &before = m_parts.Parts[cut - 1];
+        if (cut <= first || (part.Type == Part::Kind::Row && before.Type == Part::Kind::Row && before.Table == part.Table))
+            return std::nullopt;
+        if (!Fits(candidate, first, cut))
+            return std::nullopt;
+        const QList<Extent> &outlines = candidate.Outlines();
+        Extent kept;
+        for (int i = first; i < cut; ++i)
+            kept.Add(outlines[i - first]);
+        for (int i = cut; i < candidate.End(); ++i) {
+            const Extent &next = outlines[i - first];
+            if (!next.Valid)
+                continue;
+            if (kept.Valid && next.Top < kept.Bottom)
+                return std::nullopt;
+            return kept.Valid ? (kept.Bottom + next.Top) / 2 : next.Top;
+        }
+        return std::nullopt;
+    }
+
     bool Fits(const PageDocument &page, int first, int end) const
     {
         const QList<Extent> &extents = page.Extents();
@@ -489,6 +638,7 @@ private:
     QPagedPaintDevice *m_device;
     const ReportPageSetup &m_setup;
     int m_lastPageParts = 0;
+    int m_startPageParts = 0;  // parts of the last page that started of itself
     int m_hintFirst = -1;  // the page m_hintEnd was found for
     int m_hintEnd = 0;
 };
@@ -535,16 +685,19 @@ bool PaintReportPages(const QString &html, QPagedPaintDevice *device, const Repo
         if (progress && progress->Cancel)
             return false;
         int end = first;
-        const std::unique_ptr<PageDocument> page = pager.NextPage(first, end);
+        const Page next = pager.NextPage(first, end);
+        const PageDocument *page = next.Document.get();
         // The pages that hold its parts: a table's foot or an empty block after the last
         // part may reach over a page's foot and would leave a blank page.
         int pages = 1;
-        for (const Extent &e : page->Extents())
-            if (e.Valid)
-                pages = std::max(pages, int(std::floor((e.Bottom - 1) / setup.Page.height())) + 1);
-        if (page->Extents().isEmpty())
+        if (page->Extents().isEmpty()) {
             pages = page->Document().pageCount();
-        PaintPages(page->Document(), device, painter, setup, number, pages);
+        } else if (std::isinf(next.Bottom)) {
+            for (const Extent &e : page->Extents())
+                if (e.Valid)
+                    pages = std::max(pages, int(std::floor((e.Bottom - 1) / setup.Page.height())) + 1);
+        }
+        PaintPages(page->Document(), device, painter, setup, number, pages, next.Bottom);
         first = end;
         if (progress) {
             progress->Done = first;

@@ -164,7 +164,12 @@ QString PdfText(const QString &path, PdfLayout layout)
         args.prepend(QStringLiteral("-layout"));
     QProcess p;
     p.start(tool, args);
-    p.waitForFinished(60000);
+    // A long report on a loaded machine takes a while; text cut short by a time limit
+    // would read as missing pages.
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit) {
+        qWarning("pdftotext did not finish reading %s", qPrintable(path));
+        return QString();
+    }
     return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <optional>
 #include <random>
 
 namespace {
@@ -45,6 +46,19 @@ struct WrittenPdf
     double SecondsPerPage = 0;
 };
 
+// A computed project of varied rooms with the given names.
+ComputedProject NamedProject(const QStringList &names)
+{
+    TableSet tables = Form1->JvComputerInfoEx1->Tables();
+    const ParsedTables parsed(tables, ParsedTables::Use::ManyRooms);
+    std::mt19937 rng(27);
+    ComputedProject made = MakeComputedProject(rng, int(names.size()), parsed);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        made.Project.Rooms[std::size_t(i)].Name = names[i];
+    made.Project.Name = QStringLiteral("Biurowiec");
+    return made;
+}
+
 WrittenPdf Write(const GuiSession &s, int rooms)
 {
     const QString html = ProjectHtml(rooms);
@@ -67,18 +81,28 @@ class ReportPagesTest : public QObject
     Q_OBJECT
 
     GuiSession *m_session = nullptr;
-    WrittenPdf m_short;
-    WrittenPdf m_long;
+    std::optional<WrittenPdf> m_short;
+    std::optional<WrittenPdf> m_long;
+
+    // The reports of 30 and 300 rooms, written when first wanted.
+    const WrittenPdf &Short()
+    {
+        if (!m_short)
+            m_short = Write(*m_session, 30);
+        return *m_short;
+    }
+    const WrittenPdf &Long()
+    {
+        if (!m_long)
+            m_long = Write(*m_session, 300);
+        return *m_long;
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_session = new GuiSession;
         m_session->Start(false);
-        m_short = Write(*m_session, 30);
-        m_long = Write(*m_session, 300);
-        QVERIFY(m_short.Pages.size() > 30);
-        QVERIFY(m_long.Pages.size() > 300);
     }
 
     void cleanupTestCase() { delete m_session; }
@@ -99,7 +123,8 @@ private Q_SLOTS:
         const QRegularExpression roomsHeader(QStringLiteral("^\\s*Nr\\s+Nazwa\\s"));
         const QRegularExpression window(QStringLiteral("\\d+ × \\d+(,\\d+)? m × \\d+(,\\d+)? m"));
         const QRegularExpression wallsHeader(QStringLiteral("Przegroda +Wybór +Grubość"));
-        const QStringList &pages = m_long.Pages;
+        const QStringList &pages = Long().Pages;
+        QVERIFY(pages.size() > 300);
         int nextRow = 1;
         int roomReports = 0;
         for (qsizetype p = 0; p < pages.size(); ++p) {
@@ -121,6 +146,8 @@ private Q_SLOTS:
             }
 
             const qsizetype title = pages[p].indexOf(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
+            // Each room's report starts a page: one title on a page at most.
+            QVERIFY2(pages[p].count(QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego")) <= 1, qPrintable(where));
             if (title >= 0) {
                 ++roomReports;
                 QCOMPARE(lines.first().trimmed(), QStringLiteral("Zyski ciepła pomieszczenia klimatyzowanego"));
@@ -138,14 +165,63 @@ private Q_SLOTS:
         QCOMPARE(roomReports, 300);
     }
 
+    // The rooms' table breaks names and headings between words only: every word of them
+    // stands whole in the PDF's text, on the first page, and the table keeps to the page
+    // (its last column, the peak hour, is there for every room). A word longer than a
+    // column may hold breaks where it must rather than run off the page.
+    void roomsTableBreaksBetweenWords()
+    {
+        const QStringList names{
+            QStringLiteral("Sala konferencyjna"),
+            QStringLiteral("Pomieszczenie socjalne dla pracowników administracji"),
+            QStringLiteral("Laboratorium mikrobiologiczne"),
+            QStringLiteral("Gabinet dyrektora ds. technicznych"),
+            QStringLiteral("Przedsionek klatki schodowej"),
+            QStringLiteral("Serwerownia"),
+            QStringLiteral("Pokój 12"),
+            QStringLiteral("Dwudziestopięciolecie"),
+        };
+        const QString overlong = QStringLiteral("Zażółćgęśląjaźń").repeated(7);
+        const ComputedProject made = NamedProject(names + QStringList{overlong});
+        const QString html = ProjectReport::Html(made.Project, made.Results, QDate(2026, 1, 15),
+                                                 ProjectReport::Pages::SummaryOnly);
+        const QString path = m_session->TmpDir() + QStringLiteral("/nazwy.pdf");
+        QCOMPARE(WriteReportPdf(html, path), QString());
+        const QString firstPage = PdfPages(path).value(0);
+        const QStringList words = firstPage.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QStringList expected{"Nazwa", "Powierzchnia", "Obciążenie", "Jawne", "Utajone", "Godzina", "szczytu"};
+        for (const QString &name : names)
+            expected += name.split(QLatin1Char(' '));
+        for (const QString &word : expected)
+            QVERIFY2(words.contains(word), qPrintable(word + QStringLiteral(" split in:\n") + firstPage));
+        QString joined = firstPage;
+        joined.remove(QRegularExpression(QStringLiteral("[\\s\\x{200B}]")));
+        QVERIFY2(joined.contains(overlong), qPrintable(firstPage));
+        // Each room's row ends with its peak hour: the table is not cut at the page's edge.
+        const QStringList lines = PageLines(PdfPages(path, PdfLayout::Layout).value(0));
+        for (std::size_t i = 0; i < made.Project.Rooms.size(); ++i) {
+            const QString hour = QString::number(made.Results[i].Run->Details.Peak.PeakHour);
+            const QRegularExpression row(QStringLiteral("^\\s*%1\\s.*\\s%2$").arg(i + 1).arg(hour));
+            QVERIFY2(!lines.filter(row).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        }
+
+        // The HTML's cells break only between words, and a number stays with its unit.
+        for (const char *anywhere : {"break-all", "break-word", "anywhere", "hyphens: auto"})
+            QVERIFY2(!html.contains(QLatin1String(anywhere)), anywhere);
+        QVERIFY(html.contains(QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\" class=\"rooms\">")));
+        QVERIFY(html.contains(QStringLiteral("table.rooms td.num { white-space: nowrap; }")));
+    }
+
     // Laying the pages out takes as long per page for 300 rooms as for 30: the work grows
     // with the report's length, not with its square (a page break found by laying the
     // whole report out again would make each page of the long one ten times dearer).
     void layoutTimePerPageDoesNotGrow()
     {
-        const double ratio = m_long.SecondsPerPage / m_short.SecondsPerPage;
-        qInfo("per page: %.1f ms for 30 rooms, %.1f ms for 300 rooms", m_short.SecondsPerPage * 1000,
-              m_long.SecondsPerPage * 1000);
+        QVERIFY(Short().Pages.size() > 30);
+        QVERIFY(Long().Pages.size() > 300);
+        const double ratio = Long().SecondsPerPage / Short().SecondsPerPage;
+        qInfo("per page: %.1f ms for 30 rooms, %.1f ms for 300 rooms", Short().SecondsPerPage * 1000,
+              Long().SecondsPerPage * 1000);
         QVERIFY2(ratio < 2.0, qPrintable(QString::number(ratio)));
     }
 };
