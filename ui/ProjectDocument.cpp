@@ -888,14 +888,16 @@ QString TProjectDocument::RoomsPhrase(const std::vector<int> &rows) const
 // ---------------------------------------------------------------------------
 // The history
 
-ProjectHistory::State TProjectDocument::Snapshot() const
+ProjectHistory::State TProjectDocument::Snapshot(const std::vector<int> &selected) const
 {
     ProjectHistory::State state;
     state.Header = m_committedHeader;
     state.Ids = m_ids;
     state.Rooms = m_shared;
-    for (int row : SelectedRooms())
-        state.Selected.push_back(m_ids[std::size_t(row)]);
+    for (int row : selected) {
+        if (row >= 0 && row < int(m_ids.size()))
+            state.Selected.push_back(m_ids[std::size_t(row)]);
+    }
     state.Current = m_selected >= 0 ? m_ids[std::size_t(m_selected)] : 0;
     return state;
 }
@@ -911,14 +913,17 @@ void TProjectDocument::Push(const QString &what, ProjectHistory::State before, P
 void TProjectDocument::Edit(const QString &what, const std::function<void()> &edit)
 {
     CommitPending();
-    ProjectHistory::State before = Snapshot();
+    const std::vector<int> selected = SelectedRooms();
+    ProjectHistory::State before = Snapshot(selected);
+    // An edit that changes the selection sets these to what it is after it.
+    m_showSelection = selected;
     edit();
     for (std::size_t i = 0; i < m_shared.size(); ++i) {
         if (!m_shared[i])
             m_shared[i] = std::make_shared<const ProjectFile::ProjectRoom>(m_project.Rooms[i]);
     }
     m_committedHeader = ProjectHistory::HeaderOf(m_project);
-    Push(what, std::move(before), Snapshot());
+    Push(what, std::move(before), Snapshot(m_showSelection));
 }
 
 void TProjectDocument::CommitScreenRoom()
@@ -931,9 +936,10 @@ void TProjectDocument::CommitScreenRoom()
     const ProjectFile::ProjectRoom &room = m_project.Rooms[at];
     if (RoomFile::WriteRoom(room.Room) == RoomFile::WriteRoom(m_shared[at]->Room))
         return;
-    ProjectHistory::State before = Snapshot();
+    // The room typed into is the one selected, before and after: the step shows it again.
+    ProjectHistory::State before = Snapshot({m_selected});
     m_shared[at] = std::make_shared<const ProjectFile::ProjectRoom>(room);
-    Push(QStringLiteral("zmiana danych %1").arg(RoomsPhrase({m_selected})), std::move(before), Snapshot());
+    Push(QStringLiteral("zmiana danych %1").arg(RoomsPhrase({m_selected})), std::move(before), Snapshot({m_selected}));
 }
 
 void TProjectDocument::CommitHeader()
@@ -947,9 +953,10 @@ void TProjectDocument::CommitHeader()
         : header.Author != m_committedHeader.Author                   ? QStringLiteral("zmiana autora projektu")
         : header.Notes != m_committedHeader.Notes                     ? QStringLiteral("zmiana uwag projektu")
                                                                       : QStringLiteral("zmiana danych projektu");
-    ProjectHistory::State before = Snapshot();
+    const std::vector<int> selected = SelectedRooms();
+    ProjectHistory::State before = Snapshot(selected);
     m_committedHeader = header;
-    Push(what, std::move(before), Snapshot());
+    Push(what, std::move(before), Snapshot(selected));
 }
 
 void TProjectDocument::CommitPending()
@@ -1071,15 +1078,16 @@ void TProjectDocument::EditProject(const QString &what, const std::function<void
             for (const ProjectFile::ProjectRoom &room : m_project.Rooms)
                 m_results.push_back(Compute(room, Tables(), true));
         }
+        const int rooms = int(m_project.Rooms.size());
+        m_showSelection.clear();
+        for (int row : selected) {
+            if (row < rooms)
+                m_showSelection.push_back(row);
+        }
+        m_selected = current < rooms ? current : rooms - 1;
     });
-    const int rooms = int(m_project.Rooms.size());
-    std::vector<int> keep;
-    for (int row : selected) {
-        if (row < rooms)
-            keep.push_back(row);
-    }
     Q_EMIT HeaderChanged();
-    RoomsEdited(current < rooms ? current : rooms - 1, keep);
+    RoomsEdited(m_selected, m_showSelection);
 }
 
 void TProjectDocument::AddRoom()
@@ -1088,7 +1096,11 @@ void TProjectDocument::AddRoom()
         return;
     const int at = int(m_project.Rooms.size());
     const QString name = UniqueRoomName(QStringLiteral("Pomieszczenie"));
-    Edit(QStringLiteral("dodanie pomieszczenia %1").arg(Quoted(name)), [&] { InsertRoom(at, {RoomDescription(), name}); });
+    Edit(QStringLiteral("dodanie pomieszczenia %1").arg(Quoted(name)), [&] {
+        InsertRoom(at, {RoomDescription(), name});
+        m_selected = at;
+        m_showSelection = {at};
+    });
     RoomsEdited(at, {at});
 }
 
@@ -1102,8 +1114,12 @@ void TProjectDocument::InsertAfterSelection(const QString &what, std::vector<Pro
             added.push_back(first + int(added.size()));
             InsertRoom(added.back(), std::move(room));
         }
+        if (!added.empty()) {
+            m_selected = added.front();
+            m_showSelection = added;
+        }
     });
-    RoomsEdited(added.empty() ? m_selected : added.front(), added);
+    RoomsEdited(m_selected, m_showSelection);
 }
 
 void TProjectDocument::DuplicateRoom()
@@ -1155,11 +1171,12 @@ void TProjectDocument::DeleteRooms(const QString &what, const std::vector<int> &
             m_touched.erase(m_touched.begin() + at);
             m_shared.erase(m_shared.begin() + at);
         }
+        // The room that came after the first one deleted, or the last one.
+        const int count = int(m_project.Rooms.size());
+        m_selected = count == 0 ? -1 : std::min(rows.front(), count - 1);
+        m_showSelection = m_selected >= 0 ? std::vector<int>{m_selected} : std::vector<int>();
     });
-    // The room that came after the first one deleted, or the last one.
-    const int count = int(m_project.Rooms.size());
-    const int next = count == 0 ? -1 : std::min(rows.front(), count - 1);
-    RoomsEdited(next, next >= 0 ? std::vector<int>{next} : std::vector<int>());
+    RoomsEdited(m_selected, m_showSelection);
 }
 
 void TProjectDocument::DeleteRoom()
@@ -1237,16 +1254,17 @@ void TProjectDocument::ApplyOrder(const std::vector<int> &order, const std::vect
     if (order == identity)
         return;
     const quint64 current = m_selected >= 0 ? m_ids[std::size_t(m_selected)] : 0;
-    Edit(QStringLiteral("przesunięcie ") + RoomsPhrase(selected), [&] { Reorder(order); });
-    // The moved rooms stay selected where they are now, the room on screen with them.
-    std::vector<int> moved;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (std::binary_search(selected.begin(), selected.end(), order[i]))
-            moved.push_back(int(i));
-    }
-    const auto it = std::find(m_ids.begin(), m_ids.end(), current);
-    m_selected = it == m_ids.end() ? -1 : int(it - m_ids.begin());
-    m_showSelection = moved;
+    Edit(QStringLiteral("przesunięcie ") + RoomsPhrase(selected), [&] {
+        Reorder(order);
+        // The moved rooms stay selected where they are now, the room on screen with them.
+        m_showSelection.clear();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (std::binary_search(selected.begin(), selected.end(), order[i]))
+                m_showSelection.push_back(int(i));
+        }
+        const auto it = std::find(m_ids.begin(), m_ids.end(), current);
+        m_selected = it == m_ids.end() ? -1 : int(it - m_ids.begin());
+    });
     RebuildBuilding();
     Q_EMIT RoomsChanged();
     Q_EMIT SelectionChanged(m_selected);
@@ -1374,6 +1392,8 @@ void TProjectDocument::AddRoomsFromFiles()
             rows.push_back(int(m_project.Rooms.size()));
             InsertRoom(rows.back(), std::move(room));
         }
+        m_selected = first;
+        m_showSelection = {first};
     });
     RoomsEdited(first, {first});
 }

@@ -210,7 +210,8 @@ private:
     void DeleteRooms(const QString &what, const std::vector<int> &rows);
     // The history: an edit made by `edit` on the project becomes one step named what.
     void Edit(const QString &what, const std::function<void()> &edit);
-    ProjectHistory::State Snapshot() const;
+    // The project as the last step left it, with these rooms selected.
+    ProjectHistory::State Snapshot(const std::vector<int> &selected) const;
     void Restore(const ProjectHistory::State &state);
     void Push(const QString &what, ProjectHistory::State before, ProjectHistory::State after);
     // The room on screen as typed becomes a step, and the header as typed another.

@@ -629,7 +629,10 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
                 if (m_syncing || !current.isValid())
                     return;
                 bool chosen = false;
+                // The table is choosing: it makes its own selection around the new row.
+                m_choosing = true;
                 RunGuarded([&] { chosen = m_document->SelectRoom(m_view->mapToSource(current).row()); });
+                m_choosing = false;
                 if (!chosen)
                     UpdateSelection(previous.isValid() ? m_view->mapToSource(previous).row() : m_document->Selected());
             });
@@ -849,6 +852,10 @@ void TProjectWindow::UpdateChart()
 
 void TProjectWindow::UpdateSelection(int index)
 {
+    if (m_choosing) {
+        UpdateButtons();
+        return;
+    }
     // The rows the document names selected (those in view), the room on screen the current one.
     m_syncing = true;
     QItemSelection rows;
@@ -954,9 +961,14 @@ bool TProjectWindow::TableKey(QKeyEvent *event, bool run)
     else if (mods == Qt::ControlModifier && key == Qt::Key_D)
         action = [this] { m_document->DuplicateRoom(); };
     else if (mods == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-        if (m_view->IsSorted())
-            return false;
-        action = [this, key] { m_document->MoveRoom(key == Qt::Key_Up ? -1 : 1); };
+        // Taken also while sorted, so that the selection stays; the status line says why nothing moves.
+        action = m_view->IsSorted()
+            ? std::function<void()>([this] {
+                  ShowStatus(QStringLiteral("Kolejność pomieszczeń zmienia się tylko w widoku nieposortowanym: "
+                                            "kolejne kliknięcia nagłówka kolumny przywracają kolejność projektu."),
+                             false);
+              })
+            : std::function<void()>([this, key] { m_document->MoveRoom(key == Qt::Key_Up ? -1 : 1); });
     } else if (mods == Qt::ControlModifier && key == Qt::Key_C)
         action = [this] { m_document->CopyRooms(); };
     else if (mods == Qt::ControlModifier && key == Qt::Key_X)

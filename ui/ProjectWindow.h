@@ -150,4 +150,5 @@ private:
     QString m_chosenName;
     TBuildingChart *m_chart;
     bool m_syncing = false;
+    bool m_choosing = false;  // a row the user chose is being put on screen
 };
