@@ -12,11 +12,13 @@
 #include "ui/RoomDocument.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "model/Records.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <malloc.h>
@@ -697,6 +700,60 @@ private Q_SLOTS:
         QCOMPARE(atOpen[0], 0);
         QVERIFY(atOpen[1] > 0);
         QCOMPARE(atOpen[2], 0);
+    }
+
+    // The history's memory: 500 steps on a 500-room project (moves, which keep the order
+    // of every room in both their states, and renames, which keep a room's copy) take at
+    // most 50 MB more than the project; the heap in use is read before and after.
+    void fiveHundredStepsOnFiveHundredRooms()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        QByteArray rooms;
+        for (int i = 1; i <= 500; ++i)
+            rooms += (i > 1 ? ", " : "") + Room(qPrintable(QStringLiteral("Pokój %1").arg(i)),
+                                                qPrintable(QStringLiteral("\"people\": %1, \"orientation\": \"%2\"")
+                                                               .arg(i % 9 + 1)
+                                                               .arg(QLatin1String(OrientationNames[std::size_t(i % 8)]))));
+        const auto heap = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return qint64(m.uordblks + m.hblkhd);
+        };
+        const qint64 empty = heap();
+        OpenProject(s, WriteFile(s, QStringLiteral("duzy.json"), Written("{\"project\": \"p\", \"rooms\": [" + rooms + "]}")));
+        QCOMPARE(Rows(), 500);
+        const qint64 opened = heap();
+        ClickRow(0);
+        QElapsedTimer stepping;
+        stepping.start();
+        for (int step = 0; step < 400; ++step)
+            PressKey(step % 2 ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+        for (int step = 0; step < 100; ++step) {
+            PressKey(Qt::Key_Home);
+            PressKey(Qt::Key_Right);
+            PressKey(Qt::Key_F2);
+            TypeText(QStringLiteral("Sala %1").arg(step));
+            PressKey(Qt::Key_Return);
+            PressKey(Qt::Key_Down);
+        }
+        QCOMPARE(Doc()->History()->count(), 500);
+        qInfo("500 steps made in %lld ms", qint64(stepping.elapsed()));
+        const qint64 grown = heap() - opened;
+        qInfo("heap: %lld bytes before the project, %lld with it open, %lld more after 500 steps",
+              empty, opened, grown);
+        QVERIFY2(grown < 50ll * 1024 * 1024, qPrintable(QString::number(grown)));
+        // The renames taken back, then a move: the room names and the order as before them.
+        QElapsedTimer undoing;
+        undoing.start();
+        for (int step = 0; step < 101; ++step)
+            PressKey(Qt::Key_Z, Qt::ControlModifier);
+        qInfo("101 steps taken back in %lld ms", qint64(undoing.elapsed()));
+        QStringList names;
+        for (int i = 1; i <= 500; ++i)
+            names << QStringLiteral("Pokój %1").arg(i);
+        names.swapItemsAt(0, 1);
+        QCOMPARE(ProjectNames(), names);
     }
 
     // Several rooms saved at once: a folder, a file per room named after it.
