@@ -35,6 +35,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <map>
 #include <malloc.h>
 #include <optional>
 
@@ -700,6 +701,75 @@ private Q_SLOTS:
         QCOMPARE(atOpen[0], 0);
         QVERIFY(atOpen[1] > 0);
         QCOMPARE(atOpen[2], 0);
+    }
+
+    // The README's worked example: a floor of ten offices in four orientations from one
+    // typed room, every click, key and typed text counted as one action.
+    void workedExampleTenOfficesInFourOrientations()
+    {
+        GuiSession s;
+        ProjectHooks h;
+        s.Start();
+        int actions = 0;
+        QVERIFY(Activate(Form1));
+        PressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);  // "Nowy projekt"
+        actions += 1;
+        // The room named: a click on its name, F2, the name, Enter.
+        QVERIFY(Activate(Win()));
+        const QRect name = Table()->visualRect(Table()->model()->index(0, TProjectRoomsModel::Name));
+        Click(Table()->viewport(), name.center());
+        PressKey(Qt::Key_F2);
+        TypeText(QStringLiteral("Biuro 1"));
+        PressKey(Qt::Key_Return);
+        actions += 4;
+        // "Dane pomieszczenia": facing north, wall 1 outside with two windows in plastic frames, "Zamknij".
+        s.OnModal = [&actions](QDialog *d) {
+            if (d != static_cast<QDialog *>(Form2))
+                return 0;
+            QTimer::singleShot(0, d, [&actions] {
+                Click(Form2->mxFlatRadioGroup5->Button(7));
+                Click(Form2->mxFlatRadioGroup1->Button(1));
+                TypeInto(Form2->mxFlatFloatEdit1, QStringLiteral("2"));
+                Click(Form2->mxFlatComboBox14, ListArrowPoint(Form2->mxFlatComboBox14));
+                QVERIFY(QTest::qWaitFor([] { return DropDownOpen(Form2->mxFlatComboBox14); }, 2000));
+                ClickDropDownEntry(Form2->mxFlatComboBox14, 1);
+                Click(Form2->JvXPButton2);
+                actions += 7;
+            });
+            return d->exec();
+        };
+        Click(Form1->JvXPButton2);
+        actions += 1;
+        s.OnModal = nullptr;
+        QCOMPARE(Form1->State().OrientationIndex, 7);
+        // The copies: Ctrl+D; all of them turned right; all four turned round; two more.
+        ClickRow(0);
+        PressKey(Qt::Key_D, Qt::ControlModifier);
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TurnedCopy(0);
+        ClickRow(0);  // back into the table from the button
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TurnedCopy(1);
+        ClickRow(0);
+        ClickRow(4, Qt::ControlModifier);
+        PressKey(Qt::Key_D, Qt::ControlModifier);
+        actions += 1 + 1 + 1 + 2 + 1 + 1 + 2 + 1 + 1 + 1;
+        QCOMPARE(ShownNames(), (QStringList{QStringLiteral("Biuro 1"), QStringLiteral("Biuro 2"), QStringLiteral("Biuro 3"),
+                                            QStringLiteral("Biuro 4"), QStringLiteral("Biuro 5"), QStringLiteral("Biuro 9"),
+                                            QStringLiteral("Biuro 10"), QStringLiteral("Biuro 6"), QStringLiteral("Biuro 7"),
+                                            QStringLiteral("Biuro 8")}));
+        std::map<int, int> facing;
+        for (int i = 0; i < Rows(); ++i) {
+            ++facing[Doc()->Data().Rooms[std::size_t(i)].Room.OrientationIndex];
+            QVERIFY2(Cell(i, TProjectRoomsModel::Remarks).isEmpty(), qPrintable(Cell(i, TProjectRoomsModel::Remarks)));
+            // The same room everywhere but for its way: the windows go with it.
+            ProjectFile::ProjectRoom room = Doc()->Data().Rooms[std::size_t(i)];
+            room.Room.OrientationIndex = 7;
+            QCOMPARE(RoomFile::WriteRoom(room.Room), RoomFile::WriteRoom(Doc()->Data().Rooms[0].Room));
+        }
+        QCOMPARE(facing, (std::map<int, int>{{1, 2}, {3, 3}, {5, 2}, {7, 3}}));  // Wsch, Pd, Zach, Pn
+        qInfo("ten offices in %d actions", actions);
+        QCOMPARE(actions, 25);
     }
 
     // The history's memory: 500 steps on a 500-room project (moves, which keep the order
