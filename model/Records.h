@@ -75,3 +75,9 @@ std::array<int, 4> WallRingPositions(int orientationIndex);
 
 // The orientation names of walls 1..4.
 std::array<QString, 4> WallOrientationNames(int orientationIndex);
+
+// A room turned as a whole, seen from above: every wall faces that many ring steps
+// further clockwise ("w prawo").
+enum class RoomTurn { Right90 = 2, Half = 4, Left90 = 6 };
+// The ring position of wall 1 after the turn. Throws EngineError outside 0..7.
+int TurnedOrientation(int orientationIndex, RoomTurn turn);

@@ -38,6 +38,13 @@ std::array<QString, 4> WallOrientationNames(int orientationIndex)
     return names;
 }
 
+int TurnedOrientation(int orientationIndex, RoomTurn turn)
+{
+    if (orientationIndex < 0 || orientationIndex > 7)
+        throw EngineError(QStringLiteral("Orientation index %1 is outside 0..7").arg(orientationIndex));
+    return (orientationIndex + int(turn)) % 8;
+}
+
 static std::int32_t RoundCount(long double count)
 {
     return static_cast<std::int32_t>(RoundHalfEven(count));

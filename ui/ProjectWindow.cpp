@@ -21,6 +21,9 @@
 #include <QColor>
 #include <QFont>
 #include <QHideEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QCompleter>
 #include <QTableWidget>
 #include <QGridLayout>
@@ -42,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -143,6 +147,52 @@ QVariant TProjectRoomsModel::data(const QModelIndex &index, int role) const
         }
         return RoomReport::LargestLoadText(*result.Run);
     }
+    if (role == SortRole) {
+        switch (index.column()) {
+        case Number:
+            return index.row();
+        case Name:
+        case Storey:
+        case System:
+        case Remarks:
+            return data(index, Qt::DisplayRole);
+        case Area:
+            return qlonglong(FloorAreaOf(room.Room));
+        case Multiplier:
+            return room.Placement.Multiplier;
+        default:
+            break;
+        }
+        // A room not computed sorts below every computed one.
+        if (!result.Run)
+            return std::numeric_limits<qlonglong>::min();
+        const RoomRunResult &run = *result.Run;
+        switch (index.column()) {
+        case Load:
+            return qlonglong(run.TotalGain);
+        case Sensible:
+            return qlonglong(run.Details.Sensible);
+        case Latent:
+            return qlonglong(run.Details.Latent);
+        case PerArea:
+        {
+            const std::optional<LoadPerArea> perArea = RoomReport::IntensityOf({room.Room, run, room.Name}).PerFloorArea;
+            return perArea ? qlonglong(perArea->Scaled(4)) : std::numeric_limits<qlonglong>::min();
+        }
+        case PeakHour:
+            return run.Details.Peak.PeakHour;
+        case Largest:
+            // Rooms whose largest load is that of peak sun show nothing here: they sort by their load.
+            return qlonglong(run.Details.Hourly && run.Details.Hourly->LargestHour != run.Details.Peak.PeakHour
+                                 ? run.Details.Hourly->Largest() : run.TotalGain);
+        case Airflow: {
+            const std::optional<std::int64_t> airflow = m_document->RoomAirflow(index.row());
+            return airflow ? qlonglong(*airflow) : std::numeric_limits<qlonglong>::min();
+        }
+        default:
+            return {};
+        }
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (index.column()) {
@@ -210,7 +260,10 @@ QVariant TProjectRoomsModel::headerData(int section, Qt::Orientation orientation
 
 Qt::ItemFlags TProjectRoomsModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    // Rows are dragged whole and dropped between rows.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled;
     if (index.column() == Name || index.column() == Storey || index.column() == System || index.column() == Multiplier)
         flags |= Qt::ItemIsEditable;
     return flags;
@@ -259,6 +312,36 @@ void TProjectRoomsModel::RowChanged(int row)
 {
     if (row >= 0 && row < rowCount())
         Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+// ---------------------------------------------------------------------------
+// The rooms as shown
+
+TProjectRoomsView::TProjectRoomsView(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setSortRole(TProjectRoomsModel::SortRole);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setSortLocaleAware(true);
+}
+
+void TProjectRoomsView::SetFilterText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    invalidateFilter();
+}
+
+bool TProjectRoomsView::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const QString text = m_text.trimmed();
+    if (text.isEmpty())
+        return true;
+    for (int column : {TProjectRoomsModel::Name, TProjectRoomsModel::Storey, TProjectRoomsModel::System}) {
+        if (sourceModel()->index(sourceRow, column, sourceParent).data().toString().contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -374,19 +457,31 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     header->setColumnStretch(1, 2);
     header->setColumnStretch(3, 1);
 
-    m_add = button(QStringLiteral("Dodaj"), "ProjectAdd");
-    m_duplicate = button(QStringLiteral("Powiel"), "ProjectDuplicate");
-    m_delete = button(QStringLiteral("Usuń"), "ProjectDelete");
-    m_up = button(QStringLiteral("W górę"), "ProjectUp");
-    m_down = button(QStringLiteral("W dół"), "ProjectDown");
-    m_fromFiles = button(QStringLiteral("Dodaj z pliku…"), "ProjectAddFromFiles");
-    m_saveRoom = button(QStringLiteral("Zapisz pomieszczenie jako…"), "ProjectSaveRoom");
-    m_csv = button(QStringLiteral("Eksport CSV…"), "ProjectExportCsv");
-    m_pdf = button(QStringLiteral("Raport PDF…"), "ProjectReportPdf");
-    m_design = button(QStringLiteral("Dane projektowe…"), "ProjectDesignData");
-    m_changeRooms = button(QStringLiteral("Zmień zaznaczone…"), "ProjectChangeRooms");
+    m_add = button(QStringLiteral("&Dodaj"), "ProjectAdd");
+    m_duplicate = button(QStringLiteral("&Powiel"), "ProjectDuplicate");
+    m_turned = button(QStringLiteral("Powiel &obrócone"), "ProjectDuplicateTurned");
+    m_delete = button(QStringLiteral("&Usuń"), "ProjectDelete");
+    m_up = button(QStringLiteral("W &górę"), "ProjectUp");
+    m_down = button(QStringLiteral("&W dół"), "ProjectDown");
+    m_fromFiles = button(QStringLiteral("Dodaj z p&liku…"), "ProjectAddFromFiles");
+    m_saveRoom = button(QStringLiteral("&Zapisz pomieszczenie jako…"), "ProjectSaveRoom");
+    m_csv = button(QStringLiteral("Eksport &CSV…"), "ProjectExportCsv");
+    m_pdf = button(QStringLiteral("&Raport PDF…"), "ProjectReportPdf");
+    m_design = button(QStringLiteral("Dane pro&jektowe…"), "ProjectDesignData");
+    m_changeRooms = button(QStringLiteral("Z&mień zaznaczone…"), "ProjectChangeRooms");
+    // The copies' turn: each wall faces that much further clockwise ("w prawo").
+    auto *turns = new QMenu(m_turned);
+    turns->setObjectName(QStringLiteral("ProjectTurns"));
+    const std::pair<const char *, RoomTurn> turnEntries[] = {
+        {"o 90° w &prawo", RoomTurn::Right90}, {"o &180°", RoomTurn::Half}, {"o 90° w &lewo", RoomTurn::Left90}};
+    for (const auto &[text, turn] : turnEntries) {
+        QAction *entry = turns->addAction(QString::fromUtf8(text));
+        const RoomTurn chosen = turn;
+        connect(entry, &QAction::triggered, this, Guarded([this, chosen] { m_document->DuplicateTurned(chosen); }));
+    }
+    m_turned->setMenu(turns);
     auto *rowActions = new QHBoxLayout;
-    for (QPushButton *b : {m_add, m_duplicate, m_delete, m_up, m_down, m_changeRooms})
+    for (QPushButton *b : {m_add, m_duplicate, m_turned, m_delete, m_up, m_down, m_changeRooms})
         rowActions->addWidget(b);
     rowActions->addStretch(1);
     auto *fileActions = new QHBoxLayout;
@@ -395,15 +490,42 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     fileActions->addStretch(1);
 
     m_model = new TProjectRoomsModel(document, this);
+    m_view = new TProjectRoomsView(this);
+    m_view->setSourceModel(m_model);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("ProjectFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("nazwa, kondygnacja lub układ"));
+    m_filter->setClearButtonEnabled(true);
+    auto *filterLabel = new QLabel(QStringLiteral("&Szukaj:"), this);
+    filterLabel->setBuddy(m_filter);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(m_filter, 1);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("ProjectRooms"));
-    m_table->setModel(m_model);
+    m_table->setModel(m_view);
     auto *cells = new RoomCellDelegate(document, m_table);
     for (int c : {TProjectRoomsModel::Name, TProjectRoomsModel::Storey, TProjectRoomsModel::System, TProjectRoomsModel::Multiplier})
         m_table->setItemDelegateForColumn(c, cells);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    // The cell the keys act on stands out from the selected rows around it.
+    m_table->setStyleSheet(QStringLiteral("QTableView::item:focus { border: 2px solid #202020; }"));
+    // Rows dragged to another place; they are moved by the document (DropRows).
+    m_table->setDragEnabled(true);
+    m_table->setAcceptDrops(true);
+    m_table->viewport()->setAcceptDrops(true);
+    m_table->setDragDropMode(QAbstractItemView::DragDrop);
+    m_table->setDefaultDropAction(Qt::MoveAction);
+    m_table->setDropIndicatorShown(true);
+    m_table->setDragDropOverwriteMode(false);
+    m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
+    // A click on a column's header sorts by it; a third click gives the project's order back.
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->horizontalHeader()->setSortIndicatorClearable(true);
+    m_table->setSortingEnabled(true);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     // Columns as wide as their titles, the name wider; the remarks take the rest.
@@ -415,7 +537,7 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     // Why a typed value was refused, under the table until the next edit is taken.
     m_status = label("ProjectStatus");
     m_status->setWordWrap(true);
-    m_status->setStyleSheet(QStringLiteral("color: #a00000"));
+    m_status->setTextFormat(Qt::PlainText);
     m_status->hide();
 
     m_sum = label("BuildingSum");
@@ -472,6 +594,7 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     layout->addLayout(header);
     layout->addLayout(rowActions);
     layout->addLayout(fileActions);
+    layout->addLayout(filterRow);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_status);
     layout->addLayout(building);
@@ -529,6 +652,18 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     connect(m_changeRooms, &QPushButton::clicked, this, Guarded([this] { ChangeRoomsDialog::Edit(m_document, this); }));
     connect(m_name, &QLineEdit::textEdited, this, [this] { HeaderEdited(); });
     connect(m_author, &QLineEdit::textEdited, this, [this] { HeaderEdited(); });
+    // The header's texts become a step of the history when their field is left.
+    connect(m_name, &QLineEdit::editingFinished, this, Guarded([this] { m_document->CommitHeader(); }));
+    connect(m_author, &QLineEdit::editingFinished, this, Guarded([this] { m_document->CommitHeader(); }));
+    m_notes->installEventFilter(this);
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_syncing = true;
+        m_view->SetFilterText(text);
+        m_syncing = false;
+        UpdateButtons();
+    });
+    connect(m_view, &QSortFilterProxyModel::layoutChanged, this, [this] { UpdateButtons(); });
+    connect(document, &TProjectDocument::StatusMessage, this, [this](const QString &text) { ShowStatus(text, false); });
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_syncing)
             HeaderEdited();
@@ -539,24 +674,22 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
         if (!m_syncing)
             RunGuarded([this] { DeltaTEdited(); });
     };
-    connect(m_model, &TProjectRoomsModel::EditRefused, this, [this](const QString &why) {
-        m_status->setText(why);
-        m_status->show();
-    });
-    connect(m_model, &TProjectRoomsModel::EditTaken, this, [this] {
-        m_status->clear();
-        m_status->hide();
-    });
+    connect(m_model, &TProjectRoomsModel::EditRefused, this, [this](const QString &why) { ShowStatus(why, true); });
+    connect(m_model, &TProjectRoomsModel::EditTaken, this, [this] { ShowStatus(QString(), false); });
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (m_syncing || !current.isValid())
                     return;
                 bool chosen = false;
-                RunGuarded([&] { chosen = m_document->SelectRoom(current.row()); });
+                // The table is choosing: it makes its own selection around the new row.
+                m_choosing = true;
+                RunGuarded([&] { chosen = m_document->SelectRoom(m_view->mapToSource(current).row()); });
+                m_choosing = false;
                 if (!chosen)
-                    UpdateSelection(previous.isValid() ? previous.row() : m_document->Selected());
+                    UpdateSelection(previous.isValid() ? m_view->mapToSource(previous).row() : m_document->Selected());
             });
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
     connect(document, &TProjectDocument::RoomsChanged, this, [this] {
         m_syncing = true;
         m_model->Reset();
@@ -766,30 +899,157 @@ void TProjectWindow::UpdateChart()
 
 void TProjectWindow::UpdateSelection(int index)
 {
+    if (m_choosing) {
+        UpdateButtons();
+        return;
+    }
+    // The rows the document names selected (those in view), the room on screen the current one.
     m_syncing = true;
-    if (index >= 0 && index < m_model->rowCount()) {
+    QItemSelection rows;
+    for (int room : m_document->SelectionToShow()) {
+        if (room < 0 || room >= m_model->rowCount())
+            continue;
+        const QModelIndex shown = m_view->mapFromSource(m_model->index(room, 0));
+        if (shown.isValid())
+            rows.select(shown, shown.siblingAtColumn(TProjectRoomsModel::ColumnCount - 1));
+    }
+    const QModelIndex target = index >= 0 && index < m_model->rowCount() ? m_view->mapFromSource(m_model->index(index, 0)) : QModelIndex();
+    if (target.isValid() && !rows.contains(target))
+        rows.select(target, target.siblingAtColumn(TProjectRoomsModel::ColumnCount - 1));
+    m_table->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    if (target.isValid()) {
         const QModelIndex current = m_table->currentIndex();
-        const QModelIndex target = m_model->index(index, current.isValid() ? current.column() : TProjectRoomsModel::Name);
-        m_table->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QModelIndex cell = target.siblingAtColumn(current.isValid() ? current.column() : TProjectRoomsModel::Name);
+        m_table->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
         // The row into view; the columns stay where the user scrolled them.
         const int across = m_table->horizontalScrollBar()->value();
-        m_table->scrollTo(target);
+        m_table->scrollTo(cell);
         m_table->horizontalScrollBar()->setValue(across);
-    } else {
-        m_table->selectionModel()->clear();
     }
     m_syncing = false;
     UpdateButtons();
 }
 
+std::vector<int> TProjectWindow::SelectedRooms() const
+{
+    std::vector<int> rooms;
+    for (const QModelIndex &row : m_table->selectionModel()->selectedRows())
+        rooms.push_back(m_view->mapToSource(row).row());
+    std::sort(rooms.begin(), rooms.end());
+    rooms.erase(std::unique(rooms.begin(), rooms.end()), rooms.end());
+    return rooms;
+}
+
 void TProjectWindow::UpdateButtons()
 {
-    const int selected = m_document->Selected();
+    const std::vector<int> selected = SelectedRooms();
     const int count = int(m_document->Data().Rooms.size());
-    m_duplicate->setEnabled(selected >= 0);
-    m_delete->setEnabled(selected >= 0);
-    m_saveRoom->setEnabled(selected >= 0);
-    m_changeRooms->setEnabled(!m_document->SelectedRooms().empty());
-    m_up->setEnabled(selected > 0);
-    m_down->setEnabled(selected >= 0 && selected + 1 < count);
+    const bool any = !selected.empty();
+    m_duplicate->setEnabled(any);
+    m_turned->setEnabled(any);
+    m_delete->setEnabled(any);
+    m_saveRoom->setEnabled(any);
+    m_changeRooms->setEnabled(any);
+    m_saveRoom->setText(selected.size() > 1 ? QStringLiteral("&Zapisz pomieszczenia w folderze…")
+                                            : QStringLiteral("&Zapisz pomieszczenie jako…"));
+    // In a sorted view the project's order is not what is seen: it is not changed there.
+    const bool inOrder = !m_view->IsSorted();
+    m_up->setEnabled(inOrder && any && selected.front() > 0);
+    m_down->setEnabled(inOrder && any && selected.back() + 1 < count);
+    m_table->setDragEnabled(inOrder);
+}
+
+void TProjectWindow::ShowStatus(const QString &text, bool refusal)
+{
+    m_status->setStyleSheet(refusal ? QStringLiteral("color: #a00000") : QString());
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
+}
+
+bool TProjectWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table) {
+        // Taken before the window's shortcuts see them, and only while the table itself
+        // has the focus: a cell being edited keeps its own keys.
+        if (event->type() == QEvent::ShortcutOverride && TableKey(static_cast<QKeyEvent *>(event), false)) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && TableKey(static_cast<QKeyEvent *>(event), false)) {
+            RunGuarded([&] { TableKey(static_cast<QKeyEvent *>(event), true); });
+            return true;
+        }
+    } else if (watched == m_table->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (drag->source() != m_table || m_view->IsSorted()) {
+                drag->ignore();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            bool moved = false;
+            RunGuarded([&] { moved = DropRows(static_cast<QDropEvent *>(event)); });
+            return moved;
+        }
+    } else if (watched == m_notes && event->type() == QEvent::FocusOut) {
+        RunGuarded([this] { m_document->CommitHeader(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TProjectWindow::TableKey(QKeyEvent *event, bool run)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = event->key();
+    std::function<void()> action;
+    if (mods == Qt::NoModifier && key == Qt::Key_Delete)
+        action = [this] { m_document->DeleteRoom(); };
+    else if (mods == Qt::NoModifier && key == Qt::Key_Insert)
+        action = [this] { m_document->AddRoom(); };
+    else if (mods == Qt::ControlModifier && key == Qt::Key_D)
+        action = [this] { m_document->DuplicateRoom(); };
+    else if (mods == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        // Taken also while sorted, so that the selection stays; the status line says why nothing moves.
+        action = m_view->IsSorted()
+            ? std::function<void()>([this] {
+                  ShowStatus(QStringLiteral("Kolejność pomieszczeń zmienia się tylko w widoku nieposortowanym: "
+                                            "kolejne kliknięcia nagłówka kolumny przywracają kolejność projektu."),
+                             false);
+              })
+            : std::function<void()>([this, key] { m_document->MoveRoom(key == Qt::Key_Up ? -1 : 1); });
+    } else if (mods == Qt::ControlModifier && key == Qt::Key_C)
+        action = [this] { m_document->CopyRooms(); };
+    else if (mods == Qt::ControlModifier && key == Qt::Key_X)
+        action = [this] { m_document->CutRooms(); };
+    else if (mods == Qt::ControlModifier && key == Qt::Key_V)
+        action = [this] { m_document->PasteRooms(); };
+    if (!action)
+        return false;
+    if (run)
+        action();
+    return true;
+}
+
+bool TProjectWindow::DropRows(QDropEvent *event)
+{
+    if (event->source() != m_table || m_view->IsSorted())
+        return false;
+    // Before the row under the pointer, or after it in its lower half; below the last row: at the end.
+    const QPoint at = event->position().toPoint();
+    const QModelIndex under = m_table->indexAt(at);
+    int before = m_model->rowCount();
+    if (under.isValid()) {
+        int shown = under.row();
+        if (at.y() > m_table->visualRect(under).center().y())
+            ++shown;
+        if (shown < m_view->rowCount())
+            before = m_view->mapToSource(m_view->index(shown, 0)).row();
+        else if (m_view->rowCount() > 0)
+            before = m_view->mapToSource(m_view->index(m_view->rowCount() - 1, 0)).row() + 1;
+    }
+    m_document->MoveRoomsTo(before);
+    // Taken as a copy, so that the table does not delete the rows it dragged.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }

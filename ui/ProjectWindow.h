@@ -2,10 +2,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <vector>
 
+class QDropEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,6 +30,8 @@ public:
         Storey, System, Multiplier, Airflow,
         Remarks, ColumnCount
     };
+    // The value a column sorts by: numbers as numbers, texts as texts.
+    static constexpr int SortRole = Qt::UserRole + 1;
     explicit TProjectRoomsModel(TProjectDocument *document, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -33,6 +39,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
 
     void Reset();
     void RowChanged(int row);
@@ -45,6 +52,25 @@ Q_SIGNALS:
 
 private:
     TProjectDocument *m_document;
+};
+
+// The rooms as the table shows them: sorted by a column when its header is clicked (the
+// project keeps its order), and only those whose name, storey or system holds the text
+// of the filter field, in any case of letters.
+class TProjectRoomsView : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit TProjectRoomsView(QObject *parent = nullptr);
+    void SetFilterText(const QString &text);
+    const QString &FilterText() const { return m_text; }
+    bool IsSorted() const { return sortColumn() >= 0; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    QString m_text;
 };
 
 // The building's load at each of the fifteen hours as bars, the largest marked.
@@ -77,6 +103,9 @@ public:
 
     QTableView *Rooms() const { return m_table; }
     TProjectRoomsModel *Model() const { return m_model; }
+    TProjectRoomsView *View() const { return m_view; }
+    // The rows selected in the table, as rooms of the project (their indices, in order).
+    std::vector<int> SelectedRooms() const;
     // The project's own field being typed in counts as left; false (and the field keeps
     // the focus, saying why) when it holds a text it refuses.
     bool CommitEntries();
@@ -84,6 +113,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void UpdateHeader();
@@ -95,14 +125,21 @@ private:
     void UpdateGroups();
     void GroupChosen(QTableWidget *table);
     void UpdateChart();
+    void ShowStatus(const QString &text, bool refusal);
+    // The table's own keys (Delete, Insert, Ctrl+D, Alt+arrows, Ctrl+C/X/V); true when taken.
+    bool TableKey(QKeyEvent *event, bool run);
+    // Rows dragged within the table to the place where they are dropped.
+    bool DropRows(QDropEvent *event);
 
     TProjectDocument *m_document;
     TProjectRoomsModel *m_model;
+    TProjectRoomsView *m_view;
     QTableView *m_table;
+    QLineEdit *m_filter;
     QLineEdit *m_name;
     QLineEdit *m_author;
     QPlainTextEdit *m_notes;
-    QPushButton *m_add, *m_duplicate, *m_delete, *m_up, *m_down, *m_fromFiles, *m_saveRoom, *m_csv, *m_pdf;
+    QPushButton *m_add, *m_duplicate, *m_turned, *m_delete, *m_up, *m_down, *m_fromFiles, *m_saveRoom, *m_csv, *m_pdf;
     QPushButton *m_design, *m_changeRooms;
     TmxFlatFloatEdit *m_deltaT;
     QLabel *m_sum, *m_coincident, *m_hour, *m_split, *m_area, *m_perArea, *m_computed, *m_airflow, *m_sumOfAirflows;
@@ -115,4 +152,5 @@ private:
     QString m_chosenName;
     TBuildingChart *m_chart;
     bool m_syncing = false;
+    bool m_choosing = false;  // a row the user chose is being put on screen
 };

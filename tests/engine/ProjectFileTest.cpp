@@ -9,6 +9,7 @@
 #include "roomfile/ProjectFile.h"
 #include "roomfile/ProjectStream.h"
 #include "roomfile/RoomFile.h"
+#include "roomfile/RoomsText.h"
 
 #include <QFile>
 #include <QStringList>
@@ -558,5 +559,59 @@ TEST_F(Projects, DesignDataAreWrittenAndReadBack)
         EXPECT_EQ(ProjectFile::WriteProject(back.Value), written);
         // The design data leave the rooms written as they are: the room keeps its own values.
         EXPECT_EQ(written.mid(written.indexOf("\"rooms\"")), without.mid(without.indexOf("\"rooms\"")));
+
+// Rooms from text as a paste brings it: a project's rooms (its header left behind), one
+// room file, JSON Lines of rooms; anything else, or one bad room among good ones, gives
+// no room and says why.
+TEST_F(Projects, RoomsFromTextOfEachKind)
+{
+    const QByteArray office = RoomText("Biuro 1", "\"people\": 4, \"orientation\": \"Pd\", \"storey\": \"1\"");
+    const QByteArray hall = RoomText("Hol");
+    const QByteArray project = "{\"project\": \"Inny\", \"author\": \"A\", \"rooms\": [" + office + ", " + hall + "]}";
+    ProjectFile::Project written;
+    written.Name = QStringLiteral("Fragment");
+    written.Rooms.push_back({RoomDescription(), QStringLiteral("Zapisany"), RoomPlacement()});
+    written.Rooms.back().Room.OrientationIndex = 5;
+    const struct { const char *kind; QByteArray text; std::vector<const char *> names; } good[] = {
+        {"project", project, {"Biuro 1", "Hol"}},
+        {"written project", ProjectFile::WriteProject(written), {"Zapisany"}},
+        {"room file", RoomFile::WriteRoom(RoomDescription(), QStringLiteral("Pokój"), RoomPlacement()), {"Pokój"}},
+        {"room without name", "{\"people\": 3}", {""}},
+        {"JSON Lines", office + "\n\n" + hall + "\n", {"Biuro 1", "Hol"}},
+    };
+    for (const auto &c : good) {
+        const ProjectFile::RoomsFromText read = ProjectFile::ReadRoomsText(c.text, Tables());
+        ASSERT_TRUE(read.ok()) << c.kind << ": " << (read.Problems.empty() ? read.TableError : read.Problems.front().Text).toStdString();
+        ASSERT_EQ(read.Rooms.size(), c.names.size()) << c.kind;
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(read.Rooms[i].Name, QString::fromUtf8(c.names[i])) << c.kind;
+    }
+    // What each room holds comes along: people, orientation, storey.
+    const ProjectFile::RoomsFromText lines = ProjectFile::ReadRoomsText(office + "\n" + hall, Tables());
+    ASSERT_EQ(lines.Rooms.size(), 2u);
+    EXPECT_EQ(lines.Rooms[0].Room.OrientationIndex, 3);
+    EXPECT_EQ(lines.Rooms[0].Placement.Storey, QStringLiteral("1"));
+    EXPECT_EQ(RoomFile::WriteRoom(lines.Rooms[1].Room), RoomFile::WriteRoom(RoomDescription()));
+    EXPECT_EQ(ProjectFile::ReadRoomsText(ProjectFile::WriteProject(written), Tables()).Rooms[0].Room.OrientationIndex, 5);
+
+    const struct { const char *kind; QByteArray text; const char *problem; } bad[] = {
+        {"empty", "", "nie zawiera"},
+        {"blank", " \r\n\t", "nie zawiera"},
+        {"plain words", "Pokój 1.12, 24 m2", ""},
+        {"unknown key", "{\"kolor\": \"zielony\"}", "kolor"},
+        {"project without rooms", "{\"project\": \"p\", \"rooms\": []}", "nie zawiera"},
+        {"bad room in JSON Lines", office + "\n{\"people\": -5}\n" + hall, "wiersz 2"},
+        {"bad room in a project", "{\"project\": \"p\", \"rooms\": [" + hall + ", {\"people\": \"dużo\"}]}", "people"},
+        {"array", "[1, 2]", ""},
+    };
+    for (const auto &c : bad) {
+        const ProjectFile::RoomsFromText read = ProjectFile::ReadRoomsText(c.text, Tables());
+        EXPECT_FALSE(read.ok()) << c.kind;
+        EXPECT_TRUE(read.Rooms.empty()) << c.kind;
+        ASSERT_FALSE(read.Problems.empty()) << c.kind;
+        QString all;
+        for (const RoomFile::Problem &p : read.Problems)
+            all += p.Path + QStringLiteral(": ") + p.Text + QLatin1Char('\n');
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.problem))) << c.kind << ": " << all.toStdString();
     }
 }

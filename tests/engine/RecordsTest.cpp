@@ -163,3 +163,30 @@ TEST(WindowAreaRule, EqualAreaPassesExactly)
             << static_cast<double>(c.count) << " x " << static_cast<double>(c.width) << " x " << static_cast<double>(c.height);
     }
 }
+
+// A room turned as a whole: wall 1 of the copy faces the direction given, for every start
+// direction and each of the three turns; a right turn leaves wall 1 where wall 2 faced.
+TEST(OrientationRing, TurnedRoomFacesTheTurnedWay)
+{
+    const struct { const char *from, *right, *half, *left; } cases[] = {
+        {"Pn-Wsch", "Pd-Wsch", "Pd-Zach", "Pn-Zach"}, {"Wsch", "Pd", "Zach", "Pn"},
+        {"Pd-Wsch", "Pd-Zach", "Pn-Zach", "Pn-Wsch"}, {"Pd", "Zach", "Pn", "Wsch"},
+        {"Pd-Zach", "Pn-Zach", "Pn-Wsch", "Pd-Wsch"}, {"Zach", "Pn", "Wsch", "Pd"},
+        {"Pn-Zach", "Pn-Wsch", "Pd-Wsch", "Pd-Zach"}, {"Pn", "Wsch", "Pd", "Zach"},
+    };
+    for (int index = 0; index < 8; ++index) {
+        const auto &c = cases[index];
+        ASSERT_EQ(WallOrientationNames(index)[0], QLatin1String(c.from));
+        const std::pair<RoomTurn, const char *> turns[] = {{RoomTurn::Right90, c.right}, {RoomTurn::Half, c.half}, {RoomTurn::Left90, c.left}};
+        for (const auto &[turn, expected] : turns) {
+            const int turned = TurnedOrientation(index, turn);
+            EXPECT_EQ(WallOrientationNames(turned)[0], QLatin1String(expected)) << c.from << " turn " << int(turn);
+        }
+        EXPECT_EQ(WallOrientationNames(TurnedOrientation(index, RoomTurn::Right90))[0], WallOrientationNames(index)[1]);
+        // Turned right and then left, or twice half round, the room faces as it did.
+        EXPECT_EQ(TurnedOrientation(TurnedOrientation(index, RoomTurn::Right90), RoomTurn::Left90), index);
+        EXPECT_EQ(TurnedOrientation(TurnedOrientation(index, RoomTurn::Half), RoomTurn::Half), index);
+    }
+    EXPECT_THROW(TurnedOrientation(8, RoomTurn::Half), EngineError);
+    EXPECT_THROW(TurnedOrientation(-1, RoomTurn::Right90), EngineError);
+}

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -215,7 +216,7 @@ private Q_SLOTS:
 
     // Every box and question that quotes text from outside shows it as it is, never as
     // markup: the error box of a file that does not open (its long list of problems
-    // included), "Usuń" asking about a room by name, the question about unsaved
+    // included), the status line after "Usuń" naming the room, the question about unsaved
     // changes and the one about a file changed on disk, both naming the file.
     void everyBoxShowsOutsideTextAsPlainText()
     {
@@ -247,15 +248,19 @@ private Q_SLOTS:
         QVERIFY2(plain(box, image) && plain(box, QStringLiteral("„<i>zły</i>”")), qPrintable(box.Text));
         QVERIFY(Activate(Form1));
 
-        // The same project without the bad room opens; "Usuń" asks about the room.
+        // The same project without the bad room opens; "Usuń" names the room in the status line, as plain text.
         WriteFile(s, image + QStringLiteral(".json"), R"({"project": "<b>p</b>", "rooms": [{"name": "<h1 style=color:green>x"}]})");
         s.FilesToChoose << project;
         PressKey(Qt::Key_O, Qt::ControlModifier);
         auto *window = Form1->findChild<TProjectWindow *>(QStringLiteral("ProjectWindow"));
         QVERIFY(window && window->isVisible());
         QVERIFY(Activate(window));
-        box = seen(Qt::Key_Escape, [&] { Click(window->findChild<QPushButton *>(QStringLiteral("ProjectDelete"))); });
-        QVERIFY2(plain(box, QStringLiteral("„%1”").arg(room)), qPrintable(box.Text));
+        Click(window->findChild<QPushButton *>(QStringLiteral("ProjectDelete")));
+        auto *status = window->findChild<QLabel *>(QStringLiteral("ProjectStatus"));
+        QVERIFY(status && status->isVisible());
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        QVERIFY2(status->text().contains(QStringLiteral("„%1”").arg(room)), qPrintable(status->text()));
+        PressKey(Qt::Key_Z, Qt::ControlModifier);
 
         // Changed here, and on disk by another program: saving asks, naming the file.
         QVERIFY(Activate(Form1));

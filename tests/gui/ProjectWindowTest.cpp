@@ -443,23 +443,26 @@ private Q_SLOTS:
         QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("2"));  // the start values
         SetOrientationAndWindows(s, 1, 3);
         TypeInMain(Form1->mxFlatFloatEdit1, QStringLiteral("8"));
-        // Duplicated, then the copy gets more people.
+        // Duplicated (the copy takes the next number), then the copy gets more people.
         Press("ProjectDuplicate");
         QCOMPARE(Rows(), 3);
-        QCOMPARE(Cell(2, TProjectRoomsModel::Name), QStringLiteral("Pomieszczenie 2 (kopia)"));
+        QCOMPARE(Cell(2, TProjectRoomsModel::Name), QStringLiteral("Pomieszczenie 3"));
         QCOMPARE(Form1->mxFlatFloatEdit1->text(), QStringLiteral("8,00"));
         TypeInMain(Form1->mxFlatFloatEdit30, QStringLiteral("9"));
         // A fourth room, added and deleted again.
         Press("ProjectAdd");
         QCOMPARE(Rows(), 4);
+        // Deleted at once; the status line says how to take it back.
         Press("ProjectDelete");
-        QCOMPARE(h.YesNoQuestions, QStringList{QStringLiteral("Usunąć pomieszczenie „Pomieszczenie 4” z projektu?")});
+        QVERIFY(h.YesNoQuestions.isEmpty());
+        QCOMPARE(Figure("ProjectStatus"),
+                 QStringLiteral("Usunięto z projektu pomieszczenie „Pomieszczenie 4”. Przywraca je Ctrl+Z (Edycja → Cofnij)."));
         QCOMPARE(Rows(), 3);
         // The copy moves up; the selection goes with it.
         ClickRow(2);
         QCOMPARE(Form1->mxFlatFloatEdit30->text(), QStringLiteral("9"));
         Press("ProjectUp");
-        QCOMPARE(Cell(1, TProjectRoomsModel::Name), QStringLiteral("Pomieszczenie 2 (kopia)"));
+        QCOMPARE(Cell(1, TProjectRoomsModel::Name), QStringLiteral("Pomieszczenie 3"));
         QCOMPARE(Table()->currentIndex().row(), 1);
         RenameRow(1, QStringLiteral("Sala 1.12"));
         QCOMPARE(Cell(1, TProjectRoomsModel::Name), QStringLiteral("Sala 1.12"));
@@ -1199,8 +1202,8 @@ private Q_SLOTS:
         QCOMPARE(Title(), unsaved);
     }
 
-    // "Usuń" asks first; with the last room gone the room windows take no entries until
-    // a room is added again.
+    // "Usuń" acts at once and "Cofnij" takes it back; with the last room gone the room
+    // windows take no entries until a room is added again.
     void deletingTheLastRoom()
     {
         GuiSession s;
@@ -1208,12 +1211,13 @@ private Q_SLOTS:
         s.Start();
         QVERIFY(Activate(Form1));
         PressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-        h.YesNoAnswer = false;
         Press("ProjectDelete");
-        QCOMPARE(h.YesNoQuestions.size(), 1);
+        QCOMPARE(Rows(), 0);
+        PressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Rows(), 1);
-        h.YesNoAnswer = true;
+        QVERIFY(Form1->centralWidget()->isEnabled());
         Press("ProjectDelete");
+        QVERIFY(h.YesNoQuestions.isEmpty());
         QCOMPARE(Rows(), 0);
         QVERIFY(!Form1->centralWidget()->isEnabled());
         for (const char *button : {"ProjectDuplicate", "ProjectDelete", "ProjectSaveRoom", "ProjectUp", "ProjectDown"})
