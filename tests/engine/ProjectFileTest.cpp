@@ -559,6 +559,8 @@ TEST_F(Projects, DesignDataAreWrittenAndReadBack)
         EXPECT_EQ(ProjectFile::WriteProject(back.Value), written);
         // The design data leave the rooms written as they are: the room keeps its own values.
         EXPECT_EQ(written.mid(written.indexOf("\"rooms\"")), without.mid(without.indexOf("\"rooms\"")));
+    }
+}
 
 // Rooms from text as a paste brings it: a project's rooms (its header left behind), one
 // room file, JSON Lines of rooms; anything else, or one bad room among good ones, gives
