@@ -528,6 +528,9 @@ TProjectWindow::TProjectWindow(TProjectDocument *document, QWidget *parent)
     m_table->setSortingEnabled(true);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // On a short screen the window's content scrolls rather than squeeze the rooms out of sight.
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() + 4 * m_table->verticalHeader()->defaultSectionSize()
+                              + 2 * m_table->frameWidth() + m_table->horizontalScrollBar()->sizeHint().height());
     // Columns as wide as their titles, the name wider; the remarks take the rest.
     const QFontMetrics headerMetrics(m_table->horizontalHeader()->font());
     for (int c = 0; c < TProjectRoomsModel::ColumnCount; ++c)

@@ -179,7 +179,7 @@ TEST_F(OutsideText, CsvNameCellIsEscapedAndNeverAFormula)
     ASSERT_EQ(lines.size(), qsizetype(std::size(cases)) + 1) << run.Out.constData();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const QByteArray prefix = "<stdin>:" + QByteArray::number(qulonglong(i + 1)) + ",3362,244,203,325,153,637,0,0,600,1200,0,0,";
-        EXPECT_EQ(lines[qsizetype(i) + 1], prefix + cases[i].Cell + ",3362,0,,,1,1255") << cases[i].NameJson;
+        EXPECT_EQ(lines[qsizetype(i) + 1], prefix + cases[i].Cell + ",3362,0,,,1,1255,3362,5") << cases[i].NameJson;
     }
 }
 
