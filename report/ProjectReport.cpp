@@ -193,7 +193,7 @@ bool RoomRow(Document &d, std::size_t number, const ProjectFile::ProjectRoom &ro
             d.Cell("td", Watts(run.TotalGain), true);
         else
             d.Cell("td", QStringLiteral("%1 (maks. %2, godz. %3)").arg(run.TotalGain).arg(run.Details.Hourly->Largest()).arg(run.Details.Hourly->LargestHour),
-                   true, "num largest");
+                   true, "largest");
         largestShown = !largest.isEmpty();
         d.Cell("td", Watts(run.Details.Sensible), true);
         d.Cell("td", Watts(run.Details.Latent), true);

@@ -106,7 +106,8 @@ TEST_F(ProjectReportTest, LargestLoadAtAnotherHourIsShownBesideTheLoad)
     EXPECT_EQ(rooms[2].value(1), QStringLiteral("Sala zachodnia (× 3)"));
     EXPECT_EQ(rooms[2].value(3), QStringLiteral("6118 (maks. 6198, godz. 4)"));
     EXPECT_EQ(rooms[2].value(7), QStringLiteral("5"));
-    EXPECT_EQ(c.Classes[t][2].value(3), QStringLiteral("num largest"));
+    // Marked, and free to wrap between its words: on one line it would push the table past the page.
+    EXPECT_EQ(c.Classes[t][2].value(3), QStringLiteral("largest"));
     for (int row : {1, 3}) {
         EXPECT_EQ(rooms[row].value(3), QString::fromLatin1(row == 1 ? "3985" : "4046")) << row;
         EXPECT_EQ(c.Classes[t][row].value(3), QStringLiteral("num")) << row;
