@@ -768,8 +768,37 @@ private Q_SLOTS:
             QCOMPARE(RoomFile::WriteRoom(room.Room), RoomFile::WriteRoom(Doc()->Data().Rooms[0].Room));
         }
         QCOMPARE(facing, (std::map<int, int>{{1, 2}, {3, 3}, {5, 2}, {7, 3}}));  // Wsch, Pd, Zach, Pn
-        qInfo("ten offices in %d actions", actions);
         QCOMPARE(actions, 25);
+
+        // One change of many rooms: all ten put on the third storey ("Zmień zaznaczone…",
+        // a click in the storey's field, the text, "OK"; typing checks the field's box).
+        bool changed = false;
+        s.OnModal = [&actions, &changed](QDialog *d) {
+            if (d->objectName() != QLatin1String("ChangeRoomsDialog"))
+                return 0;
+            QTimer::singleShot(0, d, [d, &actions, &changed] {
+                Activate(d);
+                auto *storey = d->findChild<QLineEdit *>(QStringLiteral("storeyField"));
+                auto *ok = d->findChild<QPushButton *>(QStringLiteral("ChangeRoomsOk"));
+                if (!storey || !ok)
+                    return d->reject();
+                TypeInto(storey, QStringLiteral("Piętro 3"));
+                Click(ok);
+                actions += 3;
+                changed = true;
+            });
+            return d->exec();
+        };
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        Click(Win()->findChild<QPushButton *>(QStringLiteral("ProjectChangeRooms")));
+        actions += 2;
+        s.OnModal = nullptr;
+        QVERIFY(changed);
+        QVERIFY2(s.Errors.isEmpty(), qPrintable(s.Errors.join(QLatin1Char('\n'))));
+        for (const ProjectFile::ProjectRoom &room : Doc()->Data().Rooms)
+            QCOMPARE(room.Placement.Storey, QStringLiteral("Piętro 3"));
+        qInfo("ten offices in %d actions", actions);
+        QCOMPARE(actions, 30);
     }
 
     // The history's memory: 500 steps on a 500-room project (moves, which keep the order
