@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
@@ -315,6 +316,8 @@ void TForm1::showEvent(QShowEvent *event)
         m_centred = true;
         if (!FitToScreen())
             CenterOnScreen(this);
+        // The frame is known only once the window system has put the window up.
+        QTimer::singleShot(300, this, [this] { KeepTitleBarOnScreen(this); });
     }
     RunGuarded([this] { FormShow(); });
 }

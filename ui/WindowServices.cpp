@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 std::function<int(QDialog *)> &ModalHook()
 {
@@ -64,4 +66,18 @@ void CenterOnScreen(QWidget *window)
     if (!window->isVisible() || size.isEmpty())
         size = window->size();
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void KeepTitleBarOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen();
+    if (!screen || !window->isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (frame == window->geometry())
+        return;  // not framed (yet): nothing known to correct
+    if (frame.top() >= area.top() && frame.left() >= area.left())
+        return;
+    window->move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
 }

@@ -21,3 +21,7 @@ void SetOpenAddressHook(std::function<void(const QUrl &)> hook);
 
 // Places a top-level window at the centre of the screen it is on.
 void CenterOnScreen(QWidget *window);
+// Once the window system has framed a shown window: a title bar placed above or left of
+// the screen's free area is brought onto it (some window systems place the window's
+// inside where its frame was asked for), the window keeping its size.
+void KeepTitleBarOnScreen(QWidget *window);
