@@ -1012,22 +1012,21 @@ void TProjectDocument::Restore(const ProjectHistory::State &state)
 
 void TProjectDocument::Undo()
 {
-    if (!m_open || !LeaveScreenRoom() || (m_window && !m_window->CommitEntries()))
-        return;
-    CommitPending();
-    if (m_history->canUndo()) {
-        m_history->undo();
-        Q_EMIT StatusMessage(QString());
-    }
+    TakeHistoryStep(false);
 }
 
 void TProjectDocument::Redo()
 {
+    TakeHistoryStep(true);
+}
+
+void TProjectDocument::TakeHistoryStep(bool forward)
+{
     if (!m_open || !LeaveScreenRoom() || (m_window && !m_window->CommitEntries()))
         return;
     CommitPending();
-    if (m_history->canRedo()) {
-        m_history->redo();
+    if (forward ? m_history->canRedo() : m_history->canUndo()) {
+        forward ? m_history->redo() : m_history->undo();
         Q_EMIT StatusMessage(QString());
     }
 }

@@ -179,6 +179,8 @@ private:
     void OpenProject(const QString &path, ProjectFile::Project project, std::vector<ProjectRoomResult> results = {},
                      std::unique_ptr<const ParsedTables> tables = {});
     bool SaveTo(const QString &path);
+    // "Cofnij" (back) or "Ponów" (forward), once what was typed is committed.
+    void TakeHistoryStep(bool forward);
     // Reads the room on screen into the project when it differs from what was shown;
     // recomputes it and the building when it does.
     void TakeScreenRoom();
