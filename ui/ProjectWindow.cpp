@@ -943,6 +943,17 @@ std::vector<int> TProjectWindow::SelectedRooms() const
     return rooms;
 }
 
+TProjectWindow::~TProjectWindow()
+{
+    // The child widgets outlive this part of the window: a field that loses the focus as
+    // it goes ("editingFinished") must not call back into a window already taken down.
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+    m_notes->removeEventFilter(this);
+    m_table->removeEventFilter(this);
+    m_table->viewport()->removeEventFilter(this);
+}
+
 void TProjectWindow::UpdateButtons()
 {
     const std::vector<int> selected = SelectedRooms();

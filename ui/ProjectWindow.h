@@ -97,6 +97,7 @@ class TProjectWindow : public QWidget
     Q_OBJECT
 public:
     TProjectWindow(TProjectDocument *document, QWidget *parent);
+    ~TProjectWindow() override;
 
     // Shows the window beside the main window where the screen has room for it.
     void ShowBeside(QWidget *mainWindow);
