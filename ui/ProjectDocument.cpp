@@ -182,6 +182,11 @@ TProjectDocument::TProjectDocument(TForm1 *form1, TRoomDocument *rooms)
     WatchControls();
 }
 
+TProjectDocument::~TProjectDocument()
+{
+    delete m_window;
+}
+
 // ---------------------------------------------------------------------------
 // The file
 

@@ -63,6 +63,8 @@ class TProjectDocument : public QObject, public TDocumentHook
     Q_OBJECT
 public:
     TProjectDocument(TForm1 *form1, TRoomDocument *rooms);
+    // The project window goes first: its table still asks the document for rooms as it is taken down.
+    ~TProjectDocument() override;
 
     // TDocumentHook
     bool IsOpen() const override { return m_open; }
