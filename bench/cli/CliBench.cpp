@@ -1,14 +1,23 @@
 // cli_bench: times a batch of varied rooms (JSON Lines) through ternovia-calc, with one job and with all.
 //
-//   cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE] [--tool PATH]
+//   cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--pipe] [--keep FILE] [--tool PATH]
 //   cli_bench --instructions N [--tool PATH]
 //
-// Sends N varied rooms (default 100000) through standard input of the built tool, R
-// times (default 5) for each job count of LIST (default "1,all": one job, and one per
-// core), checks that every room was computed, and prints rooms per second (wall
-// clock, median and best), the CPU time and the peak resident memory of the tool
-// (VmHWM of /proc/PID/status, read every 5 ms while it runs). The job counts take turns
-// run by run, so that a change of the machine's load meets them all alike.
+// Writes N varied rooms (default 100000) to a file and gives it to the built tool as its
+// standard input, R times (default 5) for each job count of LIST (default "1,all": one
+// job, and one per core), and prints rooms per second (wall clock, median and best), the
+// CPU time and the peak resident memory of the tool (VmHWM of /proc/PID/status, read
+// every 5 ms while it runs). The job counts take turns run by run, so that a change of
+// the machine's load meets them all alike.
+//
+// While it is timed the tool has the machine to itself: it reads its rooms from the file
+// and writes to /dev/null, and a timed run counts when it ends with status 0 and nothing
+// on standard error (a room refused or warned about would say so there). Before the
+// timed runs, one run of each job count has its output read and its lines counted, to
+// show that every room came out. With --pipe the rooms go instead through a pipe, a
+// megabyte at a time, and every run's output is read and counted, as in a pipeline: the
+// benchmark's own reading and writing then take processor time beside the tool, which on
+// a machine of two cores leaves two jobs less than two cores.
 //
 // For each job count J above one it also runs J processes of one job at once, each on
 // N/J of the rooms: the same work on as many cores with nothing shared between the
@@ -75,23 +84,38 @@ std::vector<QByteArray> MakeRooms(long long count)
     return rooms;
 }
 
-// Runs the tool once, feeding the rooms to its standard input and counting its lines.
-// Rooms first .. first + count - 1 of the batch go in. Runs may go on side by side: the
-// pipes are closed in every other child.
-RunResult RunOnce(const std::vector<QByteArray> &rooms, long long first, long long count,
-                  const std::vector<std::string> &arguments, bool reportLines)
+// How a run's rooms go in and its results come out.
+struct Feed
+{
+    std::string File;                    // the rooms, read from this file as standard input
+    const QByteArray *Bytes = nullptr;   // or, when set, written to a pipe a megabyte at a time
+    bool CountLines = true;              // read the output and count its results; else /dev/null
+};
+
+// Runs the tool once on the rooms of feed, with its standard input and output as feed
+// says. Runs may go on side by side: the pipes are closed in every other child.
+RunResult RunOnce(const Feed &feed, const std::vector<std::string> &arguments, bool reportLines)
 {
     RunResult result;
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2];
+    if ((feed.Bytes && pipe2(in, O_CLOEXEC) != 0) || (feed.CountLines && pipe2(out, O_CLOEXEC) != 0)
+        || pipe2(err, O_CLOEXEC) != 0)
         return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (feed.Bytes)
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, feed.File.c_str(), O_RDONLY, 0);
+    if (feed.CountLines)
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        if (fd >= 0)
+            posix_spawn_file_actions_addclose(&actions, fd);
+    }
     std::vector<char *> argv;
     for (const std::string &a : arguments)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -102,28 +126,30 @@ RunResult RunOnce(const std::vector<QByteArray> &rooms, long long first, long lo
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
+    const auto closeIfOpen = [](int fd) {
+        if (fd >= 0)
+            close(fd);
+    };
+    closeIfOpen(in[0]);
+    closeIfOpen(out[1]);
     close(err[1]);
     if (spawned != 0) {
-        close(in[1]);
-        close(out[0]);
+        closeIfOpen(in[1]);
+        closeIfOpen(out[0]);
         close(err[0]);
         return result;
     }
     std::thread feeder([&] {
-        for (long long i = first; i < first + count; ++i) {
-            const QByteArray &room = rooms[std::size_t(i % (long long)rooms.size())];
-            for (qsizetype done = 0; done < room.size();) {
-                const ssize_t n = write(in[1], room.constData() + done, size_t(room.size() - done));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    close(in[1]);
-                    return;
-                }
-                done += n;
-            }
+        if (!feed.Bytes)
+            return;
+        const QByteArray &bytes = *feed.Bytes;
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = write(in[1], bytes.constData() + done, size_t(std::min<qsizetype>(bytes.size() - done, 1 << 20)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
         }
         close(in[1]);
     });
@@ -155,7 +181,7 @@ RunResult RunOnce(const std::vector<QByteArray> &rooms, long long first, long lo
     // Lines of JSON and CSV; text reports by their closing "Razem" line.
     std::vector<char> buffer(1 << 16);
     char before = '\n';
-    for (ssize_t n; (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
+    for (ssize_t n; feed.CountLines && (n = read(out[0], buffer.data(), buffer.size())) > 0;) {
         const char *begin = buffer.data();
         const char *end = begin + n;
         if (!reportLines) {
@@ -172,7 +198,7 @@ RunResult RunOnce(const std::vector<QByteArray> &rooms, long long first, long lo
     }
     feeder.join();
     errors.join();
-    close(out[0]);
+    closeIfOpen(out[0]);
     close(err[0]);
     int status = 0;
     rusage usage{};
@@ -273,8 +299,16 @@ int main(int argc, char **argv)
     std::string jobsList = "1,all";
     QByteArray keep;
     long long instructions = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option(argv[i]);
+    bool throughPipe = false;
+    for (int i = 1; i < argc; i += 2) {
+        std::string option(argv[i]);
+        if (option == "--pipe") {
+            throughPipe = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            option.clear();
         if (option == "--instructions")
             instructions = std::max(1LL, atoll(argv[i + 1]));
         else if (option == "--rooms")
@@ -290,7 +324,8 @@ int main(int argc, char **argv)
         else if (option == "--tool")
             Tool = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--keep FILE] [--tool PATH]\n"
+            std::fprintf(stderr, "usage: cli_bench [--rooms N] [--runs R] [--format json|csv|text] [--jobs LIST] [--pipe] [--keep FILE] "
+                                 "[--tool PATH]\n"
                                  "       cli_bench --instructions N [--tool PATH]\n");
             return 2;
         }
@@ -306,22 +341,33 @@ int main(int argc, char **argv)
     if (instructions > 0)
         return CountInstructions(MakeRooms(instructions * 3), instructions, dir.path());
     const std::vector<QByteArray> distinct = MakeRooms(rooms);
-    if (!keep.isEmpty()) {
-        QFile file(QString::fromLocal8Bit(keep));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            std::fprintf(stderr, "cannot write %s\n", keep.constData());
-            return 1;
+    // The batch, and rooms first .. first + count - 1 of it as a file of their own.
+    const auto batch = [&distinct](long long first, long long count) {
+        QByteArray bytes;
+        for (long long i = first; i < first + count; ++i)
+            bytes += distinct[std::size_t(i % (long long)distinct.size())];
+        return bytes;
+    };
+    const auto written = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            std::exit(1);
         }
-        for (long long i = 0; i < rooms; ++i)
-            file.write(distinct[std::size_t(i % (long long)distinct.size())]);
-    }
+        return path.toStdString();
+    };
+    const QByteArray all = batch(0, rooms);
+    if (!keep.isEmpty())
+        written(QString::fromLocal8Bit(keep), all);
+    const std::string allFile = written(dir.filePath(QStringLiteral("rooms.jsonl")), all);
 
     std::vector<int> jobCounts;
     for (const QByteArray &item : QByteArray::fromStdString(jobsList).split(','))
         jobCounts.push_back(item == "all" ? Cores() : std::max(1, item.toInt()));
 
-    std::printf("%s, %s: %lld rooms through standard input, %d runs each; %d cores, load average %.1f\n", Tool.c_str(),
-                format.c_str(), rooms, runs, Cores(), LoadAverage());
+    std::printf("%s, %s: %lld rooms through standard input (%s), %d runs each; %d cores, load average %.1f\n", Tool.c_str(),
+                format.c_str(), rooms, throughPipe ? "a pipe, output counted" : "a file, output to /dev/null", runs, Cores(),
+                LoadAverage());
     const auto argumentsFor = [&](int jobs) {
         std::vector<std::string> arguments{Tool, "--jobs", std::to_string(jobs)};
         if (format != "text")
@@ -329,9 +375,9 @@ int main(int argc, char **argv)
         arguments.push_back("-");
         return arguments;
     };
-    const auto checked = [&](const RunResult &r, long long count, const char *what, int jobs) {
+    const auto checked = [&](const RunResult &r, long long count, const char *what, int jobs, const Feed &feed) {
         const long long expected = count + (format == "csv" ? 1 : 0);
-        if (!r.Ok || r.Results != expected) {
+        if (!r.Ok || (feed.CountLines && r.Results != expected) || !r.Errors.empty()) {
             std::fprintf(stderr, "ternovia-calc %s %d: %lld of %lld lines\n%s", what, jobs, r.Results, expected, r.Errors.c_str());
             std::exit(1);
         }
@@ -343,11 +389,49 @@ int main(int argc, char **argv)
         long PeakKb = 0;
         std::vector<double> ProcessesWall, ProcessesCpu;  // J processes of one job at once
     };
+    // Each job count's input: the whole batch, and its parts for processes of one job.
+    struct Inputs
+    {
+        Feed Whole;
+        std::vector<QByteArray> PartBytes;
+        std::vector<Feed> Parts;
+        std::vector<long long> PartRooms;
+    };
+    std::vector<Inputs> inputs(jobCounts.size());
+    for (std::size_t k = 0; k < jobCounts.size(); ++k) {
+        const int jobs = jobCounts[k];
+        Inputs &in = inputs[k];
+        in.Whole = throughPipe ? Feed{{}, &all, true} : Feed{allFile, nullptr, false};
+        if (jobs == 1)
+            continue;
+        in.PartBytes.reserve(std::size_t(jobs));
+        for (int p = 0; p < jobs; ++p) {
+            const long long first = rooms * p / jobs;
+            const long long count = rooms * (p + 1) / jobs - first;
+            in.PartRooms.push_back(count);
+            if (throughPipe) {
+                in.PartBytes.push_back(batch(first, count));
+            } else {
+                const QString name = QStringLiteral("rooms-%1-of-%2.jsonl").arg(p + 1).arg(jobs);
+                in.Parts.push_back(Feed{written(dir.filePath(name), batch(first, count)), nullptr, false});
+            }
+        }
+        for (const QByteArray &bytes : in.PartBytes)
+            in.Parts.push_back(Feed{{}, &bytes, true});
+    }
+    // Every room comes out: each job count once with its output read and counted.
+    if (!throughPipe) {
+        for (std::size_t k = 0; k < jobCounts.size(); ++k) {
+            const Feed counted{allFile, nullptr, true};
+            checked(RunOnce(counted, argumentsFor(jobCounts[k]), format == "text"), rooms, "--jobs", jobCounts[k], counted);
+        }
+    }
     std::vector<Measured> measured(jobCounts.size());
     for (int run = 0; run < runs; ++run) {
         for (std::size_t k = 0; k < jobCounts.size(); ++k) {
             const int jobs = jobCounts[k];
-            const RunResult r = checked(RunOnce(distinct, 0, rooms, argumentsFor(jobs), format == "text"), rooms, "--jobs", jobs);
+            const Inputs &in = inputs[k];
+            const RunResult r = checked(RunOnce(in.Whole, argumentsFor(jobs), format == "text"), rooms, "--jobs", jobs, in.Whole);
             measured[k].Wall.push_back(r.Wall);
             measured[k].Cpu.push_back(r.Cpu);
             measured[k].PeakKb = std::max(measured[k].PeakKb, r.PeakKb);
@@ -359,17 +443,14 @@ int main(int argc, char **argv)
             timer.start();
             for (int p = 0; p < jobs; ++p) {
                 threads.emplace_back([&, p] {
-                    const long long first = rooms * p / jobs;
-                    parts[std::size_t(p)] = RunOnce(distinct, first, rooms * (p + 1) / jobs - first, argumentsFor(1), format == "text");
+                    parts[std::size_t(p)] = RunOnce(in.Parts[std::size_t(p)], argumentsFor(1), format == "text");
                 });
             }
             for (std::thread &t : threads)
                 t.join();
             double cpu = 0;
-            for (int p = 0; p < jobs; ++p) {
-                const long long count = rooms * (p + 1) / jobs - rooms * p / jobs;
-                cpu += checked(parts[std::size_t(p)], count, "processes of one job:", jobs).Cpu;
-            }
+            for (int p = 0; p < jobs; ++p)
+                cpu += checked(parts[std::size_t(p)], in.PartRooms[std::size_t(p)], "processes of one job:", jobs, in.Parts[std::size_t(p)]).Cpu;
             measured[k].ProcessesWall.push_back(timer.nsecsElapsed() / 1e9);
             measured[k].ProcessesCpu.push_back(cpu);
         }
