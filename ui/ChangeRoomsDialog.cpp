@@ -119,17 +119,7 @@ void Edit(TProjectDocument *document, QWidget *parent)
             scroll->ensureWidgetVisible(now);
     });
     layout->addWidget(scroll, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setObjectName(QStringLiteral("ChangeRoomsOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), &dialog);
-    cancel->setObjectName(QStringLiteral("ChangeRoomsCancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QPushButton *ok = AddOkCancelRow(dialog, layout, QStringLiteral("ChangeRooms"));
     QObject::connect(ok, &QPushButton::clicked, &dialog, Guarded([&] {
         if (auto *field = qobject_cast<TmxFlatFloatEdit *>(dialog.focusWidget()); field && field->HasValidText())
             field->CommitEntry();

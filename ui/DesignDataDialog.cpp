@@ -50,17 +50,7 @@ void Edit(TProjectDocument *document, QWidget *parent)
     form->ShowRoom(ProjectFile::ProjectRoom());
     form->ShowDesign(project.Design);
     layout->addWidget(form);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setObjectName(QStringLiteral("DesignDataOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), &dialog);
-    cancel->setObjectName(QStringLiteral("DesignDataCancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QPushButton *ok = AddOkCancelRow(dialog, layout, QStringLiteral("DesignData"));
     QObject::connect(ok, &QPushButton::clicked, &dialog, Guarded([&] {
         // The field being typed in counts as left first: its value is put in order.
         if (auto *field = qobject_cast<TmxFlatFloatEdit *>(dialog.focusWidget()); field && field->HasValidText())

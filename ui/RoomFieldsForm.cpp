@@ -10,7 +10,10 @@
 #include "ui/Globals.h"
 #include "ui/Unit1.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,4 +382,20 @@ QString TRoomFieldsForm::RoomProblem(const ProjectFile::ProjectRoom &room, int i
         return parsed.TableError;
     const RoomFile::Problem problem = ProjectFile::RoomProblem(index + 1, room.Name, parsed.Problems.front());
     return problem.Path + QStringLiteral(": ") + problem.Text;
+}
+
+QPushButton *AddOkCancelRow(QDialog &dialog, QBoxLayout *layout, const QString &prefix)
+{
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setObjectName(prefix + QStringLiteral("Ok"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), &dialog);
+    cancel->setObjectName(prefix + QStringLiteral("Cancel"));
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return ok;
 }

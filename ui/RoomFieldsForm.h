@@ -8,6 +8,10 @@
 
 #include <vector>
 
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+
 class QCheckBox;
 class QLineEdit;
 class TmxFlatComboBox;
@@ -73,3 +77,8 @@ private:
 
     std::vector<Row> m_rows;
 };
+
+// The dialogs' "OK" and "Anuluj" row at the foot of layout, on the right; "Anuluj"
+// rejects the dialog, and "OK" (the default button) is returned for the caller's checks.
+// The buttons are named prefix + "Ok" and prefix + "Cancel".
+QPushButton *AddOkCancelRow(QDialog &dialog, QBoxLayout *layout, const QString &prefix);
