@@ -29,7 +29,8 @@ if command -v ccache > /dev/null; then
 fi
 cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
   -DTERNOVIA_FUZZ=ON -DTERNOVIA_BUILD_GUI=OFF -DTERNOVIA_BUILD_TESTS=OFF -DTERNOVIA_BUILD_BENCH=OFF > /dev/null
-harnesses=(fuzz_room_file fuzz_room_stream fuzz_room_report fuzz_project_stream fuzz_table_reader fuzz_table_file fuzz_town_lookup)
+harnesses=(fuzz_room_file fuzz_room_stream fuzz_room_report fuzz_project_stream fuzz_table_reader fuzz_table_file fuzz_town_lookup
+           fuzz_gbxml_import)
 cmake --build "$build" -j"$(nproc)" --target "${harnesses[@]}" ternovia-calc
 
 # The harnesses write the shipped tables, once each, into a private temporary folder.
@@ -93,13 +94,20 @@ while IFS=';' read -r name _; do
   { byte 0; printf '%s' "$name"; } > "$seeds/fuzz_town_lookup/typed$n"
 done < <(iconv -f WINDOWS-1250 -t UTF-8 data/tables/M_S | tr -d '\r')
 { byte 1; printf '* INNA MIEJSCOWOŚĆ *'; } > "$seeds/fuzz_town_lookup/other_town"
+# Building models: a first byte for the read sizes, then the model: one office, and two
+# spaces in feet on a storey with a door, a skylight and an unconditioned loft.
+for f in tests/fuzz/seeds/gbxml/*.xml; do
+  { byte 5; cat "$f"; } > "$seeds/fuzz_gbxml_import/$(basename "$f")"
+done
 
 declare -A dict=([fuzz_room_file]=room.dict [fuzz_room_stream]=room.dict [fuzz_room_report]=room.dict [fuzz_project_stream]=room.dict
-                 [fuzz_table_reader]=tables.dict [fuzz_table_file]=tables.dict [fuzz_town_lookup]=tables.dict)
+                 [fuzz_table_reader]=tables.dict [fuzz_table_file]=tables.dict [fuzz_town_lookup]=tables.dict
+                 [fuzz_gbxml_import]=gbxml.dict)
 # Inputs a little longer than the largest shipped table (1723 bytes) or about twice the
-# example room; room files up to four times the fuzz build's room limit (4096 bytes).
+# example room; room files up to four times the fuzz build's room limit (4096 bytes);
+# building models of a few spaces.
 declare -A max_len=([fuzz_room_file]=8192 [fuzz_room_stream]=16384 [fuzz_room_report]=4096 [fuzz_project_stream]=16384
-                    [fuzz_table_reader]=2048 [fuzz_table_file]=2048 [fuzz_town_lookup]=256)
+                    [fuzz_table_reader]=2048 [fuzz_table_file]=2048 [fuzz_town_lookup]=256 [fuzz_gbxml_import]=16384)
 # Executions per second matter here: stack use after return is left to
 # scripts/test-sanitized.sh (it costs about a third of the executions), and freed memory
 # is held back 32 MB deep instead of 256 MB, which covers many inputs at these sizes and
