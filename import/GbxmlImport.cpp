@@ -224,10 +224,45 @@ double PowerUnitFactor(QStringView unit, QStringView prefix, int power, bool &kn
     return std::pow(f, power);
 }
 
+// The model as the XML reader takes it: the device's bytes up to one past the largest
+// file read, and then its end. A pipe or a FIFO has no size to check first, and the
+// reader holds a whole text node in memory before it hands it on, so the bytes are
+// counted as they are read: however long the stream, no more than the limit comes in.
+QString TooLarge()
+{
+    return QStringLiteral("plik jest większy niż %1 MiB; dozwolone: najwyżej %1 MiB").arg(MaxFileBytes >> 20);
+}
+
+class CappedDevice : public QIODevice
+{
+public:
+    explicit CappedDevice(QIODevice &inner) : m_inner(inner) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return (Over() || m_inner.atEnd()) && QIODevice::atEnd(); }
+    // More than MaxFileBytes were read: the model is larger than the limit.
+    bool Over() const { return m_read > MaxFileBytes; }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        if (Over())
+            return -1;
+        const qint64 n = m_inner.read(data, std::min(size, MaxFileBytes + 1 - m_read));
+        if (n > 0)
+            m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_inner;
+    qint64 m_read = 0;
+};
+
 class Importer
 {
 public:
-    explicit Importer(QIODevice &device) : m_device(device), m_xml(&device) {}
+    explicit Importer(QIODevice &device) : m_device(device), m_xml(&m_device) {}
 
     Result Run();
 
@@ -264,7 +299,7 @@ private:
     void BuildRoom(SpaceData &space);
     void Finish();
 
-    QIODevice &m_device;
+    CappedDevice m_device;
     QXmlStreamReader m_xml;
     int m_depth = 0;
     Result m_result;
@@ -287,16 +322,18 @@ private:
 
 void Importer::Fail(const QString &text)
 {
+    // Past the limit the reader met the end of what it was given: whatever it says of
+    // that end, the file is too large.
     if (m_result.Error.isEmpty())
-        m_result.Error = text;
+        m_result.Error = m_device.Over() ? TooLarge() : text;
 }
 
 bool Importer::Child()
 {
     while (!Failed()) {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
-        if (m_device.pos() > MaxFileBytes) {
-            Fail(QStringLiteral("plik jest większy niż %1 MiB; dozwolone: najwyżej %1 MiB").arg(MaxFileBytes >> 20));
+        if (m_device.Over()) {
+            Fail(TooLarge());
             return false;
         }
         switch (token) {
@@ -1573,7 +1610,7 @@ Result ImportFile(const QString &path)
     }
     if (!file.isSequential() && file.size() > MaxFileBytes) {
         Result result;
-        result.Error = QStringLiteral("plik jest większy niż %1 MiB; dozwolone: najwyżej %1 MiB").arg(MaxFileBytes >> 20);
+        result.Error = TooLarge();
         return result;
     }
     return Import(file);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -426,6 +427,45 @@ TEST(GbxmlBadInput, LargeFileIsRefusedWithoutBeingRead)
     const Result r = GbxmlImport::ImportFile(path);
     EXPECT_TRUE(r.Error.contains(QStringLiteral("MiB"))) << r.Error.toStdString();
     EXPECT_TRUE(GbxmlImport::ImportFile(dir.filePath(QStringLiteral("missing.xml"))).Error.contains(QStringLiteral("nie istnieje")));
+}
+
+// A stream that never ends (a pipe or a FIFO has no size to check first): the start of a
+// model, then comments of 64 kB without end. It counts what was taken from it.
+class EndlessModel : public QIODevice
+{
+public:
+    EndlessModel() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 Given = 0;
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        static const QByteArray start = "<gbXML lengthUnit=\"Meters\"><Campus id=\"c\"><Building id=\"b\">";
+        static const QByteArray comment = "<!--" + QByteArray(65536, 'x') + "-->";
+        qint64 n = 0;
+        while (n < size) {
+            const qint64 at = Given + n;
+            const QByteArray &from = at < start.size() ? start : comment;
+            const qint64 offset = at < start.size() ? at : (at - start.size()) % comment.size();
+            const qint64 take = std::min(size - n, qint64(from.size()) - offset);
+            std::memcpy(data + n, from.constData() + offset, size_t(take));
+            n += take;
+        }
+        Given += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+TEST(GbxmlBadInput, StreamWithoutEndIsRefusedAtTheSizeLimit)
+{
+    EndlessModel stream;
+    const Result r = GbxmlImport::Import(stream);
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("MiB"))) << r.Error.toStdString();
+    EXPECT_TRUE(r.Project.Rooms.empty());
+    // Taken from the stream: the limit, and at most one read-ahead of the device's buffer.
+    EXPECT_LE(stream.Given, GbxmlImport::MaxFileBytes + 65536);
 }
 
 // The shared sample house, when it is there: ten rooms that match the model.
