@@ -37,15 +37,24 @@ QString KindOf(int c)
     }
 }
 
+// The keys a project file's object may hold, as the messages list them.
+const QString HeaderKeys = QStringLiteral("project, author, notes, supplyDeltaT, design, rooms");
+
+// The limit of a room, a key and a value: "1 MiB" (a build for fuzzing has one of a few kB).
+QString Limit()
+{
+    return RoomFile::MaxRoomBytes >= (1 << 20) ? QStringLiteral("%1 MiB").arg(RoomFile::MaxRoomBytes >> 20)
+                                               : QStringLiteral("%1 KiB").arg(RoomFile::MaxRoomBytes >> 10);
+}
+
 QString ValueTooLarge()
 {
-    return QStringLiteral("wartość zajmuje ponad %1 MiB; dozwolone: najwyżej %1 MiB").arg(RoomFile::MaxRoomBytes >> 20);
+    return QStringLiteral("wartość zajmuje ponad %1; dozwolone: najwyżej %1").arg(Limit());
 }
 
 QString KeyTooLarge()
 {
-    return QStringLiteral("klucz zajmuje ponad %1 MiB; dozwolone klucze: project, author, notes, rooms")
-        .arg(RoomFile::MaxRoomBytes >> 20);
+    return QStringLiteral("klucz zajmuje ponad %1; dozwolone klucze: %2").arg(Limit(), HeaderKeys);
 }
 
 // The key of the quoted text raw (its quotes included) in UTF-8, or what keeps it from
@@ -63,8 +72,7 @@ QString DecodeKey(QByteArrayView raw, QByteArray &key)
 
 QString RoomTooLarge()
 {
-    return QStringLiteral("pomieszczenie zajmuje ponad %1 MiB; dozwolone: najwyżej %1 MiB na pomieszczenie")
-        .arg(RoomFile::MaxRoomBytes >> 20);
+    return QStringLiteral("pomieszczenie zajmuje ponad %1; dozwolone: najwyżej %1 na pomieszczenie").arg(Limit());
 }
 
 } // namespace
@@ -451,7 +459,7 @@ void HeaderReader::Add(const Piece &piece)
     else if (piece.Key == "notes")
         text(m_notes, Notes, 0);
     else
-        add(QStringLiteral("nieznany klucz; dozwolone klucze: project, author, notes, supplyDeltaT, design, rooms"));
+        add(QStringLiteral("nieznany klucz; dozwolone klucze: ") + HeaderKeys);
 }
 
 void HeaderReader::Finish()

@@ -588,7 +588,7 @@ TEST_F(Projects, HostileProjectsAreRefusedWithReasons)
         {"a key of 1,048,575 characters in a room file", "{\"" + QByteArray(1048575, 'a') + "\": 1}\n", false,
          "pokój ma ponad 1 MiB; dozwolone: pokój do 1 MiB (1048576 bajtów) w jednym wierszu", ""},
         {"a key of 2 MiB after the rooms", "{\"project\": \"P\", \"rooms\": [" + room + "], \"" + QByteArray(2 << 20, 'a') + "\": 1}",
-         true, "klucz zajmuje ponad 1 MiB; dozwolone klucze: project, author, notes, rooms", "Pomieszczenia: 1\n"},
+         true, "klucz zajmuje ponad 1 MiB; dozwolone klucze: project, author, notes, supplyDeltaT, design, rooms", "Pomieszczenia: 1\n"},
         {"a key of 2 MiB before the rooms", "{\"rooms\": [], \"" + QByteArray(2 << 20, 'a') + "\": 1}", false,
          "klucz zajmuje ponad 1 MiB", "Pomieszczenia: 0\n"},
         {"brackets without end", "{\"project\":\"x\",\"rooms\":[{}," + QByteArray(3 << 20, '['), true,

@@ -283,7 +283,7 @@ TEST_F(Projects, ProblemsOfTheFileAreNamedWithTheirKeyOrPlace)
         // A key longer than any value may be is refused like such a value, and its value
         // skipped; the rooms after it are read.
         {"key of the room limit", "{\"project\": \"P\", \"" + QByteArray(RoomFile::MaxRoomBytes - 1, 'k') + "\": 1, \"rooms\": [" + room + "]}",
-         "", "klucz zajmuje ponad 1 MiB; dozwolone klucze: project, author, notes, rooms", 1},
+         "", "klucz zajmuje ponad 1 MiB; dozwolone klucze: project, author, notes, supplyDeltaT, design, rooms", 1},
         {"key longer than the limit after the rooms",
          "{\"project\": \"P\", \"rooms\": [" + room + "], \"" + QByteArray(2 * RoomFile::MaxRoomBytes, 'k') + "\": {\"a\": [1]}}",
          "", "klucz zajmuje ponad 1 MiB", 1},
