@@ -671,7 +671,7 @@ LaidOutDocument LaidOut(const QString &html, QPagedPaintDevice *device, const Re
     // Not when lines break anywhere: the layout then tells a table too wide for the page
     // by the collapsed borders' sums.
     const qreal scale = device->logicalDpiY() / qreal(qt_defaultDpi());
-    if (ownGrids && wrap == QTextOption::WordWrap) {
+    if (ownGrids && !setup.LayoutDrawsTables && wrap == QTextOption::WordWrap) {
         for (QTextFrame *frame : document->rootFrame()->childFrames()) {
             if (auto *table = qobject_cast<QTextTable *>(frame)) {
                 if (std::optional<TableGrid> grid = TableGrid::Take(table, scale))
