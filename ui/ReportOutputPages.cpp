@@ -637,21 +637,20 @@ private:
     QList<qreal> m_widths;
 };
 
-// The report (or a page of it) laid out on the device's pages. A heading that starts a
-// page after the first keeps its space above, as a heading after a page break in a
-// longer text does; the first block of a document has none. Lines, in a table's cells
-// too, break between words, so that a table's columns are at least as wide as their
-// longest words; a word wider than a third of the page breaks within, and a table that
-// still runs past the right margin (numbers kept on one line) breaks its lines anywhere.
 struct LaidOutDocument
 {
     std::unique_ptr<QTextDocument> Document;
     std::vector<TableGrid> Grids;  // the tables whose borders the painting draws
 };
 
-// ... with ownGrids, the tables of one solid border all round have it drawn by the
-// painting (TableGrid), not by the layout; a document painted on more than one page is
-// laid out without.
+// The report (or a page of it) laid out on the device's pages. A heading that starts a
+// page after the first keeps its space above, as a heading after a page break in a
+// longer text does; the first block of a document has none. Lines, in a table's cells
+// too, break between words, so that a table's columns are at least as wide as their
+// longest words; a word wider than a third of the page breaks within, and a table that
+// still runs past the right margin (numbers kept on one line) breaks its lines anywhere.
+// With ownGrids, a table of one solid border all round has its borders drawn by the
+// painting (TableGrid), for a document painted one page at a time.
 LaidOutDocument LaidOut(const QString &html, QPagedPaintDevice *device, const ReportPageSetup &setup,
                         bool headingSpace = false, bool ownGrids = false,
                         QTextOption::WrapMode wrap = QTextOption::WordWrap)
