@@ -17,12 +17,16 @@
 #include <QTextOption>
 #include <QTextTable>
 #include <QXmlStreamReader>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
+
+// The resolution the text layout measures lengths in (the screen's), by which it scales them to a device's.
+Q_GUI_EXPORT int qt_defaultDpi();
 
 namespace {
 
@@ -199,15 +203,457 @@ void BreakOverlongWords(QTextDocument &document, QPaintDevice *device, qreal wid
     }
 }
 
+// The borders and cell backgrounds of a table whose cells all have one solid border of
+// the same width and colour, as the report's tables have ("border-collapse: collapse",
+// "th, td { border: 1px solid ... }"). The text layout works out such a collapsed border
+// afresh, from each cell's and its neighbours' formats, several times for every cell it
+// lays out and paints, which made up a good part of a report's time. Taken from the
+// cells before the layout, the borders cost nothing there: each cell gets half a
+// border's width of padding on every side, and the table's border and outer half
+// borders become its margins, so that every cell and line stands where the collapsed
+// layout puts it (cell rows and columns, the table's size, a page's foot for a cell's
+// lines). The painting then draws the backgrounds and the lines as the layout would, at
+// the same places and in the same order, from the cells' places in the layout.
+class TableGrid
+{
+public:
+    // Takes table's borders and backgrounds out of its cells; nullopt, with the table
+    // as it was, unless it is such a table (no spanned rows or columns left empty).
+    static std::optional<TableGrid> Take(QTextTable *table, qreal scale)
+    {
+        const QTextTableFormat format = table->format();
+        if (!format.borderCollapse() || format.padding() != 0)
+            return std::nullopt;
+        TableGrid grid;
+        grid.m_table = table;
+        grid.m_scale = scale;
+        grid.m_rows = table->rows();
+        grid.m_columns = table->columns();
+        if (grid.m_rows <= 0 || grid.m_columns <= 0)
+            return std::nullopt;
+        grid.m_at.fill(-1, qsizetype(grid.m_rows) * grid.m_columns);
+        QList<bool> rowStarts(grid.m_rows, false);
+        QList<bool> columnStarts(grid.m_columns, false);
+        qreal width = -1;
+        for (int r = 0; r < grid.m_rows; ++r) {
+            for (int c = 0; c < grid.m_columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (!cell.isValid())
+                    return std::nullopt;
+                if (cell.row() != r || cell.column() != c) {
+                    grid.m_at[r * grid.m_columns + c] = grid.m_at.value(cell.row() * grid.m_columns + cell.column(), -1);
+                    if (grid.m_at[r * grid.m_columns + c] < 0)
+                        return std::nullopt;
+                    continue;
+                }
+                const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                for (int edge = 0; edge < 4; ++edge) {
+                    if (f.intProperty(StyleProperty[edge]) != QTextFrameFormat::BorderStyle_Solid
+                        || !f.hasProperty(WidthProperty[edge]))
+                        return std::nullopt;
+                    const qreal w = f.doubleProperty(WidthProperty[edge]);
+                    const QBrush brush = f.brushProperty(BrushProperty[edge]);
+                    if (width < 0) {
+                        width = w;
+                        grid.m_brush = brush;
+                    } else if (w != width || brush != grid.m_brush) {
+                        return std::nullopt;
+                    }
+                }
+                Cell entry;
+                entry.Row = r;
+                entry.Column = c;
+                entry.RowSpan = cell.rowSpan();
+                entry.ColumnSpan = cell.columnSpan();
+                entry.Background = f.background();
+                grid.m_at[r * grid.m_columns + c] = int(grid.m_cells.size());
+                grid.m_cells.append(entry);
+                rowStarts[r] = true;
+                columnStarts[c] = true;
+            }
+        }
+        if (width <= 0 || grid.m_brush.style() != Qt::SolidPattern || rowStarts.contains(false) || columnStarts.contains(false))
+            return std::nullopt;
+        grid.m_width = width;
+
+        // The cells: half a border of padding more on every side, the border and the
+        // background gone.
+        const qreal half = width / 2;
+        for (Cell &entry : grid.m_cells) {
+            QTextTableCell cell = table->cellAt(entry.Row, entry.Column);
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            const auto padding = [&](QTextFormat::Property p) {
+                return (f.hasProperty(p) ? f.doubleProperty(p) : format.cellPadding()) + half;
+            };
+            const qreal top = padding(QTextFormat::TableCellTopPadding);
+            const qreal bottom = padding(QTextFormat::TableCellBottomPadding);
+            const qreal left = padding(QTextFormat::TableCellLeftPadding);
+            const qreal right = padding(QTextFormat::TableCellRightPadding);
+            f.setTopPadding(top);
+            f.setBottomPadding(bottom);
+            f.setLeftPadding(left);
+            f.setRightPadding(right);
+            entry.TopPadding = grid.Fixed(top * scale);
+            entry.LeftPadding = grid.Fixed(left * scale);
+            for (int edge = 0; edge < 4; ++edge) {
+                f.clearProperty(WidthProperty[edge]);
+                f.clearProperty(StyleProperty[edge]);
+                f.clearProperty(BrushProperty[edge]);
+            }
+            f.clearBackground();
+            cell.setFormat(f);
+        }
+
+        // The table: the collapsed layout's offsets (the table's border, then half the
+        // outer cells' border, rounded to the device's pixels) as its margins.
+        const auto device = [scale](qreal v) { return qreal(qRound(v * scale)); };
+        const qreal border = device(format.border());
+        const qreal outer = device(half);
+        grid.m_topMargin = device(format.topMargin()) + border + outer;
+        grid.m_bottomMargin = device(format.bottomMargin()) + border + outer;
+        grid.m_leftMargin = device(format.leftMargin()) + border + outer;
+        grid.m_rightMargin = device(format.rightMargin()) + border + outer;
+        grid.m_pageTopShift = border - outer;
+        QTextTableFormat changed = format;
+        changed.setBorderCollapse(false);
+        changed.setBorder(0);
+        changed.setPadding(0);
+        changed.setTopMargin(grid.m_topMargin / scale);
+        changed.setBottomMargin(grid.m_bottomMargin / scale);
+        changed.setLeftMargin(grid.m_leftMargin / scale);
+        changed.setRightMargin(grid.m_rightMargin / scale);
+        table->setFormat(changed);
+        return grid;
+    }
+
+    const QTextTable *Table() const { return m_table; }
+    // How much lower the collapsed layout puts a table that starts a page: a page's top
+    // there holds the table's border twice, not the border and half a cell's.
+    qreal PageTopShift() const { return m_pageTopShift; }
+
+    // Paints the cells' backgrounds and borders that show in clip, for a document
+    // painted on one page at a time; the text goes over them.
+    void Paint(QPainter &painter, const QTextDocument &document, const QRectF &clip)
+    {
+        QAbstractTextDocumentLayout *layout = document.documentLayout();
+        const QRectF frame = layout->frameBoundingRect(m_table);
+        if (!Measure(document, frame))
+            return;
+        const QPointF off = QPointF(m_position.toPoint());
+        const qreal pageHeight = document.pageSize().height();
+        const bool antialiased = painter.renderHints() & QPainter::Antialiasing;
+        for (int i = 0; i < int(m_cells.size()); ++i) {
+            const Cell &cell = m_cells[i];
+            const QRectF rect = CellRect(cell).translated(off);
+            const qreal h = m_width / 2;
+            if (clip.isValid() && !rect.adjusted(-h, -h, h, h).intersects(clip))
+                continue;
+            const int topPage = pageHeight > 0 ? int(rect.top() / pageHeight) : 0;
+            const int bottomPage = pageHeight > 0 ? int(rect.bottom() / pageHeight) : 0;
+            if (topPage != bottomPage)
+                continue;  // a cell over a page's foot: painted from a layout with its own borders
+            if (cell.Background.style() != Qt::NoBrush) {
+                painter.save();
+                painter.setBrushOrigin(rect.topLeft());
+                painter.fillRect(rect, cell.Background);
+                painter.restore();
+            }
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF clipped = QRectF(rect.toRect());
+            const auto rowPage = [&](int row, bool bottom) {
+                const qreal y = off.y() + (bottom ? m_rowPositions[row] + m_heights[row] : m_rowPositions[row]);
+                return pageHeight > 0 ? int(y / pageHeight) : 0;
+            };
+            const bool isFirstRow = cell.Row == 0;
+            const bool isLastRow = cell.Row + cell.RowSpan >= m_rows;
+            const bool previousRowOnPreviousPage = !isFirstRow && rowPage(cell.Row - 1, true) < topPage;
+            const bool nextRowOnNextPage = !isLastRow && rowPage(cell.Row + cell.RowSpan, false) > topPage;
+            const bool suppressBottom = nextRowOnNextPage;
+            DrawEdge(painter, i, clipped, Top, true, true, previousRowOnPreviousPage);
+            DrawEdge(painter, i, clipped, Left, true, !suppressBottom, previousRowOnPreviousPage);
+            DrawEdge(painter, i, clipped, Right, true, !suppressBottom, previousRowOnPreviousPage);
+            if (!suppressBottom)
+                DrawEdge(painter, i, clipped, Bottom, true, true, false);
+            if (!antialiased)
+                painter.setRenderHint(QPainter::Antialiasing, false);
+        }
+    }
+
+private:
+    // The edges in the order the layout numbers them.
+    enum Edge { Top, Right, Bottom, Left };
+    static constexpr QTextFormat::Property WidthProperty[4] = {
+        QTextFormat::TableCellTopBorder, QTextFormat::TableCellRightBorder, QTextFormat::TableCellBottomBorder,
+        QTextFormat::TableCellLeftBorder};
+    static constexpr QTextFormat::Property StyleProperty[4] = {
+        QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellRightBorderStyle,
+        QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellLeftBorderStyle};
+    static constexpr QTextFormat::Property BrushProperty[4] = {
+        QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellRightBorderBrush,
+        QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellLeftBorderBrush};
+
+    struct Cell
+    {
+        int Row = 0;
+        int Column = 0;
+        int RowSpan = 1;
+        int ColumnSpan = 1;
+        QBrush Background;
+        qreal TopPadding = 0;   // in the device's pixels, as the layout rounds them
+        qreal LeftPadding = 0;
+    };
+
+    // One side of a cell's border and the cell it belongs to; the wider, or the later
+    // in this order, is the one drawn where two meet.
+    struct EdgeData
+    {
+        enum Class { Invalid, Explicit };
+        qreal Width = 0;
+        int Cell = -1;
+        Edge Side = Top;
+        Class Kind = Invalid;
+        bool operator<(const EdgeData &other) const
+        {
+            if (Width != other.Width)
+                return Width < other.Width;
+            if (Kind != other.Kind)
+                return Kind < other.Kind;
+            if (Side == Top && other.Side == Bottom)
+                return true;
+            if (Side == Bottom && other.Side == Top)
+                return false;
+            return Side == Left && other.Side == Right;
+        }
+        bool operator>(const EdgeData &other) const { return other < *this; }
+    };
+
+    static qreal Fixed(qreal v) { return qRound(v * 64) / 64.0; }
+    static Edge Opposite(Edge e) { return Edge((e + 2) % 4); }
+    static bool Vertical(Edge e) { return e == Left || e == Right; }
+    static bool SameAxis(Edge a, Edge b) { return a == b || a == Opposite(b); }
+    static const EdgeData &Larger(const EdgeData &a, const EdgeData &b) { return a < b ? b : a; }
+
+    int CellAt(int row, int column) const
+    {
+        if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
+            return -1;
+        return m_at[row * m_columns + column];
+    }
+
+    int Adjacent(int i, Edge e) const
+    {
+        if (i < 0)
+            return -1;
+        const Cell &c = m_cells[i];
+        switch (e) {
+        case Left: return CellAt(c.Row, c.Column - 1);
+        case Right: return CellAt(c.Row, c.Column + c.ColumnSpan);
+        case Top: return CellAt(c.Row - 1, c.Column);
+        case Bottom: return CellAt(c.Row + c.RowSpan, c.Column);
+        }
+        return -1;
+    }
+
+    bool SharesAxis(int i, Edge e, int j, Edge f) const
+    {
+        const Cell &a = m_cells[i];
+        const Cell &b = m_cells[j];
+        switch (e) {
+        case Top: return a.Row == b.Row + (f == Bottom ? b.RowSpan : 0);
+        case Bottom: return a.Row + a.RowSpan == b.Row + (f == Top ? 0 : b.RowSpan);
+        case Left: return a.Column == b.Column + (f == Right ? b.ColumnSpan : 0);
+        case Right: return a.Column + a.ColumnSpan == b.Column + (f == Left ? 0 : b.ColumnSpan);
+        }
+        return false;
+    }
+
+    EdgeData CellEdge(int i, Edge e) const
+    {
+        if (i < 0)
+            return {};
+        return {m_width, i, e, EdgeData::Explicit};
+    }
+
+    EdgeData AxisEdge(int i, Edge e) const
+    {
+        EdgeData result = CellEdge(i, e);
+        const int ac = Adjacent(i, e);
+        result = Larger(result, CellEdge(ac, Opposite(e)));
+        if (ac >= 0) {
+            const bool third = Vertical(e) ? !SharesAxis(i, Top, ac, Top) : !SharesAxis(i, Left, ac, Left);
+            if (third)
+                result = Larger(result, CellEdge(Adjacent(ac, Opposite(e)), e));
+        }
+        return result;
+    }
+
+    void CheckJoinedEdge(int i, Edge competingEdge, const EdgeData &edge, bool couldHaveContinuation,
+                         EdgeData *maxCompeting, EdgeData *maxOrthogonal) const
+    {
+        const EdgeData competing = AxisEdge(i, competingEdge);
+        if (competing > edge) {
+            *maxCompeting = competing;
+        } else if (competing.Width == edge.Width) {
+            if ((SameAxis(edge.Side, competingEdge) && couldHaveContinuation)
+                || (!Vertical(edge.Side) && Vertical(competingEdge)))
+                *maxCompeting = competing;
+        }
+        if (maxOrthogonal && competing.Width > maxOrthogonal->Width)
+            *maxOrthogonal = competing;
+    }
+
+    // How far an edge's end reaches past the cell's corner: over half the crossing
+    // edge when it has the priority there, short of it by as much otherwise.
+    qreal AnchorOffset(int i, const EdgeData &edge, Edge orthogonal, bool couldHaveContinuation, bool ignoreEdgesAbove) const
+    {
+        EdgeData maxCompeting;
+        EdgeData maxOrthogonal;
+        CheckJoinedEdge(i, orthogonal, edge, false, &maxCompeting, &maxOrthogonal);
+        if (!Vertical(edge.Side) || !ignoreEdgesAbove) {
+            const int competing = Adjacent(i, orthogonal);
+            if (competing >= 0)
+                CheckJoinedEdge(competing, edge.Side, edge, couldHaveContinuation, &maxCompeting, nullptr);
+        }
+        if (edge.Side != Top || !ignoreEdgesAbove) {
+            const int competing = Adjacent(i, edge.Side);
+            if (competing >= 0 && SharesAxis(i, orthogonal, competing, orthogonal))
+                CheckJoinedEdge(competing, orthogonal, edge, false, &maxCompeting, &maxOrthogonal);
+        }
+        const qreal offset = m_scale * maxOrthogonal.Width / 2.0;
+        return edge > maxCompeting ? -offset : offset;
+    }
+
+    void DrawEdge(QPainter &painter, int i, const QRectF &rect, Edge side, bool adjustTopAnchor, bool adjustBottomAnchor,
+                  bool ignoreEdgesAbove) const
+    {
+        const EdgeData edge = AxisEdge(i, side);
+        if (edge.Width == 0)
+            return;
+        const qreal w = m_scale * edge.Width;
+        qreal wh = 0;
+        qreal wv = 0;
+        QPointF p1;
+        QPointF p2;
+        switch (side) {
+        case Top:
+            wv = w;
+            p1 = rect.topLeft() + QPointF(qFloor(AnchorOffset(i, edge, Left, false, ignoreEdgesAbove)), 0);
+            p2 = rect.topRight() + QPointF(-qCeil(AnchorOffset(i, edge, Right, true, ignoreEdgesAbove)), 0);
+            break;
+        case Bottom:
+            wv = w;
+            p1 = rect.bottomLeft() + QPointF(qFloor(AnchorOffset(i, edge, Left, false, false)), -wv);
+            p2 = rect.bottomRight() + QPointF(-qCeil(AnchorOffset(i, edge, Right, true, false)), -wv);
+            break;
+        case Left:
+        case Right:
+            wh = w;
+            p1 = (side == Left ? rect.topLeft() : rect.topRight() + QPointF(-wh, 0))
+               + QPointF(0, adjustTopAnchor ? qFloor(AnchorOffset(i, edge, Top, false, ignoreEdgesAbove)) : 0);
+            p2 = (side == Left ? rect.bottomLeft() : rect.bottomRight() + QPointF(-wh, 0))
+               + QPointF(0, adjustBottomAnchor ? -qCeil(AnchorOffset(i, edge, Bottom, true, false)) : 0);
+            break;
+        }
+        // Half the edge out of the cell, shared with the cell beside it.
+        const qreal half = m_scale * edge.Width / 2.0;
+        const QPointF offset = side == Top    ? QPointF(0, -qCeil(half))
+                             : side == Bottom ? QPointF(0, qFloor(half))
+                             : side == Left   ? QPointF(-qCeil(half), 0)
+                                              : QPointF(qFloor(half), 0);
+        p1 += offset;
+        p2 += offset;
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_brush);
+        painter.drawRect(QRectF(p1.x(), p1.y(), p2.x() + wh - p1.x(), p2.y() + wv - p1.y()));
+        painter.restore();
+    }
+
+    // The rows' and columns' places in the table's frame, from where the layout put the
+    // first block of a cell that starts there. The frame's place is where the first
+    // cell's padding starts, less the table's margins (the layout's bounding rectangle
+    // of a table starts at its first cell's text).
+    bool Measure(const QTextDocument &document, const QRectF &frame)
+    {
+        QAbstractTextDocumentLayout *layout = document.documentLayout();
+        const auto origin = [&](const Cell &cell, QPointF *at) {
+            const QTextBlock block = document.findBlock(m_table->cellAt(cell.Row, cell.Column).firstPosition());
+            if (!block.isValid() || !block.layout())
+                return false;
+            *at = layout->blockBoundingRect(block).topLeft() - block.layout()->position();
+            return true;
+        };
+        QPointF first;
+        if (!origin(m_cells[0], &first))
+            return false;
+        m_position = first - QPointF(m_leftMargin + m_cells[0].LeftPadding, m_topMargin + m_cells[0].TopPadding);
+        m_rowPositions.fill(qQNaN(), m_rows);
+        m_columnPositions.fill(qQNaN(), m_columns);
+        for (const Cell &cell : m_cells) {
+            if (!std::isnan(m_rowPositions[cell.Row]) && !std::isnan(m_columnPositions[cell.Column]))
+                continue;
+            QPointF at;
+            if (!origin(cell, &at))
+                return false;
+            at -= m_position;
+            m_rowPositions[cell.Row] = at.y() - cell.TopPadding;
+            m_columnPositions[cell.Column] = at.x() - cell.LeftPadding;
+        }
+        m_heights.resize(m_rows);
+        m_widths.resize(m_columns);
+        for (int r = 0; r < m_rows; ++r)
+            m_heights[r] = (r + 1 < m_rows ? m_rowPositions[r + 1] : frame.height() - m_bottomMargin) - m_rowPositions[r];
+        for (int c = 0; c < m_columns; ++c)
+            m_widths[c] = (c + 1 < m_columns ? m_columnPositions[c + 1] : frame.width() - m_rightMargin) - m_columnPositions[c];
+        return true;
+    }
+
+    QRectF CellRect(const Cell &cell) const
+    {
+        const int lastColumn = cell.Column + cell.ColumnSpan - 1;
+        const int lastRow = cell.Row + cell.RowSpan - 1;
+        return QRectF(m_columnPositions[cell.Column], m_rowPositions[cell.Row],
+                      m_columnPositions[lastColumn] + m_widths[lastColumn] - m_columnPositions[cell.Column],
+                      m_rowPositions[lastRow] + m_heights[lastRow] - m_rowPositions[cell.Row]);
+    }
+
+    QTextTable *m_table = nullptr;
+    qreal m_scale = 1;
+    qreal m_width = 0;  // of every border, in the layout's units
+    QBrush m_brush;
+    int m_rows = 0;
+    int m_columns = 0;
+    QList<Cell> m_cells;  // the cells, row by row, each where it starts
+    QList<int> m_at;      // the cell at each row and column
+    qreal m_topMargin = 0;  // the table's margins in the device's pixels
+    qreal m_bottomMargin = 0;
+    qreal m_leftMargin = 0;
+    qreal m_rightMargin = 0;
+    qreal m_pageTopShift = 0;
+    QPointF m_position;           // the table's frame, in the device's pixels
+    QList<qreal> m_rowPositions;  // in the table's frame
+    QList<qreal> m_columnPositions;
+    QList<qreal> m_heights;
+    QList<qreal> m_widths;
+};
+
+struct LaidOutDocument
+{
+    std::unique_ptr<QTextDocument> Document;
+    std::vector<TableGrid> Grids;  // the tables whose borders the painting draws
+};
+
 // The report (or a page of it) laid out on the device's pages. A heading that starts a
 // page after the first keeps its space above, as a heading after a page break in a
 // longer text does; the first block of a document has none. Lines, in a table's cells
 // too, break between words, so that a table's columns are at least as wide as their
 // longest words; a word wider than a third of the page breaks within, and a table that
 // still runs past the right margin (numbers kept on one line) breaks its lines anywhere.
-std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *device, const ReportPageSetup &setup,
-                                       bool headingSpace = false,
-                                       QTextOption::WrapMode wrap = QTextOption::WordWrap)
+// With ownGrids, a table of one solid border all round has its borders drawn by the
+// painting (TableGrid), for a document painted one page at a time.
+LaidOutDocument LaidOut(const QString &html, QPagedPaintDevice *device, const ReportPageSetup &setup,
+                        bool headingSpace = false, bool ownGrids = false,
+                        QTextOption::WrapMode wrap = QTextOption::WordWrap)
 {
     // The layout lays the whole document out again on every change while the page size
     // is set: with an empty page until everything is in place, it does so once.
@@ -220,16 +666,39 @@ std::unique_ptr<QTextDocument> LaidOut(const QString &html, QPagedPaintDevice *d
     document->setDefaultTextOption(option);
     document->setHtml(html);
     BreakOverlongWords(*document, device, (setup.Page.width() - 2 * setup.Margin) / 3);
+    std::vector<TableGrid> grids;
+    // Not when lines break anywhere: the layout then tells a table too wide for the page
+    // by the collapsed borders' sums.
+    const qreal scale = device->logicalDpiY() / qreal(qt_defaultDpi());
+    if (ownGrids && !setup.LayoutDrawsTables && wrap == QTextOption::WordWrap) {
+        for (QTextFrame *frame : document->rootFrame()->childFrames()) {
+            if (auto *table = qobject_cast<QTextTable *>(frame)) {
+                if (std::optional<TableGrid> grid = TableGrid::Take(table, scale))
+                    grids.push_back(std::move(*grid));
+            }
+        }
+    }
     QTextFrameFormat root = document->rootFrame()->frameFormat();
     root.setMargin(setup.FrameMargin);
     const QTextBlock first = document->begin();
     if (headingSpace && first.isValid() && first.blockFormat().headingLevel() > 0)
         root.setTopMargin(setup.FrameMargin + first.blockFormat().topMargin());
+    // A table the page starts with stands as low as with its collapsed borders.
+    if (!grids.empty()) {
+        auto it = document->rootFrame()->begin();
+        const QTextBlock block = it.currentBlock();
+        ++it;
+        if (block.isValid() && block.length() == 1 && !it.atEnd() && it.currentFrame() == grids.front().Table()
+            && it.currentFrame()->firstPosition() == block.position() + 1
+            && !block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
+            && !block.blockFormat().hasProperty(QTextFormat::BackgroundBrush))
+            root.setTopMargin(root.topMargin() + grids.front().PageTopShift() / scale);
+    }
     document->rootFrame()->setFrameFormat(root);
     document->setPageSize(setup.Page);
     if (wrap == QTextOption::WordWrap && Overflows(*document))
-        return LaidOut(html, device, setup, headingSpace, QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return document;
+        return LaidOut(html, device, setup, headingSpace, false, QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return {std::move(document), std::move(grids)};
 }
 
 struct Extent
@@ -286,16 +755,20 @@ Extent RowExtent(const QTextTable *table, int row, QAbstractTextDocumentLayout *
 class PageDocument
 {
 public:
-    PageDocument(const ReportParts &parts, int first, int end, QPagedPaintDevice *device, const ReportPageSetup &setup)
+    PageDocument(const ReportParts &parts, int first, int end, QPagedPaintDevice *device, const ReportPageSetup &setup,
+                 bool ownGrids = true)
         : m_parts(parts)
         , m_first(first)
         , m_end(end)
     {
-        m_document = LaidOut(Html(), device, setup, first > 0);
+        LaidOutDocument laidOut = LaidOut(Html(), device, setup, first > 0, ownGrids);
+        m_document = std::move(laidOut.Document);
+        m_grids = std::move(laidOut.Grids);
         Measure();
     }
 
     const QTextDocument &Document() const { return *m_document; }
+    std::vector<TableGrid> &Grids() { return m_grids; }
     // Where each part stands; invalid for a part without text. Empty when the layout's
     // frames and blocks could not be matched with the parts.
     const QList<Extent> &Extents() const { return m_extents; }
@@ -415,6 +888,7 @@ private:
     int m_end;
     mutable const Part *m_headerCopy = nullptr;
     std::unique_ptr<QTextDocument> m_document;
+    std::vector<TableGrid> m_grids;
     QList<Extent> m_extents;
     QList<Extent> m_outlines;
 };
@@ -429,8 +903,8 @@ struct Page
 
 // Paints each page of a laid-out document, numbered from number at the foot on the right;
 // nothing of the document from bottom down.
-void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPainter &painter, const ReportPageSetup &setup,
-                int &number, int pages, qreal bottom = std::numeric_limits<qreal>::infinity())
+void PaintPages(const QTextDocument &document, std::vector<TableGrid> &grids, QPagedPaintDevice *device, QPainter &painter,
+                const ReportPageSetup &setup, int &number, int pages, qreal bottom = std::numeric_limits<qreal>::infinity())
 {
     const QFont numberFont(document.defaultFont(), device);
     const QFontMetricsF numberMetrics(numberFont, device);
@@ -448,6 +922,8 @@ void PaintPages(const QTextDocument &document, QPagedPaintDevice *device, QPaint
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = shown;
         context.palette.setColor(QPalette::Text, Qt::black);
+        for (TableGrid &grid : grids)
+            grid.Paint(painter, document, context.clip);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
 
@@ -673,8 +1149,8 @@ bool PaintReportPages(const QString &html, QPagedPaintDevice *device, const Repo
     const std::optional<ReportParts> parts = PartsOf(html);
     if (!parts || parts->Parts.isEmpty()) {
         // Not the report's XHTML: as the layout breaks it.
-        const std::unique_ptr<QTextDocument> document = LaidOut(html, device, setup);
-        PaintPages(*document, device, painter, setup, number, document->pageCount());
+        LaidOutDocument laidOut = LaidOut(html, device, setup);
+        PaintPages(*laidOut.Document, laidOut.Grids, device, painter, setup, number, laidOut.Document->pageCount());
         return true;
     }
     const int size = int(parts->Parts.size());
@@ -685,19 +1161,28 @@ bool PaintReportPages(const QString &html, QPagedPaintDevice *device, const Repo
         if (progress && progress->Cancel)
             return false;
         int end = first;
-        const Page next = pager.NextPage(first, end);
-        const PageDocument *page = next.Document.get();
+        Page next = pager.NextPage(first, end);
         // The pages that hold its parts: a table's foot or an empty block after the last
         // part may reach over a page's foot and would leave a blank page.
-        int pages = 1;
-        if (page->Extents().isEmpty()) {
-            pages = page->Document().pageCount();
-        } else if (std::isinf(next.Bottom)) {
-            for (const Extent &e : page->Extents())
-                if (e.Valid)
-                    pages = std::max(pages, int(std::floor((e.Bottom - 1) / setup.Page.height())) + 1);
+        const auto pagesOf = [&](const PageDocument &page) {
+            int pages = 1;
+            if (page.Extents().isEmpty()) {
+                pages = page.Document().pageCount();
+            } else if (std::isinf(next.Bottom)) {
+                for (const Extent &e : page.Extents())
+                    if (e.Valid)
+                        pages = std::max(pages, int(std::floor((e.Bottom - 1) / setup.Page.height())) + 1);
+            }
+            return pages;
+        };
+        int pages = pagesOf(*next.Document);
+        // The tables' own borders are drawn for one page at a time; a layout over more
+        // pages draws them itself, and the layout's page breaks in its tables with them.
+        if (pages > 1 && !next.Document->Grids().empty()) {
+            next.Document = std::make_unique<PageDocument>(*parts, first, end, device, setup, false);
+            pages = pagesOf(*next.Document);
         }
-        PaintPages(page->Document(), device, painter, setup, number, pages, next.Bottom);
+        PaintPages(next.Document->Document(), next.Document->Grids(), device, painter, setup, number, pages, next.Bottom);
         first = end;
         if (progress) {
             progress->Done = first;

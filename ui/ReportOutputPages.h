@@ -26,6 +26,10 @@ struct ReportPageSetup
     qreal Margin = 0;       // in device pixels
     qreal FrameMargin = 0;  // the same in the text layout's units, which it scales to the device
     QFont Font;
+    // Every table's borders and cell backgrounds worked out and drawn by the text layout
+    // itself; otherwise a table whose cells all have one solid border has them drawn by
+    // the painting, at the same places, at a fraction of the cost. Tests compare the two.
+    bool LayoutDrawsTables = false;
 };
 ReportPageSetup PageSetupFor(QPagedPaintDevice *device, const ReportLook &look);
 

@@ -9,9 +9,15 @@
 #include "roomfile/RoomFile.h"
 #include "ui/FlatControls.h"
 #include "ui/Globals.h"
+#include "report/XhtmlDocument.h"
 #include "ui/ReportOutput.h"
+#include "ui/ReportOutputPages.h"
 #include "ui/Unit1.h"
 
+#include <QDir>
+#include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -72,6 +78,62 @@ WrittenPdf Write(const GuiSession &s, int rooms)
     pdf.Pages = PdfPages(path, PdfLayout::Layout);
     pdf.SecondsPerPage = pdf.Pages.isEmpty() ? 0 : seconds / pdf.Pages.size();
     return pdf;
+}
+
+// Writes html as an A4 PDF file at path, its tables' borders drawn by the text layout
+// itself or by the painting.
+void WriteTables(const QString &html, const QString &path, bool layoutDrawsTables)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    ReportPageSetup setup = PageSetupFor(&writer, CurrentReportLook());
+    setup.LayoutDrawsTables = layoutDrawsTables;
+    PaintReportPages(html, &writer, setup);
+}
+
+// The pages of a PDF file as a reader shows them at 100 dpi (pdftoppm from poppler-utils).
+QList<QImage> PageImages(const GuiSession &s, const QString &pdf)
+{
+    const QString prefix = pdf + QStringLiteral("-strona");
+    const ToolRun run = RunTool(s, QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"),
+                                                                QStringLiteral("-png"), pdf, prefix});
+    if (run.Status != 0)
+        qWarning("pdftoppm: %s", run.Err.constData());
+    const QFileInfo at(prefix);
+    QList<QImage> pages;
+    for (const QString &name : QDir(at.absolutePath()).entryList({at.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
+        pages.append(QImage(at.absolutePath() + QLatin1Char('/') + name));
+    return pages;
+}
+
+// Tables of other shapes than the project's report has, in its look: a cell over
+// several columns and cells with their own backgrounds, a table over several pages (the
+// pages after the first start with its header row), a table that starts a page, and one
+// with a cell of another border, which the layout keeps drawing.
+QString TablesHtml()
+{
+    QString rows;
+    for (int i = 1; i <= 90; ++i)
+        rows += QStringLiteral("<tr><td class=\"num\" align=\"right\">%1</td><td>Wiersz %1%2</td><td class=\"%3\">%4</td></tr>\n")
+                    .arg(i)
+                    .arg(i % 7 == 0 ? QStringLiteral(" z dłuższą nazwą, która się łamie w komórce") : QString())
+                    .arg(i % 11 == 0 ? QStringLiteral("peak") : i % 13 == 0 ? QStringLiteral("largest") : QStringLiteral("num"))
+                    .arg(i * 37);
+    return QStringLiteral("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"pl\"><head><title>Tabele</title>"
+                          "<style>%1</style></head><body>\n"
+                          "<h1>Tabele</h1>\n"
+                          "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"
+                          "<tr><th>Nr</th><th>Nazwa</th><th>Wartość</th></tr>\n"
+                          "<tr><td colspan=\"2\">Dwie kolumny</td><td class=\"peak\">1</td></tr>\n"
+                          "<tr><th>3</th><td>Trzy</td><td class=\"num\" align=\"right\">3</td></tr></table>\n"
+                          "<p>Tabela na kilka stron:</p>\n"
+                          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><tr><th>Nr</th><th>Nazwa</th><th>Wartość</th></tr>\n%2</table>\n"
+                          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" style=\"page-break-before: always\">"
+                          "<tr><th>Na początku strony</th><td>1</td></tr><tr><th>Drugi</th><td>2</td></tr></table>\n"
+                          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"
+                          "<tr><th>Inna ramka</th><td style=\"border: 2px solid #000000\">2 px</td></tr><tr><th>Zwykła</th><td>1 px</td></tr></table>\n"
+                          "<p>Koniec.</p>\n</body></html>\n")
+        .arg(QString::fromUtf8(Xhtml::SharedRules), rows);
 }
 
 } // namespace
@@ -210,6 +272,28 @@ private Q_SLOTS:
             QVERIFY2(!html.contains(QLatin1String(anywhere)), anywhere);
         QVERIFY(html.contains(QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\" class=\"rooms\">")));
         QVERIFY(html.contains(QStringLiteral("table.rooms td.num { white-space: nowrap; }")));
+    }
+
+    // Tables whose borders the painting draws look as when the text layout draws them:
+    // every page of a project's report, and of tables of other shapes, the same to the
+    // pixel as a reader shows it (the lines and backgrounds where the layout puts them,
+    // the text where it stood, the same rows on each page).
+    void tablesLookAsWhenTheLayoutDrawsThem()
+    {
+        const QList<std::pair<QString, QString>> reports{{QStringLiteral("projekt"), ProjectHtml(4)},
+                                                          {QStringLiteral("tabele"), TablesHtml()}};
+        for (const auto &[name, html] : reports) {
+            const QString painted = m_session->TmpDir() + QStringLiteral("/%1-malowane.pdf").arg(name);
+            const QString laidOut = m_session->TmpDir() + QStringLiteral("/%1-uklad.pdf").arg(name);
+            WriteTables(html, painted, false);
+            WriteTables(html, laidOut, true);
+            const QList<QImage> expected = PageImages(*m_session, laidOut);
+            const QList<QImage> pages = PageImages(*m_session, painted);
+            QVERIFY2(expected.size() >= 3, qPrintable(name));
+            QCOMPARE(pages.size(), expected.size());
+            for (qsizetype p = 0; p < pages.size(); ++p)
+                QVERIFY2(pages[p] == expected[p], qPrintable(QStringLiteral("%1, page %2").arg(name).arg(p + 1)));
+        }
     }
 
     // Laying the pages out takes as long per page for 300 rooms as for 30: the work grows
