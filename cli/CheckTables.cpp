@@ -112,8 +112,10 @@ private:
             return;
         }
         const auto order = [](const Finding &f) { return f.Line == 0 ? INT_MAX : f.Line; };
-        std::stable_sort(m_findings.begin() + first, m_findings.end(),
-                         [&order](const Finding &a, const Finding &b) { return order(a) < order(b); });
+        const auto before = [&order](const Finding &a, const Finding &b) { return order(a) < order(b); };
+        // Most checks find in line order already; sorting would only move every text about.
+        if (!std::is_sorted(m_findings.cbegin() + first, m_findings.cend(), before))
+            std::stable_sort(m_findings.begin() + first, m_findings.end(), before);
     }
 
     void Add(TableId id, int line, const QString &text)
@@ -234,8 +236,15 @@ private:
         // the first entry of the list is meant not to be found.
         const QByteArray &whole = m_tables.JoinedText(TableId::M_S);
         const QStringList &towns = ListEntries::Towns();
+        // The names in the table's code page, made once.
+        static const std::vector<QByteArray> encoded = [&towns] {
+            std::vector<QByteArray> e;
+            for (const QString &town : towns)
+                e.push_back(TableReader::EncodeTableText(town));
+            return e;
+        }();
         for (qsizetype t = 1; t < towns.size(); ++t) {
-            const QByteArray name = TableReader::EncodeTableText(towns[t]);
+            const QByteArray &name = encoded[std::size_t(t)];
             const qsizetype pos = whole.indexOf(name);
             if (pos < 0) {
                 Add(TableId::M_S, 0, QStringLiteral("brak miasta „%1” z listy: jego temperatury obliczeniowe nie zostaną ustawione").arg(towns[t]));
@@ -314,20 +323,33 @@ private:
         std::map<QString, QByteArrayView> lastValue;
         std::map<QString, int> seasonOf;
         std::vector<bool> matched(std::size_t(lines->size()), false);
-        for (int i = 0; i < lines->size(); ++i) {
-            const QByteArray &line = (*lines)[i];
+        // The twenty keys, made once: every line is searched for each of them.
+        struct SeasonKey
+        {
+            QByteArray Bytes;
+            QString Name;
+            int Season;
+        };
+        static const std::vector<SeasonKey> keys = [&seasons] {
+            std::vector<SeasonKey> k;
             for (int s = 0; s < 2; ++s) {
                 for (int zone = 0; zone <= 9; ++zone) {
                     const QByteArray key = QByteArray(seasons[s]) + ';' + QByteArray::number(zone) + ';';
-                    const qsizetype pos = line.indexOf(key);
-                    if (pos < 0)
-                        continue;
-                    const QString name = QString::fromLatin1(key);
-                    linesByKey[name].push_back(i + 1);
-                    lastValue[name] = QByteArrayView(line).sliced(pos + key.size());
-                    seasonOf[name] = s;
-                    matched[std::size_t(i)] = true;
+                    k.push_back({key, QString::fromLatin1(key), s});
                 }
+            }
+            return k;
+        }();
+        for (int i = 0; i < lines->size(); ++i) {
+            const QByteArray &line = (*lines)[i];
+            for (const SeasonKey &key : keys) {
+                const qsizetype pos = line.indexOf(key.Bytes);
+                if (pos < 0)
+                    continue;
+                linesByKey[key.Name].push_back(i + 1);
+                lastValue[key.Name] = QByteArrayView(line).sliced(pos + key.Bytes.size());
+                seasonOf[key.Name] = key.Season;
+                matched[std::size_t(i)] = true;
             }
             if (!matched[std::size_t(i)])
                 Add(TableId::T_Z, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: nie zawiera „zima;strefa;” ani „lato;strefa;”"));
@@ -439,17 +461,28 @@ private:
         if (!lines)
             return;
         std::map<QString, std::vector<int>> linesByKey;
+        // "code;digit" of every code and surroundings key read, made once.
+        static const std::vector<QString> keyTexts = [] {
+            std::vector<QString> k;
+            for (const QByteArray &code : RadiationCodes) {
+                for (const QByteArray &digit : ReadSurroundingsKeys)
+                    k.push_back(QString::fromLatin1(code + ';' + digit));
+            }
+            return k;
+        }();
         for (int i = 0; i < lines->size(); ++i) {
             const QByteArray &line = (*lines)[i];
             // A line is found by its start: the code, ';' and the surroundings key.
             QString key;
             QByteArray keyDigit;
+            std::size_t k = 0;
             for (const QByteArray &code : RadiationCodes) {
                 for (const QByteArray &digit : ReadSurroundingsKeys) {
                     if (TableReader::StartsWithKey(line, code, digit)) {
-                        key = QString::fromLatin1(code + ';' + digit);
+                        key = keyTexts[k];
                         keyDigit = digit;
                     }
+                    ++k;
                 }
             }
             if (key.isEmpty()) {
@@ -476,9 +509,12 @@ private:
             }
         }
         Overridden(TableId::W_I, linesByKey);
+        std::size_t k = 0;
         for (const QByteArray &code : RadiationCodes) {
-            for (const QByteArray &digit : SurroundingsKeys) {
-                const QString key = QString::fromLatin1(code + ';' + digit);
+            for (const QByteArray &digit : ReadSurroundingsKeys) {
+                const QString &key = keyTexts[k++];
+                if (digit == "2")  // no entry chosen: no line is needed
+                    continue;
                 if (!linesByKey.count(key))
                     Add(TableId::W_I, 0, QStringLiteral("brak wiersza %1 (otoczenie „%2”): promieniowanie przyjmie 0, jakby nie było słońca")
                                              .arg(key, ListEntries::Surroundings()[digit.toInt() - 3]));
