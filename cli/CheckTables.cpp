@@ -509,12 +509,9 @@ private:
             }
         }
         Overridden(TableId::W_I, linesByKey);
-        std::size_t k = 0;
         for (const QByteArray &code : RadiationCodes) {
-            for (const QByteArray &digit : ReadSurroundingsKeys) {
-                const QString &key = keyTexts[k++];
-                if (digit == "2")  // no entry chosen: no line is needed
-                    continue;
+            for (const QByteArray &digit : SurroundingsKeys) {
+                const QString key = QString::fromLatin1(code + ';' + digit);
                 if (!linesByKey.count(key))
                     Add(TableId::W_I, 0, QStringLiteral("brak wiersza %1 (otoczenie „%2”): promieniowanie przyjmie 0, jakby nie było słońca")
                                              .arg(key, ListEntries::Surroundings()[digit.toInt() - 3]));
