@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <map>
 #include <optional>
@@ -43,6 +44,22 @@ QByteArrayView FieldAfter(QByteArrayView line, int dropped, bool last)
     FieldCursor cursor(line);
     cursor.Drop(dropped);
     return last ? cursor.Rest() : cursor.Next();
+}
+
+// A value's name in a finding: "wartość 3", "aktywność „Siedzenie”".
+void AppendNamed(QString &to, QStringView what, int number)
+{
+    char digits[12];
+    to += what;
+    to += QLatin1String(digits, std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+}
+
+void AppendQuoted(QString &to, QStringView what, const QString &name)
+{
+    to += what;
+    to += QChar(u'„');
+    to += name;
+    to += QChar(u'”');
 }
 
 // Whether the text is a whole number as the temperature table holds them: an optional
@@ -112,8 +129,10 @@ private:
             return;
         }
         const auto order = [](const Finding &f) { return f.Line == 0 ? INT_MAX : f.Line; };
-        std::stable_sort(m_findings.begin() + first, m_findings.end(),
-                         [&order](const Finding &a, const Finding &b) { return order(a) < order(b); });
+        const auto before = [&order](const Finding &a, const Finding &b) { return order(a) < order(b); };
+        // Most checks find in line order already; sorting would only move every text about.
+        if (!std::is_sorted(m_findings.cbegin() + first, m_findings.cend(), before))
+            std::stable_sort(m_findings.begin() + first, m_findings.end(), before);
     }
 
     void Add(TableId id, int line, const QString &text)
@@ -139,27 +158,37 @@ private:
     }
 
     // A table number converted as the calculation converts it; one it reads but
-    // rounds, or one no such table can sensibly hold, is reported too. `what` gives the
-    // value's name for a finding; most numbers have none, so it is made only then.
+    // rounds, or one no such table can sensibly hold, is reported too. `what` appends
+    // the value's name to a text for a finding; most numbers have none, so it is
+    // written only then.
     template <typename What>
     void Number(TableId id, int line, What what, QByteArrayView text)
     {
         const std::optional<Fixed4> read = TableReader::TryParseTableNumber(text);
         if (!read) {
-            QString finding = what() + QLatin1String(": ");
+            // Written into one text: a damaged table gives this finding for many values.
+            QString finding;
+            finding.reserve(80 + text.size());
+            what(finding);
+            finding += QLatin1String(": ");
             TableReader::AppendNotATableNumberMessage(finding, text);
             Add(id, line, finding);
             return;
         }
+        const auto name = [&what] {
+            QString n;
+            what(n);
+            return n;
+        };
         const Fixed4 value = *read;
         const qsizetype comma = text.indexOf(',');
         if (comma >= 0 && text.size() - comma - 1 > 4)
             Add(id, line, QStringLiteral("%1: liczba '%2' ma więcej niż 4 miejsca po przecinku: obliczenie zaokrągli ją do %3")
-                              .arg(what(), Text(text), FieldTexts::ScaledText(value, 4)));
+                              .arg(name(), Text(text), FieldTexts::ScaledText(value, 4)));
         const int max = MaxValue(id);
         if (max > 0 && value > Fixed4(max) * 10000)
             Add(id, line, QStringLiteral("%1: %2 jest poza zakresem liczb tej tabeli (0…%3): obliczenie użyje jej bez zmian")
-                              .arg(what(), FieldTexts::ScaledText(value, 4)).arg(max));
+                              .arg(name(), FieldTexts::ScaledText(value, 4)).arg(max));
     }
 
     // The numbers after a line's title, read as the calculation reads them: with a
@@ -172,11 +201,11 @@ private:
         int n = 0;
         while (count < 0 ? cursor.Remaining().contains(';') : n < count - 1) {
             ++n;
-            Number(id, line, [n] { return QStringLiteral("wartość %1").arg(n); }, cursor.Next());
+            Number(id, line, [n](QString &to) { AppendNamed(to, u"wartość ", n); }, cursor.Next());
             cursor.Drop();
         }
         ++n;
-        Number(id, line, [n] { return QStringLiteral("wartość %1").arg(n); }, cursor.Rest());
+        Number(id, line, [n](QString &to) { AppendNamed(to, u"wartość ", n); }, cursor.Rest());
         return n;
     }
 
@@ -234,8 +263,15 @@ private:
         // the first entry of the list is meant not to be found.
         const QByteArray &whole = m_tables.JoinedText(TableId::M_S);
         const QStringList &towns = ListEntries::Towns();
+        // The names in the table's code page, made once.
+        static const std::vector<QByteArray> encoded = [&towns] {
+            std::vector<QByteArray> e;
+            for (const QString &town : towns)
+                e.push_back(TableReader::EncodeTableText(town));
+            return e;
+        }();
         for (qsizetype t = 1; t < towns.size(); ++t) {
-            const QByteArray name = TableReader::EncodeTableText(towns[t]);
+            const QByteArray &name = encoded[std::size_t(t)];
             const qsizetype pos = whole.indexOf(name);
             if (pos < 0) {
                 Add(TableId::M_S, 0, QStringLiteral("brak miasta „%1” z listy: jego temperatury obliczeniowe nie zostaną ustawione").arg(towns[t]));
@@ -285,9 +321,12 @@ private:
                 Add(TableId::S_C_P, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: pole temperatury '%1' nie jest temperaturą").arg(Text(temperature)));
                 continue;
             }
-            for (int k = 0; k < activities.size(); ++k)
-                Number(TableId::S_C_P, i + 1, [&activities, k] { return QStringLiteral("aktywność „%1”").arg(activities[k]); },
-                       FieldAfter(line, k + 1, k == activities.size() - 1));
+            // The activities' values, field after field from the second, the last one the rest.
+            FieldCursor values(line);
+            values.Drop();
+            for (int k = 0; k < activities.size(); ++k, values.Drop())
+                Number(TableId::S_C_P, i + 1, [&activities, k](QString &to) { AppendQuoted(to, u"aktywność ", activities[k]); },
+                       k == activities.size() - 1 ? values.Rest() : values.Next());
         }
         for (int t = lowest; t <= highest; ++t) {
             const std::vector<int> &found = linesByTemperature[t];
@@ -314,20 +353,33 @@ private:
         std::map<QString, QByteArrayView> lastValue;
         std::map<QString, int> seasonOf;
         std::vector<bool> matched(std::size_t(lines->size()), false);
-        for (int i = 0; i < lines->size(); ++i) {
-            const QByteArray &line = (*lines)[i];
+        // The twenty keys, made once: every line is searched for each of them.
+        struct SeasonKey
+        {
+            QByteArray Bytes;
+            QString Name;
+            int Season;
+        };
+        static const std::vector<SeasonKey> keys = [&seasons] {
+            std::vector<SeasonKey> k;
             for (int s = 0; s < 2; ++s) {
                 for (int zone = 0; zone <= 9; ++zone) {
                     const QByteArray key = QByteArray(seasons[s]) + ';' + QByteArray::number(zone) + ';';
-                    const qsizetype pos = line.indexOf(key);
-                    if (pos < 0)
-                        continue;
-                    const QString name = QString::fromLatin1(key);
-                    linesByKey[name].push_back(i + 1);
-                    lastValue[name] = QByteArrayView(line).sliced(pos + key.size());
-                    seasonOf[name] = s;
-                    matched[std::size_t(i)] = true;
+                    k.push_back({key, QString::fromLatin1(key), s});
                 }
+            }
+            return k;
+        }();
+        for (int i = 0; i < lines->size(); ++i) {
+            const QByteArray &line = (*lines)[i];
+            for (const SeasonKey &key : keys) {
+                const qsizetype pos = line.indexOf(key.Bytes);
+                if (pos < 0)
+                    continue;
+                linesByKey[key.Name].push_back(i + 1);
+                lastValue[key.Name] = QByteArrayView(line).sliced(pos + key.Bytes.size());
+                seasonOf[key.Name] = key.Season;
+                matched[std::size_t(i)] = true;
             }
             if (!matched[std::size_t(i)])
                 Add(TableId::T_Z, i + 1, QStringLiteral("obliczenie nie czyta tego wiersza: nie zawiera „zima;strefa;” ani „lato;strefa;”"));
@@ -419,7 +471,7 @@ private:
             }
             linesByKey[QStringLiteral("KC;%1;%2").arg(Text(blind), Text(code))].push_back(i + 1);
             for (int m = 0; m < masses.size(); ++m)
-                Number(TableId::W_A, i + 1, [&masses, m] { return QStringLiteral("masa „%1”").arg(masses[m]); },
+                Number(TableId::W_A, i + 1, [&masses, m](QString &to) { AppendQuoted(to, u"masa ", masses[m]); },
                        FieldAfter(line, 3 + m, m == masses.size() - 1));
         }
         Overridden(TableId::W_A, linesByKey);
@@ -439,17 +491,28 @@ private:
         if (!lines)
             return;
         std::map<QString, std::vector<int>> linesByKey;
+        // "code;digit" of every code and surroundings key read, made once.
+        static const std::vector<QString> keyTexts = [] {
+            std::vector<QString> k;
+            for (const QByteArray &code : RadiationCodes) {
+                for (const QByteArray &digit : ReadSurroundingsKeys)
+                    k.push_back(QString::fromLatin1(code + ';' + digit));
+            }
+            return k;
+        }();
         for (int i = 0; i < lines->size(); ++i) {
             const QByteArray &line = (*lines)[i];
             // A line is found by its start: the code, ';' and the surroundings key.
             QString key;
             QByteArray keyDigit;
+            std::size_t k = 0;
             for (const QByteArray &code : RadiationCodes) {
                 for (const QByteArray &digit : ReadSurroundingsKeys) {
                     if (TableReader::StartsWithKey(line, code, digit)) {
-                        key = QString::fromLatin1(code + ';' + digit);
+                        key = keyTexts[k];
                         keyDigit = digit;
                     }
+                    ++k;
                 }
             }
             if (key.isEmpty()) {
@@ -465,7 +528,7 @@ private:
             FieldCursor hours(line);  // hour h is the field after the code, the key and h - 1 hours
             hours.Drop(2);
             for (int hour = 1; hour <= 15; ++hour, hours.Drop())
-                Number(TableId::W_I, i + 1, [hour] { return QStringLiteral("godzina %1").arg(hour); },
+                Number(TableId::W_I, i + 1, [hour](QString &to) { AppendNamed(to, u"godzina ", hour); },
                        TableReader::Trimmed(hours.Next()));
             // The ';' after hour 15 ends the line's values: what follows it is never read.
             if (line.count(';') >= 17) {

@@ -93,50 +93,110 @@ void AppendFixed4(QByteArray &out, Fixed4 raw)
 
 } // namespace
 
+namespace {
+
+// The columns of the text form: a name padded with spaces to NameWidth characters, then
+// a number right-aligned in NumberWidth (as QString's leftJustified and rightJustified
+// pad, never cutting). Written into the text in place: ternovia-calc writes one such
+// text for every room of a batch.
+constexpr qsizetype NameWidth = 24;
+constexpr qsizetype NumberWidth = 8;
+
+void AppendPadded(QString &out, QStringView text, qsizetype width)
+{
+    out += text;
+    for (qsizetype n = text.size(); n < width; ++n)
+        out += QLatin1Char(' ');
+}
+
+void AppendRightAligned(QString &out, QStringView text, qsizetype width)
+{
+    for (qsizetype n = text.size(); n < width; ++n)
+        out += QLatin1Char(' ');
+    out += text;
+}
+
+void AppendRightAligned(QString &out, std::int64_t value, qsizetype width)
+{
+    char digits[24];
+    const qsizetype size = qsizetype(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    for (qsizetype n = size; n < width; ++n)
+        out += QLatin1Char(' ');
+    out += QLatin1String(digits, size);
+}
+
+// "  name      12345 W\n"
+void AppendTermLine(QString &out, QStringView name, std::int64_t watts)
+{
+    out += QLatin1String("  ");
+    AppendPadded(out, name, NameWidth);
+    AppendRightAligned(out, watts, NumberWidth);
+    out += QLatin1String(" W\n");
+}
+
+} // namespace
+
 QByteArray Text(const QString &label, const QString &name, const RoomDescription &room, const RoomRunResult &result,
                 const RoomPlacement &placement)
 {
     const auto &terms = result.Details.Terms;
-    QString names[TermCount];
-    for (int i = 0; i < TermCount; ++i) {
-        names[i] = RoomReport::TermName(i, result.State);
-        names[i][0] = names[i][0].toLower();
-    }
-
-    constexpr int NameWidth = 24;
-    constexpr int NumberWidth = 8;
     QString text;
-    text += QStringLiteral("Pokój: ") + RoomFile::Escaped(label) + QLatin1Char('\n');
-    if (!name.isEmpty())
-        text += QStringLiteral("Nazwa: ") + RoomFile::Shown(name) + QLatin1Char('\n');
-    if (!placement.Storey.isEmpty())
-        text += QStringLiteral("Kondygnacja: ") + RoomFile::Shown(placement.Storey) + QLatin1Char('\n');
-    if (!placement.System.isEmpty())
-        text += QStringLiteral("Układ: ") + RoomFile::Shown(placement.System) + QLatin1Char('\n');
+    text.reserve(1024);
+    text += QStringLiteral("Pokój: ");
+    text += RoomFile::Escaped(label);
+    text += QLatin1Char('\n');
+    if (!name.isEmpty()) {
+        text += QStringLiteral("Nazwa: ");
+        text += RoomFile::Shown(name);
+        text += QLatin1Char('\n');
+    }
+    if (!placement.Storey.isEmpty()) {
+        text += QStringLiteral("Kondygnacja: ");
+        text += RoomFile::Shown(placement.Storey);
+        text += QLatin1Char('\n');
+    }
+    if (!placement.System.isEmpty()) {
+        text += QStringLiteral("Układ: ");
+        text += RoomFile::Shown(placement.System);
+        text += QLatin1Char('\n');
+    }
     if (placement.Multiplier != 1)
         text += QStringLiteral("Krotność: × %1 (pokój liczony %1 razy w sumach)\n").arg(placement.Multiplier);
-    text += QStringLiteral("Temperatury obliczeniowe: lato %1 °C, zima %2 °C\n")
-                .arg(TemperatureText(result.SummerTemp), TemperatureText(result.WinterTemp));
-    text += QStringLiteral("Godzina szczytowego nasłonecznienia: %1 (z 15)\n").arg(result.Details.Peak.PeakHour);
+    text += QStringLiteral("Temperatury obliczeniowe: lato ");
+    text += TemperatureText(result.SummerTemp);
+    text += QStringLiteral(" °C, zima ");
+    text += TemperatureText(result.WinterTemp);
+    text += QStringLiteral(" °C\n");
+    text += QStringLiteral("Godzina szczytowego nasłonecznienia: ");
+    text += QString::number(result.Details.Peak.PeakHour);
+    text += QLatin1String(" (z 15)\n");
     text += QStringLiteral("Zyski ciepła:\n");
     for (int i = 0; i < TermCount; ++i) {
-        text += QStringLiteral("  ") + names[i].leftJustified(NameWidth)
-              + QString::number(terms[i]).rightJustified(NumberWidth) + QStringLiteral(" W\n");
+        // The term's name as the report gives it, starting with a small letter.
+        text += QLatin1String("  ");
+        const qsizetype nameStart = text.size();
+        AppendPadded(text, RoomReport::TermName(i, result.State), NameWidth);
+        text[nameStart] = text[nameStart].toLower();
+        AppendRightAligned(text, terms[std::size_t(i)], NumberWidth);
+        text += QLatin1String(" W\n");
     }
-    text += QStringLiteral("Razem").leftJustified(NameWidth + 2)
-          + QString::number(result.TotalGain).rightJustified(NumberWidth) + QStringLiteral(" W\n");
-    text += QStringLiteral("  ") + QStringLiteral("ciepło jawne").leftJustified(NameWidth)
-          + QString::number(result.Details.Sensible).rightJustified(NumberWidth) + QStringLiteral(" W\n");
-    text += QStringLiteral("  ") + QStringLiteral("ciepło utajone").leftJustified(NameWidth)
-          + QString::number(result.Details.Latent).rightJustified(NumberWidth) + QStringLiteral(" W\n");
-    text += QStringLiteral("  ") + QStringLiteral("wsp. ciepła jawnego").leftJustified(NameWidth)
-          + RoomReport::SensibleHeatRatioText(result.Details.Sensible, result.TotalGain).rightJustified(NumberWidth)
-          + QLatin1Char('\n');
+    AppendPadded(text, u"Razem", NameWidth + 2);
+    AppendRightAligned(text, result.TotalGain, NumberWidth);
+    text += QLatin1String(" W\n");
+    AppendTermLine(text, u"ciepło jawne", result.Details.Sensible);
+    AppendTermLine(text, u"ciepło utajone", result.Details.Latent);
+    text += QLatin1String("  ");
+    AppendPadded(text, u"wsp. ciepła jawnego", NameWidth);
+    AppendRightAligned(text, RoomReport::SensibleHeatRatioText(result.Details.Sensible, result.TotalGain), NumberWidth);
+    text += QLatin1Char('\n');
     const QList<RoomReport::Note> notes = RoomReport::ZeroNotes(room, result);
     if (!notes.isEmpty()) {
         text += QStringLiteral("Uwagi:\n");
-        for (const RoomReport::Note &note : notes)
-            text += QStringLiteral("  ") + note.Text + QLatin1Char('\n');
+        for (const RoomReport::Note &note : notes) {
+            text += QLatin1String("  ");
+            text += note.Text;
+            text += QLatin1Char('\n');
+        }
     }
     return text.toUtf8();
 }

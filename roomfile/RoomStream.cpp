@@ -70,6 +70,7 @@ bool RoomStream::Fill()
     const qsizetype from = m_keep >= 0 ? std::min(m_keep, m_pos) : m_pos;
     if (from > 0) {
         std::memmove(buffer, buffer + from, size_t(m_end - from));
+        m_dropped += from;
         m_end -= from;
         m_pos -= from;
         m_scanned = std::max<qsizetype>(m_scanned - from, 0);
@@ -288,6 +289,7 @@ bool RoomStream::Next(RoomText &room)
                 m_pos += 3;
             m_keep = m_pos;
             m_keepLine = m_line;
+            m_textStart = m_dropped + m_pos;
             m_state = m_form == Form::JsonLines ? State::Lines : State::First;
             break;
         }
@@ -316,10 +318,12 @@ bool RoomStream::Next(RoomText &room)
             }
             // Back to the start of the text (or of this line, when the blank lines before
             // it were too many to keep) and read ahead.
-            if (contentStart >= 0)
+            if (contentStart >= 0) {
                 Rewind(contentStart, m_keepLine);
-            else
+            } else {
+                m_blankBefore = m_dropped + read.Start - m_textStart;
                 Rewind(read.Start, m_line - 1);
+            }
             m_state = State::LookAhead;
             break;
         }
@@ -354,8 +358,10 @@ bool RoomStream::Next(RoomText &room)
                 room = ReadFailed();
                 return true;
             }
+            // The look-ahead counts from the start of the text, blank lines not kept included:
+            // how many of them a source let keep depends on the sizes it hands out.
             const QByteArrayView content(m_buffer.get() + m_pos, m_end - m_pos);
-            if (WithoutLineEnd(content).size() <= MaxRoomBytes) {
+            if (m_blankBefore + WithoutLineEnd(content).size() <= MaxRoomBytes) {
                 // The whole file is here.
                 const bool document = m_doc.Parse(content);
                 m_doc.Trim();
@@ -363,7 +369,7 @@ bool RoomStream::Next(RoomText &room)
                     room = RoomText{0, content, {}, false};  // one document, maybe malformed
                     return true;
                 }
-            } else if (!JsonLinesIn(content.first(MaxRoomBytes), false)) {
+            } else if (!JsonLinesIn(content.first(qsizetype(std::max<qint64>(MaxRoomBytes - m_blankBefore, 0))), false)) {
                 // Only lines that end within the limit count: how far past it the last
                 // read reached depends on the source (a file, a pipe).
                 room = Problem(0, QStringLiteral("plik ma ponad 1 MiB i nie jest serią JSON Lines; dozwolone: pokój do "

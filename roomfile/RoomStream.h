@@ -105,6 +105,11 @@ private:
     bool m_atEnd = false;
     int m_errno = 0;
     qint64 m_line = 0;  // number of the last line taken
+    qint64 m_dropped = 0;    // the bytes of the source moved out of the buffer before m_buffer[0]
+    qint64 m_textStart = 0;  // where the text starts in the source (after a byte order mark)
+    // The blank lines before the first line that holds something, in bytes, when they
+    // were too many to keep for the look-ahead (which then starts at that line).
+    qint64 m_blankBefore = 0;
     QByteArray m_pending;  // the first room while it is not known whether more follow
     qint64 m_pendingLine = 0;
     std::deque<RoomText> m_queued;  // problems to hand out before reading on

@@ -363,6 +363,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1: {\"a\":", "3: {}", "4! pokój ma ponad 1 MiB", "5: {}"}},
         // Only the lines that end within the limit decide, however much was read at once.
         StreamCase{"a room line ending just beyond the limit", "{\"a\":\n" + QByteArray(MaxRoomBytes - 8, ' ') + "\n{}\n" + Long,
+                   {"0! plik ma ponad 1 MiB i nie jest serią JSON Lines"}},
+        // The blank lines at the start count towards the limit too, also when the source
+        // hands out too little at a time for them to be kept: the room line ends within
+        // the limit only when counted from the line after them.
+        StreamCase{"a room line ending beyond the limit counted from the blank start",
+                   QByteArray(300, ' ') + "\n\"" + QByteArray(MaxRoomBytes - 101, 'x') + "\n{}\n{}\n",
                    {"0! plik ma ponad 1 MiB i nie jest serią JSON Lines"}}),
     [](const auto &info) { return CaseName(info.param.Name); });
 

@@ -59,17 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    json);
 
         // The name, before the sensible and latent parts, may hold commas and line breaks (quoted).
+        // Looked at in place: the fields are counted by their commas, and the total is the second.
         const QByteArray csv = Report::Csv(QStringLiteral("fuzz:%1").arg(line), room.Name, room.Room, result, {room.Placement});
-        const QList<QByteArray> fields = csv.split(',');
-        FUZZ_CHECK(csv.endsWith('\n') && fields.size() >= 3 + TermCount && fields[1] == total, csv);
+        const qsizetype fields = csv.count(',') + 1;
+        const qsizetype second = csv.indexOf(',') + 1;
+        const QByteArrayView totalField = fields >= 3 ? QByteArrayView(csv).sliced(second, csv.indexOf(',', second) - second) : QByteArrayView();
+        FUZZ_CHECK(csv.endsWith('\n') && fields >= 3 + TermCount && totalField == total, csv);
 
         // The total's line, its split in three lines, then the notes (if any), as in --json.
         const QByteArray text = Report::Text(QStringLiteral("fuzz"), room.Name, room.Room, result, room.Placement);
         const qsizetype totalLine = text.indexOf("\nRazem ");
         FUZZ_CHECK(totalLine >= 0 && text.endsWith('\n'), text);
-        const QByteArray afterTotal = text.mid(totalLine + 1);
+        const QByteArrayView afterTotal = QByteArrayView(text).sliced(totalLine + 1);
         const qsizetype notesCount = object[QStringLiteral("notes")].toArray().size();
-        FUZZ_CHECK(afterTotal.startsWith("Razem ") && afterTotal.split('\n').first().endsWith(" " + total + " W")
+        FUZZ_CHECK(afterTotal.startsWith("Razem ") && afterTotal.first(afterTotal.indexOf('\n')).endsWith(" " + total + " W")
                        && afterTotal.contains(" " + total + " W\n  ciepło jawne ")
                        && afterTotal.count('\n') == (notesCount > 0 ? 5 + notesCount : 4),
                    text);

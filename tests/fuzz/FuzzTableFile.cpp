@@ -186,11 +186,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The tables of one run, the chosen one with the input as its file's content and the
     // others as shipped; nothing is read from the folder. Only the chosen table is read
     // again: the others, and the lookups worked out in advance on them, are shared with
-    // the shipped set.
+    // the shipped set. Both are kept from one input to the next and set to the shipped
+    // ones by assignment, which keeps their lists' memory: a damaged table adds an error
+    // for each of its values, and fresh copies grew their list of errors anew each time.
     const ParsedTables::Use use = (data[0] / AllTables.size()) % 2 ? ParsedTables::Use::OneRoom : ParsedTables::Use::ManyRooms;
-    TableSet files = shipped.Files;
+    static TableSet files = shipped.Files;
+    static ParsedTables tables = *shipped.Tables;
+    files = shipped.Files;
     files.SetContent(table.Id, QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
-    ParsedTables tables = *shipped.Tables;
+    tables = *shipped.Tables;
     tables.Reread(files, table.Id, use);
     const bool unread = Unread(table.Id);
     QByteArray stoppedOn;

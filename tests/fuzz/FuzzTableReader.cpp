@@ -56,14 +56,13 @@ std::vector<std::string_view> ReferenceLines(std::string_view text)
     return lines;
 }
 
-std::vector<std::string_view> ReferenceFields(std::string_view line)
+void ReferenceFields(std::string_view line, std::vector<std::string_view> &fields)
 {
-    std::vector<std::string_view> fields;
+    fields.clear();
     std::size_t start = 0;
     for (std::size_t pos; (pos = line.find(';', start)) != std::string_view::npos; start = pos + 1)
         fields.push_back(line.substr(start, pos - start));
     fields.push_back(line.substr(start));
-    return fields;
 }
 
 std::string_view ReferenceTrimmed(std::string_view text)
@@ -150,6 +149,15 @@ struct Thrown
     bool Line = false;
 };
 
+// Lists the checks fill anew for every line, kept from one line and input to the next:
+// allocations are most of the time under the sanitizers, and these were made per line.
+struct Scratch
+{
+    std::vector<std::string_view> Fields;
+    std::vector<std::string_view> Texts;
+    std::vector<std::int64_t> Values;
+};
+
 void CheckTableNumber(std::string_view text, Thrown &thrown)
 {
     const std::optional<std::int64_t> expected = ReferenceTableNumber(text);
@@ -170,15 +178,17 @@ void CheckTableNumber(std::string_view text, Thrown &thrown)
 
 // A line's numbers after its title: the fields between the first and the last ';',
 // then the trimmed rest. A line without ';' is all rest.
-void CheckNumbersAfterTitle(std::string_view line, const std::vector<std::string_view> &fields, Thrown &thrown)
+void CheckNumbersAfterTitle(std::string_view line, const std::vector<std::string_view> &fields, Thrown &thrown, Scratch &scratch)
 {
-    std::vector<std::string_view> texts;
+    std::vector<std::string_view> &texts = scratch.Texts;
+    texts.clear();
     for (std::size_t i = 1; i + 1 < fields.size(); ++i)
         texts.push_back(fields[i]);
     texts.push_back(ReferenceTrimmed(fields.back()));
 
     std::optional<std::string_view> refused;
-    std::vector<std::int64_t> values;
+    std::vector<std::int64_t> &values = scratch.Values;
+    values.clear();
     for (std::string_view text : texts) {
         const std::optional<std::int64_t> v = ReferenceTableNumber(text);
         if (!v) {
@@ -211,9 +221,10 @@ void CheckNumbersAfterTitle(std::string_view line, const std::vector<std::string
 
 // `checked` holds the fields already read as numbers for this input: the same text
 // reads the same each time.
-void CheckLine(std::string_view line, std::unordered_set<std::string_view> &checked, Thrown &thrown)
+void CheckLine(std::string_view line, std::unordered_set<std::string_view> &checked, Thrown &thrown, Scratch &scratch)
 {
-    const std::vector<std::string_view> fields = ReferenceFields(line);
+    std::vector<std::string_view> &fields = scratch.Fields;
+    ReferenceFields(line, fields);
 
     // Walking from the left: each field before a ';', then the rest of the line.
     FieldCursor cursor(ViewOf(line));
@@ -234,7 +245,7 @@ void CheckLine(std::string_view line, std::unordered_set<std::string_view> &chec
         CheckTableNumber(field, thrown);
         FUZZ_CHECK(TableReader::ParseWholeNumber(ViewOf(field)) == ReferenceWholeNumber(field), Bytes(field));
     }
-    CheckNumbersAfterTitle(line, fields, thrown);
+    CheckNumbersAfterTitle(line, fields, thrown, scratch);
 }
 
 } // namespace
@@ -247,12 +258,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QList<QByteArray> lines = TableReader::SplitLines(bytes);
     const std::vector<std::string_view> expected = ReferenceLines(text);
     FUZZ_CHECK(lines.size() == qsizetype(expected.size()), bytes);
-    std::unordered_set<std::string_view> checkedLines, checkedFields;
+    // The sets keep their buckets from one input to the next.
+    static std::unordered_set<std::string_view> checkedLines, checkedFields;
+    checkedLines.clear();
+    checkedFields.clear();
+    static Scratch scratch;
     Thrown thrown;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         FUZZ_CHECK(View(lines[qsizetype(i)]) == expected[i], bytes);
         if (checkedLines.insert(expected[i]).second)  // a line met before reads as it did then
-            CheckLine(expected[i], checkedFields, thrown);
+            CheckLine(expected[i], checkedFields, thrown, scratch);
     }
     CheckTableNumber(text, thrown);
     return 0;
