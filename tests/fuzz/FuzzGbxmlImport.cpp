@@ -12,7 +12,6 @@
 #include "calc/RoomRun.h"
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
-#include "data/TableSet.h"
 #include "import/GbxmlImport.h"
 #include "roomfile/ProjectFile.h"
 
@@ -54,8 +53,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static TableSet files(ShippedTablesFolder());
-    static const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
+    const ParsedTables &tables = ShippedParsedTables();
     if (size == 0)
         return 0;
     const QByteArrayView model(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));

@@ -18,7 +18,6 @@
 #include "FuzzSupport.h"
 
 #include "data/ParsedTables.h"
-#include "data/TableSet.h"
 #include "roomfile/ProjectFile.h"
 #include "roomfile/ProjectStream.h"
 #include "roomfile/RoomStream.h"
@@ -118,8 +117,7 @@ QByteArray ReadToEnd(const ProjectStream::Source &source)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static TableSet files(ShippedTablesFolder());
-    static const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
+    const ParsedTables &tables = ShippedParsedTables();
     if (size == 0)
         return 0;
     const QByteArrayView content(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));

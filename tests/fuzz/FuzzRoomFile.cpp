@@ -9,7 +9,6 @@
 #include "cli/Report.h"
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
-#include "data/TableSet.h"
 #include "roomfile/RoomFile.h"
 
 #include <QJsonArray>
@@ -20,9 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // One table set for the whole run, read once, as ternovia-calc keeps it for a batch.
-    static TableSet files(ShippedTablesFolder());
-    static const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
+    const ParsedTables &tables = ShippedParsedTables();
     const QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
 
     qint64 lastLine = -1;

@@ -10,7 +10,6 @@
 #include "calc/RoomRun.h"
 #include "data/EngineError.h"
 #include "data/ParsedTables.h"
-#include "data/TableSet.h"
 #include "report/RoomReport.h"
 #include "roomfile/RoomFile.h"
 
@@ -121,8 +120,7 @@ Report Read(const QString &html)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static TableSet files(ShippedTablesFolder());
-    static const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
+    const ParsedTables &tables = ShippedParsedTables();
     static const QDate date(2026, 1, 31);
 
     const QByteArrayView content(reinterpret_cast<const char *>(data), qsizetype(size));

@@ -1,6 +1,7 @@
 // Shared pieces of the fuzz harnesses.
 #include "FuzzSupport.h"
 
+#include "data/ParsedTables.h"
 #include "data/TableSet.h"
 #include "data/uDataModule.h"
 
@@ -31,6 +32,13 @@ const QString &ShippedTablesFolder()
 {
     static const QString folder = NewFolderWithShippedTables();
     return folder;
+}
+
+const ParsedTables &ShippedParsedTables()
+{
+    static TableSet files(ShippedTablesFolder());
+    static const ParsedTables tables(files, ParsedTables::Use::ManyRooms);
+    return tables;
 }
 
 QByteArray ShippedTable(TableId id)

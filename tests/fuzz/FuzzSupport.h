@@ -9,10 +9,15 @@
 #include <functional>
 
 enum class TableId;
+class ParsedTables;
 
 // A private folder holding the ten shipped tables, written on first use and removed
 // when the harness ends.
 const QString &ShippedTablesFolder();
+
+// The shipped tables of that folder, read once for the whole run, as ternovia-calc reads
+// them for a batch.
+const ParsedTables &ShippedParsedTables();
 
 // The bytes of a shipped table, as in that folder.
 QByteArray ShippedTable(TableId id);
